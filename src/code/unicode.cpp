@@ -111,4 +111,20 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
+std::string lossy_utf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    if (auto c = decode_at(text, pos)) {
+      out.append(text.substr(pos, c->length));
+      pos += c->length;
+    } else {
+      append_utf8(out, 0xFFFD);
+      ++pos;
+    }
+  }
+  return out;
+}
+
 }  // namespace code::unicode

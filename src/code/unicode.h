@@ -47,4 +47,7 @@ std::string_view skip_marks_and_white_space(std::string_view text);
 
 void append_utf8(std::string& out, char32_t c);
 
+// `text` with every ill-formed sequence replaced by U+FFFD, for display.
+std::string lossy_utf8(std::string_view text);
+
 }  // namespace code::unicode
