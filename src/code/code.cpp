@@ -1,6 +1,7 @@
 #include "code/code.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,20 +70,6 @@ std::optional<std::string> decode_utf32(std::string_view bytes, bool little) {
   return out;
 }
 
-// Text before the root's start and after its end may only be marks and
-// whitespace; a root that leaves anything else out does not describe the
-// file.
-bool root_covers_text(TSNode root, std::string_view text) {
-  std::uint32_t start = ts_node_start_byte(root);
-  std::uint32_t end = ts_node_end_byte(root);
-  if (start > end || end > text.size()) return false;
-  if (!unicode::is_char_boundary(text, start) || !unicode::is_char_boundary(text, end)) return false;
-  auto blank = [](std::string_view s) {
-    return unicode::is_all_white_space(unicode::skip_byte_order_marks(s));
-  };
-  return blank(text.substr(0, start)) && blank(text.substr(end));
-}
-
 const char* read_whole(void* payload, std::uint32_t byte_index, TSPoint, std::uint32_t* bytes_read) {
   auto text = static_cast<const std::string_view*>(payload);
   if (byte_index >= text->size()) {
@@ -117,6 +104,19 @@ Code build(std::string_view text, Language language, bool with_metadata) {
 }
 
 }  // namespace
+
+// A root that leaves anything but marks and whitespace out does not
+// describe the file.
+bool root_covers_text(TSNode root, std::string_view text) {
+  std::uint32_t start = ts_node_start_byte(root);
+  std::uint32_t end = ts_node_end_byte(root);
+  if (start > end || end > text.size()) return false;
+  if (!unicode::is_char_boundary(text, start) || !unicode::is_char_boundary(text, end)) return false;
+  auto blank = [](std::string_view s) {
+    return unicode::is_all_white_space(unicode::skip_byte_order_marks(s));
+  };
+  return blank(text.substr(0, start)) && blank(text.substr(end));
+}
 
 std::optional<std::string> decode_text(std::string_view bytes) {
   switch (detect_encoding(bytes)) {
@@ -156,6 +156,8 @@ common::Result<std::string> read_text(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return common::fail_os(fmt::format("Failed to read file {}", shown), errno);
   std::string bytes;
+  if (struct stat st; ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buf[1 << 16];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);

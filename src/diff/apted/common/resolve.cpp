@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/panic.h"
 #include "diff/apted/common/cost_model.h"
 
 namespace diff::apted::common::resolve {
@@ -65,6 +66,13 @@ std::uint64_t ContainmentCtx::adjust_keyed(const code::ParentTable& before_paren
       before_key.position != after_key.position)
     return kRenameProhibitive;
   return cost;
+}
+
+// The engine is here, the strategies around it are not yet; failing loudly
+// keeps a caller from taking an untouched diff for a resolved one.
+void resolve_forest(std::vector<code::NodeId>, std::vector<code::NodeId>, const code::ASTMetadata&,
+                    const code::ASTMetadata&, std::uint32_t, std::string_view, ASTDiff&) {
+  ::common::panic("resolve_forest: forest resolution is not built yet");
 }
 
 }  // namespace diff::apted::common::resolve

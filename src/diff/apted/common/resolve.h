@@ -1,11 +1,16 @@
-// Tie-break context of one forest resolution: which matches the engine may
-// make cheaply, given the pairs already mapped inside the two forests.
+// Forest resolution: pairs the nodes of two forests with the
+// tree-edit-distance engine and writes the mappings into the diff; and the
+// tie-break context that tells the engine which matches it may make
+// cheaply, given the pairs already mapped inside the two forests.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "code/metadata.h"
+#include "code/node_id.h"
+#include "diff/ast_diff.h"
 
 namespace diff::apted::common::resolve {
 
@@ -42,5 +47,12 @@ struct ContainmentCtx {
                              NodeId after, const ContainmentKey& before_key,
                              const ContainmentKey& after_key, std::uint64_t cost) const;
 };
+
+// Each root stands for its whole subtree; both root lists are consumed.
+// Mappings made here carry `label`. Afterwards `mappings` holds (before
+// root, after root) exactly when the engine paired those two roots.
+void resolve_forest(std::vector<code::NodeId> before_roots, std::vector<code::NodeId> after_roots,
+                    const code::ASTMetadata& before, const code::ASTMetadata& after,
+                    std::uint32_t family_mask, std::string_view label, ASTDiff& diff);
 
 }  // namespace diff::apted::common::resolve
