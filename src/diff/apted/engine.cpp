@@ -299,12 +299,15 @@ class CostRows {
 
 }  // namespace
 
+bool strategy_sweeps_left(const AptedIndexer& before_index) {
+  return before_index.leftmost_leaf_children < before_index.rightmost_leaf_children;
+}
+
 Matrix<std::int64_t> compute_strategy(const EngineCtx& ctx) {
   const AptedIndexer& b = ctx.before_index;
   const AptedIndexer& a = ctx.after_index;
   const Index n1 = b.node_count, n2 = a.node_count;
-  // Only the before tree decides which way the sweep runs.
-  const bool left_variant = b.leftmost_leaf_children < b.rightmost_leaf_children;
+  const bool left_variant = strategy_sweeps_left(b);
 
   Matrix<std::int64_t> strategy(n1, n2, 0);
   CostRows rows(n1, n2);

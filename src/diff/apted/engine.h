@@ -115,6 +115,10 @@ std::string_view to_string(PathType type);
 // Full delta matrix of a run, virtual roots included; -1 is unset.
 using DeltaMatrix = Matrix<std::int64_t>;
 
+// Whether the strategy visits the trees in postorder (else in reverse
+// preorder); only the before tree decides.
+bool strategy_sweeps_left(const AptedIndexer& before_index);
+
 // Path ids per subtree pair (see the decoding in gted).
 Matrix<std::int64_t> compute_strategy(const EngineCtx& ctx);
 
