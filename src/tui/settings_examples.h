@@ -44,7 +44,7 @@ std::vector<std::uint8_t> labels(std::string_view text, std::span<const LabelRan
 
 // The same for any list of ranges with a `source` range and an `operation`.
 template <class Ranges>
-  requires requires(const Ranges& r) { r.begin()->source.start_row; }
+requires requires(const Ranges& r) { r.begin()->source.start_row; }
 std::vector<std::uint8_t> labels(std::string_view text, const Ranges& ranges) {
   std::vector<LabelRange> plain;
   plain.reserve(ranges.size());

@@ -14,8 +14,7 @@ std::vector<std::uint8_t> paint(std::string_view text, std::vector<LabelRange> r
 TEST(Labels, EmptyTextAndUncolouredOperations) {
   EXPECT_TRUE(paint("", {{0, 0, 0, 0, 4}}).empty());
   // NotYetSet and Identical are never painted.
-  EXPECT_EQ(paint("ab", {{0, 0, 0, 2, 0}, {0, 0, 0, 2, 1}}),
-            (std::vector<std::uint8_t>{U, U}));
+  EXPECT_EQ(paint("ab", {{0, 0, 0, 2, 0}, {0, 0, 0, 2, 1}}), (std::vector<std::uint8_t>{U, U}));
 }
 
 TEST(Labels, Positions) {
@@ -27,14 +26,14 @@ TEST(Labels, Positions) {
   };
   const Case cases[] = {
       {{0, 1, 1, 1, 3}, {U, 3, 3, 3, U, U}},
-      {{0, 2, 0, 3, 4}, {U, U, U, U, U, U}},     // column past the line feed
-      {{0, 0, 1, 2, 5}, {5, 5, 5, 5, 5, U}},     // up to the second line feed
-      {{1, 0, 3, 0, 2}, {U, U, U, 2, 2, 2}},     // end of text as (L, 0)
+      {{0, 2, 0, 3, 4}, {U, U, U, U, U, U}},  // column past the line feed
+      {{0, 0, 1, 2, 5}, {5, 5, 5, 5, 5, U}},  // up to the second line feed
+      {{1, 0, 3, 0, 2}, {U, U, U, 2, 2, 2}},  // end of text as (L, 0)
       {{1, 0, 2, 0, 2}, {U, U, U, 2, 2, 2}},
-      {{3, 0, 3, 0, 4}, {U, U, U, U, U, U}},     // one past the last line
-      {{1, 0, 3, 1, 4}, {U, U, U, U, U, U}},     // (L, 1) does not convert
-      {{1, 0, 4, 0, 4}, {U, U, U, U, U, U}},     // beyond L
-      {{1, 2, 0, 1, 4}, {U, U, U, U, U, U}},     // end before start
+      {{3, 0, 3, 0, 4}, {U, U, U, U, U, U}},  // one past the last line
+      {{1, 0, 3, 1, 4}, {U, U, U, U, U, U}},  // (L, 1) does not convert
+      {{1, 0, 4, 0, 4}, {U, U, U, U, U, U}},  // beyond L
+      {{1, 2, 0, 1, 4}, {U, U, U, U, U, U}},  // end before start
       {{0, 0, 0, ~std::size_t{0}, 4}, {U, U, U, U, U, U}},
   };
   for (const auto& c : cases) {

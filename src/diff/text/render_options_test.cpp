@@ -64,8 +64,9 @@ TEST(RenderOptions, EveryValueReadsBack) {
 }
 
 TEST(RenderOptions, MissingKeysTakeTheirOwnDefaults) {
-  auto options = read("[render_options]\nleading_whitespace = false\nstructural_punctuation = true\n"
-                      "unknown = 3\n");
+  auto options = read(
+      "[render_options]\nleading_whitespace = false\nstructural_punctuation = true\n"
+      "unknown = 3\n");
   ASSERT_TRUE(options) << options.error().message();
   RenderOptions expected = RenderOptions::minimal();
   expected.structural_punctuation = true;

@@ -59,6 +59,7 @@ TEST_F(PaletteTest, NamesAndFormatting) {
   EXPECT_EQ(fmt::format("{:?}", OverlayTheme::Dracula), "Dracula");
   EXPECT_EQ(fmt::format("[{:>16}]", OverlayTheme::OneDark), "[        One Dark]");
   EXPECT_EQ(fmt::format("[{:<16}]", OverlayTheme::SolarizedDark), "[Solarized Dark  ]");
+  EXPECT_EQ(fmt::format("{:?^11}", OverlayTheme::Nord), "???Nord????");
   for (OverlayTheme theme : OVERLAY_THEMES) {
     EXPECT_EQ(theme_from_file_name(file_name(theme)), theme);
   }

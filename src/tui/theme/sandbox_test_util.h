@@ -3,6 +3,8 @@
 // restored afterwards. The real home is never touched.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,8 +13,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tui/theme/palette.h"
 #include "tui/theme/storage.h"

@@ -1,5 +1,10 @@
 #include "tui/theme/storage.h"
 
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -7,12 +12,6 @@
 #include <system_error>
 #include <utility>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <fmt/format.h>
 
 #include "tui/theme/utf8.h"
 
@@ -164,14 +163,22 @@ void save_with(Change change) {
 
 std::string_view config_error_text(ConfigError error) {
   switch (error) {
-    case ConfigError::BadToml: return "Bad TOML data";
-    case ConfigError::CreateDirectory: return "Failed to create directory";
-    case ConfigError::LoadFile: return "Failed to load configuration file";
-    case ConfigError::BadDirectory: return "Bad configuration directory: {}";
-    case ConfigError::Serialize: return "Failed to serialize configuration data into TOML";
-    case ConfigError::WriteFile: return "Failed to write configuration file";
-    case ConfigError::ReadFile: return "Failed to read configuration file";
-    case ConfigError::OpenFile: return "Failed to open configuration file";
+    case ConfigError::BadToml:
+      return "Bad TOML data";
+    case ConfigError::CreateDirectory:
+      return "Failed to create directory";
+    case ConfigError::LoadFile:
+      return "Failed to load configuration file";
+    case ConfigError::BadDirectory:
+      return "Bad configuration directory: {}";
+    case ConfigError::Serialize:
+      return "Failed to serialize configuration data into TOML";
+    case ConfigError::WriteFile:
+      return "Failed to write configuration file";
+    case ConfigError::ReadFile:
+      return "Failed to read configuration file";
+    case ConfigError::OpenFile:
+      return "Failed to open configuration file";
   }
   return "";
 }

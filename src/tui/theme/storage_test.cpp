@@ -1,13 +1,13 @@
 #include "tui/theme/storage.h"
 
-#include <cstring>
-#include <functional>
-
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <functional>
 
 #include "common/panic.h"
 #include "tui/theme/sandbox_test_util.h"
@@ -179,11 +179,9 @@ TEST_F(StorageTest, EachSaveChangesOneField) {
       {[] { save_panel_layout(PanelLayout::Auto); },
        [](ThemeConfig& c) { c.layout = PanelLayout::Auto; }},
       {[] { save_syntax_theme(""); }, [](ThemeConfig& c) { c.syntax_theme = ""; }},
-      {[&] { save_custom_palette(palette); },
-       [&](ThemeConfig& c) { c.custom_palette = palette; }},
+      {[&] { save_custom_palette(palette); }, [&](ThemeConfig& c) { c.custom_palette = palette; }},
       {[] { save_node_highlight(false); }, [](ThemeConfig& c) { c.node_highlight = false; }},
-      {[&] { save_render_options(options); },
-       [&](ThemeConfig& c) { c.render_options = options; }},
+      {[&] { save_render_options(options); }, [&](ThemeConfig& c) { c.render_options = options; }},
       {[] { save_wide_columns(0); }, [](ThemeConfig& c) { c.wide_columns = 0; }},
       {[] { record_recent_pair("/b2", "/a2"); },
        [](ThemeConfig& c) { std::swap(c.recent_pairs[0], c.recent_pairs[1]); }},
