@@ -15,7 +15,7 @@ TEST(SplitLines, Cases) {
       {"a\r\nb", {"a", "b"}},
       {"a\n", {"a", ""}},
       {"", {""}},
-      {"a\r\r\n", {"a\r"}},  // only one carriage return goes
+      {"a\r\r\nb", {"a\r", "b"}},  // only one carriage return goes
       {"\n\n", {"", "", ""}},
       {"a\rb", {"a\rb"}},  // a lone carriage return is content
   };
