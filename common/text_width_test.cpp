@@ -18,7 +18,7 @@ TEST(TextWidth, CharacterWidths) {
       {0x0301, 0},  // combining acute accent
       {0x200B, 0},  // zero width space
   };
-  for (const auto& c : cases) EXPECT_EQ(char_width(c.c), c.width) << std::hex << c.c;
+  for (const auto& c : cases) EXPECT_EQ(char_width(c.c), c.width) << std::hex << static_cast<unsigned>(c.c);
 }
 
 TEST(TextWidth, TextSumsItsCharacters) {

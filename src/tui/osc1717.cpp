@@ -10,14 +10,6 @@ namespace tui::osc1717 {
 
 namespace {
 
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 std::string number(std::optional<std::uint64_t> n) { return n ? fmt::format("{}", *n) : ""; }
 
 }  // namespace
@@ -26,7 +18,7 @@ bool negotiated_by(std::string_view value) {
   if (!common::is_valid_utf8(value)) return false;
   for (;;) {
     const std::size_t comma = value.find(',');
-    if (trim(value.substr(0, comma)) == "V1") return true;
+    if (common::trim_white_space(value.substr(0, comma)) == "V1") return true;
     if (comma == std::string_view::npos) return false;
     value.remove_prefix(comma + 1);
   }
