@@ -172,7 +172,10 @@ common::Result<fs::path> Workspace::materialize_side(const fs::path& repository_
   if (const auto* disk = std::get_if<OnDisk>(&side)) return repository_root / disk->path;
   if (const auto* absent = std::get_if<Absent>(&side)) return write("absent", absent->path, "");
   const auto& at = std::get<AtRevision>(side);
-  auto bytes = git(repository_root, {"show", fmt::format("{}:{}", at.rev, at.path)});
+  // The index is named by its stage 0: ":1:x" would mean stage 1 of "x",
+  // not the staged file "1:x".
+  std::string object = at.rev.empty() ? fmt::format(":0:{}", at.path) : fmt::format("{}:{}", at.rev, at.path);
+  auto bytes = git(repository_root, {"show", object});
   if (!bytes) return common::fail(std::move(bytes.error()));
   return write(revision_directory(at.rev), at.path, *bytes);
 }

@@ -203,6 +203,14 @@ TEST(MaterializeSide, IndexRevisionWorkingTreeAndAbsent) {
   }
   EXPECT_FALSE(fs::exists(ws->root / "src")) << "working-tree files are not copied";
 
+  // A staged name that looks like a stage number is still the staged file.
+  write_file(repo / "1:notes", "colon\n");
+  GitSandbox::git(repo, {"add", "1:notes"});
+  auto colon = ws->materialize_side(repo, AtRevision{"", "1:notes"});
+  ASSERT_TRUE(colon) << colon.error().message();
+  EXPECT_EQ(*colon, ws->root / "index/1:notes");
+  EXPECT_EQ(read_file(*colon), "colon\n");
+
   auto missing = ws->materialize_side(repo, AtRevision{"HEAD", "nope.rs"});
   ASSERT_FALSE(missing);
   EXPECT_TRUE(missing.error().message().starts_with("git show HEAD:nope.rs failed: fatal: ")) << missing.error().message();
