@@ -5,6 +5,8 @@
 
 #include "main/completions.h"
 #include "main/contained_run.h"
+#include "main/git_configure.h"
+#include "main/jj_configure.h"
 #include "main/man_page.h"
 #include "main/pair_paths.h"
 #include "main/road.h"
@@ -35,8 +37,12 @@ common::Result<int> run_util(const UtilCommand& command) {
 }
 
 common::Result<int> run_command(const TopCommand& command) {
-  if (std::holds_alternative<Git>(command)) return not_built("`veltrane git configure`");
-  if (std::holds_alternative<Jj>(command)) return not_built("`veltrane jj configure`");
+  if (std::holds_alternative<Git>(command) || std::holds_alternative<Jj>(command)) {
+    auto io = configure_prompt::Terminal::standard();
+    auto done = std::holds_alternative<Git>(command) ? git_configure::configure(io) : jj_configure::configure(io);
+    if (!done) return common::fail(std::move(done.error()));
+    return 0;
+  }
   return run_util(std::get<Util>(command).command);
 }
 
