@@ -1,9 +1,9 @@
 #include "diff/text/render_options.h"
 
+#include <fmt/format.h>
+
 #include <optional>
 #include <utility>
-
-#include <fmt/format.h>
 
 namespace diff::text::render_options {
 
@@ -64,17 +64,28 @@ bool* RenderOptions::field(std::size_t index) {
 
 const bool* RenderOptions::field(std::size_t index) const {
   switch (index) {
-    case 0: return &leading_whitespace;
-    case 1: return &structural_punctuation;
-    case 2: return &whole_pair_updates;
-    case 3: return &paint_reindent_only_moves;
-    case 4: return &paint_displaced_moves;
-    case 5: return &paint_resized_moves;
-    case 6: return &whole_identifier_updates;
-    case 7: return &interior_whitespace;
-    case 8: return &changed_trailing_whitespace;
-    case 9: return &whole_word_updates;
-    default: return nullptr;
+    case 0:
+      return &leading_whitespace;
+    case 1:
+      return &structural_punctuation;
+    case 2:
+      return &whole_pair_updates;
+    case 3:
+      return &paint_reindent_only_moves;
+    case 4:
+      return &paint_displaced_moves;
+    case 5:
+      return &paint_resized_moves;
+    case 6:
+      return &whole_identifier_updates;
+    case 7:
+      return &interior_whitespace;
+    case 8:
+      return &changed_trailing_whitespace;
+    case 9:
+      return &whole_word_updates;
+    default:
+      return nullptr;
   }
 }
 

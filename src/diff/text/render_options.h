@@ -2,12 +2,12 @@
 // with their presets and their table in the configuration file.
 #pragma once
 
+#include <toml++/toml.h>
+
 #include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-#include <toml++/toml.h>
 
 #include "common/error.h"
 

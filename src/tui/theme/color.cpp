@@ -1,8 +1,8 @@
 #include "tui/theme/color.h"
 
-#include <cstddef>
-
 #include <fmt/format.h>
+
+#include <cstddef>
 
 namespace tui::theme {
 
@@ -10,8 +10,8 @@ namespace {
 
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 // The code point of the one UTF-8 sequence `s`; no validation
@@ -20,10 +20,14 @@ char32_t decode(std::string_view s) {
   auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]) & 0x3Fu; };
   unsigned char b0 = static_cast<unsigned char>(s[0]);
   switch (s.size()) {
-    case 1: return b0;
-    case 2: return ((b0 & 0x1Fu) << 6) | byte(1);
-    case 3: return ((b0 & 0x0Fu) << 12) | (byte(1) << 6) | byte(2);
-    default: return ((b0 & 0x07u) << 18) | (byte(1) << 12) | (byte(2) << 6) | byte(3);
+    case 1:
+      return b0;
+    case 2:
+      return ((b0 & 0x1Fu) << 6) | byte(1);
+    case 3:
+      return ((b0 & 0x0Fu) << 12) | (byte(1) << 6) | byte(2);
+    default:
+      return ((b0 & 0x07u) << 18) | (byte(1) << 12) | (byte(2) << 6) | byte(3);
   }
 }
 
@@ -73,25 +77,58 @@ std::string Color::hex() const {
     blue = bb;
   };
   switch (kind) {
-    case Kind::Red: set(0xcd, 0x00, 0x00); break;
-    case Kind::Green: set(0x00, 0xcd, 0x00); break;
-    case Kind::Yellow: set(0xcd, 0xcd, 0x00); break;
-    case Kind::Blue: set(0x00, 0x00, 0xee); break;
-    case Kind::Magenta: set(0xcd, 0x00, 0xcd); break;
-    case Kind::Cyan: set(0x00, 0xcd, 0xcd); break;
-    case Kind::Gray: set(0xe5, 0xe5, 0xe5); break;
-    case Kind::DarkGray: set(0x7f, 0x7f, 0x7f); break;
-    case Kind::LightRed: set(0xff, 0x00, 0x00); break;
-    case Kind::LightGreen: set(0x00, 0xff, 0x00); break;
-    case Kind::LightYellow: set(0xff, 0xff, 0x00); break;
-    case Kind::LightBlue: set(0x5c, 0x5c, 0xff); break;
-    case Kind::LightMagenta: set(0xff, 0x00, 0xff); break;
-    case Kind::LightCyan: set(0x00, 0xff, 0xff); break;
-    case Kind::White: set(0xff, 0xff, 0xff); break;
-    case Kind::Rgb: set(r, g, b); break;
+    case Kind::Red:
+      set(0xcd, 0x00, 0x00);
+      break;
+    case Kind::Green:
+      set(0x00, 0xcd, 0x00);
+      break;
+    case Kind::Yellow:
+      set(0xcd, 0xcd, 0x00);
+      break;
+    case Kind::Blue:
+      set(0x00, 0x00, 0xee);
+      break;
+    case Kind::Magenta:
+      set(0xcd, 0x00, 0xcd);
+      break;
+    case Kind::Cyan:
+      set(0x00, 0xcd, 0xcd);
+      break;
+    case Kind::Gray:
+      set(0xe5, 0xe5, 0xe5);
+      break;
+    case Kind::DarkGray:
+      set(0x7f, 0x7f, 0x7f);
+      break;
+    case Kind::LightRed:
+      set(0xff, 0x00, 0x00);
+      break;
+    case Kind::LightGreen:
+      set(0x00, 0xff, 0x00);
+      break;
+    case Kind::LightYellow:
+      set(0xff, 0xff, 0x00);
+      break;
+    case Kind::LightBlue:
+      set(0x5c, 0x5c, 0xff);
+      break;
+    case Kind::LightMagenta:
+      set(0xff, 0x00, 0xff);
+      break;
+    case Kind::LightCyan:
+      set(0x00, 0xff, 0xff);
+      break;
+    case Kind::White:
+      set(0xff, 0xff, 0xff);
+      break;
+    case Kind::Rgb:
+      set(r, g, b);
+      break;
     case Kind::Reset:
     case Kind::Black:
-    case Kind::Indexed: break;
+    case Kind::Indexed:
+      break;
   }
   return fmt::format("#{:02x}{:02x}{:02x}", red, green, blue);
 }

@@ -1,11 +1,11 @@
 #include "tui/theme/location.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <system_error>
-
-#include <sys/stat.h>
 
 #include "tui/theme/utf8.h"
 

@@ -16,8 +16,8 @@ constexpr Color hex(std::uint32_t rgb) {
 }
 
 constexpr OverlayPalette fixed(std::uint32_t insert, std::uint32_t remove, std::uint32_t move,
-                               std::uint32_t update, std::uint32_t overlay_fg,
-                               std::uint32_t cross, std::uint32_t search) {
+                               std::uint32_t update, std::uint32_t overlay_fg, std::uint32_t cross,
+                               std::uint32_t search) {
   return {hex(insert),
           hex(remove),
           hex(move),
@@ -79,9 +79,9 @@ Color& OverlayPalette::at(std::size_t index) {
 }
 
 const Color& OverlayPalette::at(std::size_t index) const {
-  const Color* fields[PALETTE_SIZE] = {&insert_bg,          &delete_bg, &move_bg,
-                                       &update_bg,          &overlay_fg, &cross_highlight_bg,
-                                       &search_bg,          &before_title_fg, &after_title_fg};
+  const Color* fields[PALETTE_SIZE] = {&insert_bg, &delete_bg,       &move_bg,
+                                       &update_bg, &overlay_fg,      &cross_highlight_bg,
+                                       &search_bg, &before_title_fg, &after_title_fg};
   common::check(index < PALETTE_SIZE, "palette index out of range");
   return *fields[index];
 }
@@ -91,9 +91,9 @@ std::string& CustomPalette::at(std::size_t index) {
 }
 
 const std::string& CustomPalette::at(std::size_t index) const {
-  const std::string* fields[PALETTE_SIZE] = {&insert_bg,       &delete_bg,  &move_bg,
-                                             &update_bg,       &overlay_fg, &cross_highlight_bg,
-                                             &search_bg,       &before_title_fg, &after_title_fg};
+  const std::string* fields[PALETTE_SIZE] = {&insert_bg, &delete_bg,       &move_bg,
+                                             &update_bg, &overlay_fg,      &cross_highlight_bg,
+                                             &search_bg, &before_title_fg, &after_title_fg};
   common::check(index < PALETTE_SIZE, "palette index out of range");
   return *fields[index];
 }

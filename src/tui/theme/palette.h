@@ -2,14 +2,14 @@
 // titles with, and the user's own Custom palette.
 #pragma once
 
+#include <fmt/format.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <fmt/format.h>
 
 #include "tui/theme/color.h"
 #include "tui/theme/shared_value.h"
@@ -28,9 +28,9 @@ enum class OverlayTheme : std::uint8_t {
   Custom,
 };
 inline constexpr std::array<OverlayTheme, 9> OVERLAY_THEMES = {
-    OverlayTheme::Dark,        OverlayTheme::SolarizedDark, OverlayTheme::SolarizedLight,
-    OverlayTheme::Dracula,     OverlayTheme::Nord,          OverlayTheme::GruvboxDark,
-    OverlayTheme::Monokai,     OverlayTheme::OneDark,       OverlayTheme::Custom,
+    OverlayTheme::Dark,    OverlayTheme::SolarizedDark, OverlayTheme::SolarizedLight,
+    OverlayTheme::Dracula, OverlayTheme::Nord,          OverlayTheme::GruvboxDark,
+    OverlayTheme::Monokai, OverlayTheme::OneDark,       OverlayTheme::Custom,
 };
 
 // The name in the configuration file, which is also the debug form.
@@ -94,7 +94,7 @@ void set_custom_palette(CustomPalette palette);
 }  // namespace tui::theme
 
 // "{}" writes the name shown to the user (width and alignment honoured);
-// "{:?}" writes the file name.
+// exactly "{:?}" writes the file name.
 template <>
 struct fmt::formatter<tui::theme::OverlayTheme> : fmt::formatter<std::string_view> {
   bool debug = false;
@@ -102,9 +102,9 @@ struct fmt::formatter<tui::theme::OverlayTheme> : fmt::formatter<std::string_vie
   template <class ParseContext>
   constexpr auto parse(ParseContext& ctx) {
     auto it = ctx.begin();
-    if (it != ctx.end() && *it == '?') {
+    if (it != ctx.end() && *it == '?' && it + 1 != ctx.end() && *(it + 1) == '}') {
       debug = true;
-      ctx.advance_to(++it);
+      return it + 1;
     }
     return fmt::formatter<std::string_view>::parse(ctx);
   }

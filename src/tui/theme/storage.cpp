@@ -1,17 +1,17 @@
 #include "tui/theme/storage.h"
 
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <expected>
 #include <system_error>
 #include <utility>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <fmt/format.h>
+#include <vector>
 
 #include "tui/theme/utf8.h"
 
@@ -132,6 +132,24 @@ std::uint64_t nanoseconds_since_epoch() {
   return ns < 0 ? 0 : static_cast<std::uint64_t>(ns);
 }
 
+// Components of a path as a user means it: repeated and trailing
+// separators and inner "." components do not count.
+std::vector<std::string_view> components(const fs::path& path) {
+  std::string_view text = path.native();
+  std::vector<std::string_view> out;
+  if (!text.empty() && text.front() == '/') out.push_back("/");
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = std::min(text.find('/', start), text.size());
+    std::string_view part = text.substr(start, end - start);
+    if (!part.empty() && (part != "." || (out.empty() && start == 0))) out.push_back(part);
+    start = end + 1;
+  }
+  return out;
+}
+
+bool same_path(const fs::path& a, const fs::path& b) { return components(a) == components(b); }
+
 template <class Change>
 void save_with(Change change) {
   ConfigLocation location = config_file();
@@ -145,14 +163,22 @@ void save_with(Change change) {
 
 std::string_view config_error_text(ConfigError error) {
   switch (error) {
-    case ConfigError::BadToml: return "Bad TOML data";
-    case ConfigError::CreateDirectory: return "Failed to create directory";
-    case ConfigError::LoadFile: return "Failed to load configuration file";
-    case ConfigError::BadDirectory: return "Bad configuration directory: {}";
-    case ConfigError::Serialize: return "Failed to serialize configuration data into TOML";
-    case ConfigError::WriteFile: return "Failed to write configuration file";
-    case ConfigError::ReadFile: return "Failed to read configuration file";
-    case ConfigError::OpenFile: return "Failed to open configuration file";
+    case ConfigError::BadToml:
+      return "Bad TOML data";
+    case ConfigError::CreateDirectory:
+      return "Failed to create directory";
+    case ConfigError::LoadFile:
+      return "Failed to load configuration file";
+    case ConfigError::BadDirectory:
+      return "Bad configuration directory: {}";
+    case ConfigError::Serialize:
+      return "Failed to serialize configuration data into TOML";
+    case ConfigError::WriteFile:
+      return "Failed to write configuration file";
+    case ConfigError::ReadFile:
+      return "Failed to read configuration file";
+    case ConfigError::OpenFile:
+      return "Failed to open configuration file";
   }
   return "";
 }
@@ -276,7 +302,9 @@ void record_recent_pair(const fs::path& before, const fs::path& after) {
   auto config = read_config(path);
   if (!config) return;
   auto& pairs = config->recent_pairs;
-  std::erase_if(pairs, [&](const RecentPair& p) { return p.first == before && p.second == after; });
+  std::erase_if(pairs, [&](const RecentPair& p) {
+    return same_path(p.first, before) && same_path(p.second, after);
+  });
   pairs.insert(pairs.begin(), RecentPair(before, after));
   if (pairs.size() > MAX_RECENT_PAIRS) pairs.resize(MAX_RECENT_PAIRS);
   (void)store(path, *config, true);

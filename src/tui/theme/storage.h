@@ -29,6 +29,8 @@ enum class ConfigError : std::uint8_t {
   ReadFile,
   OpenFile,
 };
+// BadDirectory's text is a template: the quoted path and " is a root or
+// prefix" fill its placeholder.
 std::string_view config_error_text(ConfigError error);
 
 // "PATH: MESSAGE" of the last existing file that failed to load; cleared by
