@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <fmt/format.h>
 
 #include "review/git.h"
 
@@ -120,7 +122,7 @@ std::string side_file_key(std::string_view path) {
   std::size_t start = 0;
   for (std::size_t i = 0; i <= path.size(); ++i) {
     if (i == path.size() || path[i] == '/') {
-      if (!out.empty() || start > 0) out += '/';
+      if (start > 0) out += '/';
       out += escape_piece(path.substr(start, i - start));
       start = i + 1;
     }
