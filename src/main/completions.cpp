@@ -325,7 +325,6 @@ std::string elvish_quoted(std::string_view s) {
 std::string elvish(const Command& root) {
   const std::vector<Node> nodes = walk(root);
   std::string out;
-  out += "use builtin\nuse str\n\n";
   out += fmt::format("set edit:completion:arg-completer[{}] = {{|@words|\n", root.name);
   out += "    fn cand {|text desc|\n";
   out += "        edit:complex-candidate $text &display=$text' '$desc\n";

@@ -7,6 +7,8 @@ namespace tui::headless {
 
 namespace {
 
+// Holds the stream's lock across the write and the flush; stdio's own
+// locking is recursive, so the calls inside take it again harmlessly.
 struct StdoutLock {
   StdoutLock() { flockfile(stdout); }
   ~StdoutLock() { funlockfile(stdout); }
@@ -19,14 +21,14 @@ struct StdoutLock {
 common::Result<void> write_stdout(std::string_view bytes) {
   StdoutLock lock;
   errno = 0;
-  if (fwrite_unlocked(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
     const int err = errno != 0 ? errno : EIO;
-    clearerr_unlocked(stdout);
+    std::clearerr(stdout);
     return common::fail_os("cannot write to standard output", err);
   }
-  if (fflush_unlocked(stdout) != 0) {
+  if (std::fflush(stdout) != 0) {
     const int err = errno != 0 ? errno : EIO;
-    clearerr_unlocked(stdout);
+    std::clearerr(stdout);
     return common::fail_os("cannot write to standard output", err);
   }
   return {};
