@@ -1,0 +1,101 @@
+#include "main/completions.h"
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "common/process.h"
+
+namespace veltrane {
+namespace {
+
+std::string script(Shell shell) { return completion_script(veltrane_command(), shell); }
+
+common::ProcessOutput run(std::vector<std::string> argv, std::string input = "") {
+  common::Command command;
+  command.argv = std::move(argv);
+  command.input = std::move(input);
+  auto out = common::run_process(command);
+  if (!out) {
+    ADD_FAILURE() << out.error().message();
+    return {};
+  }
+  return *out;
+}
+
+TEST(Completions, ScriptsPassTheirShellsSyntaxCheck) {
+  struct Case {
+    Shell shell;
+    std::vector<std::string> check;
+  } cases[] = {
+      {Shell::Bash, {"bash", "-n"}},
+      {Shell::Zsh, {"zsh", "-n"}},
+      {Shell::Fish, {"fish", "--no-execute"}},
+  };
+  for (const auto& c : cases) {
+    const auto out = run(c.check, script(c.shell));
+    EXPECT_TRUE(out.status.success()) << shell_name(c.shell) << ": " << out.err;
+  }
+}
+
+TEST(Completions, ElvishScriptCompiles) {
+  // The editor module exists only in an interactive shell: bind the
+  // completer to a plain variable instead, then check it compiles.
+  std::string text = script(Shell::Elvish);
+  const std::string head = "set edit:completion:arg-completer[veltrane] = ";
+  ASSERT_NE(text.find(head), std::string::npos);
+  text.replace(text.find(head), head.size(), "var completer = ");
+  const std::string path = ::testing::TempDir() + "/veltrane.elv";
+  std::ofstream(path) << text;
+  const auto out = run({"elvish", "-compileonly", path});
+  EXPECT_TRUE(out.status.success()) << out.out << out.err;
+}
+
+// Completes the last word of `line` with the bash script; one word a line.
+std::string bash_complete(const std::string& line) {
+  const std::string program = script(Shell::Bash) +
+                              "COMP_WORDS=(" + line + ")\n"
+                              "COMP_CWORD=$(( ${#COMP_WORDS[@]} - 1 ))\n"
+                              "_veltrane\n"
+                              "if (( ${#COMPREPLY[@]} )); then printf '%s\\n' \"${COMPREPLY[@]}\"; fi\n";
+  return run({"bash", "-c", program}).out;
+}
+
+TEST(Completions, BashOffersTheRightWords) {
+  EXPECT_EQ(bash_complete("veltrane --mo"), "--mode\n");
+  EXPECT_EQ(bash_complete("veltrane --mode ''"), "tui\nheadless\njson\n");
+  EXPECT_EQ(bash_complete("veltrane util completions f"), "fish\n");
+  EXPECT_EQ(bash_complete("veltrane git ''"), "configure\nhelp\n");
+  EXPECT_EQ(bash_complete("veltrane --ba"), "");  // hidden alias
+}
+
+TEST(Completions, HiddenAliasesAreNeverOffered) {
+  // How each script offers an option; help texts may still mention an alias.
+  struct Case {
+    Shell shell;
+    std::string_view offer;  // {} stands for the option's name
+  } cases[] = {
+      {Shell::Bash, " --{} "},
+      {Shell::Elvish, "cand --{} "},
+      {Shell::Fish, " -l {} "},
+      {Shell::PowerShell, "new('--{}'"},
+      {Shell::Zsh, "'--{}["},
+  };
+  auto offer = [](std::string_view pattern, std::string_view name) {
+    std::string out(pattern);
+    out.replace(out.find("{}"), 2, name);
+    return out;
+  };
+  for (const auto& c : cases) {
+    const std::string text = script(c.shell);
+    for (std::string_view hidden : {"batch", "maximal", "full"}) {
+      EXPECT_EQ(text.find(offer(c.offer, hidden)), std::string::npos) << shell_name(c.shell) << " " << hidden;
+    }
+    for (std::string_view shown : {"headless", "extended", "review"}) {
+      EXPECT_NE(text.find(offer(c.offer, shown)), std::string::npos) << shell_name(c.shell) << " " << shown;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace veltrane
