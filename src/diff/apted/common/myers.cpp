@@ -90,7 +90,17 @@ std::vector<Match> replay_with_checkpoints(std::span<const std::uint64_t> a,
   std::vector<Match> out;
   std::int64_t x = static_cast<std::int64_t>(a.size());
   std::int64_t y = static_cast<std::int64_t>(b.size());
+  // Entries of the rows of segment c; the last segment, which may be
+  // short, or the one before it is the largest.
+  auto segment_entries = [&](std::size_t c) {
+    const std::size_t lo = c * every;
+    const std::size_t hi = std::min(lo + every - 1, d - 1);
+    return (hi - lo + 1) * (lo + hi + 2) / 2;
+  };
   std::vector<std::uint32_t> rows;
+  std::size_t room = segment_entries(checkpoints.size() - 1);
+  if (checkpoints.size() > 1) room = std::max(room, segment_entries(checkpoints.size() - 2));
+  rows.reserve(room);
   std::vector<std::size_t> row_start;
   for (std::size_t c = checkpoints.size(); c-- > 0;) {
     const std::size_t lo = c * every;
@@ -101,7 +111,7 @@ std::vector<Match> replay_with_checkpoints(std::span<const std::uint64_t> a,
     rows.insert(rows.end(), checkpoints[c].begin(), checkpoints[c].end());
     const std::size_t first = d + 1 - lo;
     for (std::size_t i = 0; i <= lo; ++i) v[first + 2 * i] = checkpoints[c][i];
-    checkpoints[c] = {};
+    std::vector<std::uint32_t>().swap(checkpoints[c]);
     for (std::size_t r = lo + 1; r <= hi; ++r) {
       myers_forward(a, b, d, v, {r, r, false}, nullptr);
       row_start.push_back(rows.size());
@@ -194,15 +204,24 @@ std::optional<std::vector<Match>> myers_lcs(std::span<const std::uint64_t> a,
 
   std::vector<std::uint64_t> v(2 * budget + 3, 0);
   std::vector<std::uint32_t> trace;
+  // The traced iterations run in stages of doubling length, each with the
+  // trace reserved for exactly its rows: a trace left to grow by itself
+  // would hold up to three times its size while it moves.
   const std::size_t traced = std::min(budget, kTracedIterations);
-  if (auto d = myers_forward(a, b, budget, v, {0, traced, false}, &trace)) {
-    return backtrack_myers(trace, n, m, *d);
+  for (std::size_t first = 0, last = std::min<std::size_t>(traced, 128);;) {
+    trace.reserve(last * (last + 1) / 2);
+    if (auto d = myers_forward(a, b, budget, v, {first, last, false}, &trace)) {
+      return backtrack_myers(trace, n, m, *d);
+    }
+    if (last == traced) break;
+    first = last + 1;
+    last = std::min(traced, 2 * last);
   }
   if (budget <= kTracedIterations) return std::nullopt;
-  trace = {};
+  std::vector<std::uint32_t>().swap(trace);  // assigning {} would keep the capacity
   auto d = myers_forward(a, b, budget, v, {kTracedIterations + 1, budget, false}, nullptr);
   if (!d) return std::nullopt;
-  v = {};
+  std::vector<std::uint64_t>().swap(v);
   return replay_with_checkpoints(a, b, *d);
 }
 
