@@ -1,0 +1,426 @@
+#include "code/metadata.h"
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "code/code.h"
+#include "code/hash.h"
+#include "code/unicode.h"
+#include "common/slice.h"
+#include "common/thread.h"
+#include "diff/nodes.h"
+
+namespace code::metadata {
+
+namespace {
+
+using hash::MetroHash64;
+using similarity::SimilaritySketch;
+
+// What the sweep needs to know of a grammar symbol, computed once each.
+struct SymbolFacts {
+  bool known = false;
+  bool commutative = false;
+  std::uint64_t token_class = 0;
+};
+
+class SymbolCache {
+ public:
+  SymbolCache(const TSLanguage* grammar, Language language)
+      : language_(language), facts_(grammar ? ts_language_symbol_count(grammar) : 0) {}
+
+  const SymbolFacts& get(std::uint16_t symbol, std::string_view kind) {
+    if (symbol >= facts_.size()) facts_.resize(symbol + 1u);
+    SymbolFacts& f = facts_[symbol];
+    if (!f.known) {
+      f.known = true;
+      f.commutative = diff::nodes::is_commutative_container(kind, language_);
+      for (std::size_t j = 0; j < diff::nodes::OPERATOR_FAMILIES.size(); ++j)
+        for (std::string_view member : diff::nodes::OPERATOR_FAMILIES[j].kinds)
+          if (member == kind) f.token_class |= 1ull << j;
+      if (diff::nodes::is_identifier_kind(kind)) f.token_class |= kIdentifierBit;
+      if (diff::nodes::is_literal_kind(kind)) f.token_class |= kLiteralBit;
+    }
+    return f;
+  }
+
+ private:
+  Language language_;
+  std::vector<SymbolFacts> facts_;
+};
+
+struct Run {
+  std::uint32_t begin;
+  std::uint32_t end;
+  bool non_blank;
+};
+
+// Everything the calling thread computes before the tasks start.
+struct Sweep {
+  std::vector<std::uint64_t> node_hash;
+  std::vector<std::uint64_t> shape_hash;
+  std::vector<std::uint64_t> unordered_hash;
+  std::vector<std::uint64_t> unordered_shape_hash;
+  std::vector<SimilaritySketch> sketches;
+  std::vector<std::uint64_t> own_text_hash;
+  std::vector<std::uint32_t> subtree_sizes;
+  std::vector<std::uint64_t> token_class;
+};
+
+// The own text runs of a node: the gaps around and between its children,
+// or the whole range of a leaf.
+void own_runs(const NodeRecords& nr, std::uint32_t pos, std::string_view text,
+              std::vector<Run>& runs) {
+  runs.clear();
+  const NodeRecord& r = nr.records[pos];
+  auto add = [&](std::uint32_t begin, std::uint32_t end) {
+    runs.push_back({begin, end, unicode::is_non_blank(common::slice(text, begin, end))});
+  };
+  auto children = nr.children_of(pos);
+  if (children.empty()) {
+    add(r.start_byte, r.end_byte);
+    return;
+  }
+  add(r.start_byte, nr.records[children.front()].start_byte);
+  for (std::size_t i = 1; i < children.size(); ++i)
+    add(nr.records[children[i - 1]].end_byte, nr.records[children[i]].start_byte);
+  add(nr.records[children.back()].end_byte, r.end_byte);
+}
+
+Sweep sweep(const NodeRecords& nr, std::string_view text, SymbolCache& symbols) {
+  const std::size_t n = nr.records.size();
+  Sweep s;
+  s.node_hash.resize(n);
+  s.shape_hash.resize(n);
+  s.unordered_hash.resize(n);
+  s.unordered_shape_hash.resize(n);
+  s.sketches.resize(n);
+  s.own_text_hash.resize(n);
+  s.subtree_sizes.resize(n);
+  s.token_class.resize(n);
+
+  std::vector<Run> runs;
+  std::vector<const SimilaritySketch*> parts;
+  for (std::size_t i = n; i-- > 0;) {
+    const auto pos = static_cast<std::uint32_t>(i);
+    const NodeRecord& r = nr.records[pos];
+    const SymbolFacts& facts = symbols.get(r.symbol, r.kind);
+    s.token_class[pos] = facts.token_class;
+    auto children = nr.children_of(pos);
+    for (std::uint32_t c : children)
+      common::check(c > pos && c < n, "child position outside the records");
+    own_runs(nr, pos, text, runs);
+
+    auto feed_runs_and = [&](MetroHash64& h, const std::vector<std::uint64_t>& child_hashes) {
+      if (runs[0].non_blank) h.update(common::slice(text, runs[0].begin, runs[0].end));
+      for (std::size_t c = 0; c < children.size(); ++c) {
+        h.write_u64(child_hashes[children[c]]);
+        const Run& run = runs[c + 1];
+        if (run.non_blank) h.update(common::slice(text, run.begin, run.end));
+      }
+    };
+    auto start = [&] {
+      MetroHash64 h;
+      h.write_u16(r.symbol);
+      h.write_u64(children.size());
+      return h;
+    };
+
+    MetroHash64 exact = start();
+    feed_runs_and(exact, s.node_hash);
+    s.node_hash[pos] = exact.finish();
+
+    MetroHash64 shape = start();
+    for (std::uint32_t c : children) shape.write_u64(s.shape_hash[c]);
+    s.shape_hash[pos] = shape.finish();
+
+    MetroHash64 unordered = start();
+    MetroHash64 unordered_shape = start();
+    if (facts.commutative) {
+      hash::write_sorted_child_hashes(unordered, children, s.unordered_hash);
+      hash::write_sorted_child_hashes(unordered_shape, children, s.unordered_shape_hash);
+    } else {
+      feed_runs_and(unordered, s.unordered_hash);
+      for (std::uint32_t c : children) unordered_shape.write_u64(s.unordered_shape_hash[c]);
+    }
+    s.unordered_hash[pos] = unordered.finish();
+    s.unordered_shape_hash[pos] = unordered_shape.finish();
+
+    std::uint32_t size = 1;
+    for (std::uint32_t c : children) size += s.subtree_sizes[c];
+    s.subtree_sizes[pos] = size;
+
+    if (children.empty()) {
+      s.sketches[pos] = SimilaritySketch::single(hash::splitmix64(s.node_hash[pos]));
+      continue;
+    }
+    bool has_own_text = false;
+    MetroHash64 token;
+    token.write_u16(r.symbol);
+    MetroHash64 own;
+    for (const Run& run : runs) {
+      if (!run.non_blank) continue;
+      has_own_text = true;
+      std::string_view bytes = common::slice(text, run.begin, run.end);
+      token.update(bytes);
+      own.update(bytes);
+    }
+    std::optional<std::uint64_t> token_value;
+    if (has_own_text) {
+      token_value = hash::splitmix64(token.finish());
+      std::uint64_t h = own.finish();
+      s.own_text_hash[pos] = h < 2 ? 1 : h;
+    }
+    parts.clear();
+    for (std::uint32_t c : children) parts.push_back(&s.sketches[c]);
+    s.sketches[pos] = similarity::merge_sketches(parts, token_value ? &*token_value : nullptr);
+  }
+  return s;
+}
+
+}  // namespace
+
+NodeRecords build_records(TSNode root) {
+  NodeRecords nr;
+  if (ts_node_is_null(root)) return nr;
+  nr.records.reserve(ts_node_descendant_count(root));
+  std::vector<std::uint32_t> open;  // ancestors of the cursor's node, and that node
+  std::vector<const char*> checked_kinds;
+
+  auto add = [&](TSNode node, std::optional<std::uint32_t> parent) {
+    NodeRecord r;
+    r.parent = parent;
+    const char* kind = ts_node_type(node);
+    std::uint16_t symbol = ts_node_symbol(node);
+    if (symbol >= checked_kinds.size()) checked_kinds.resize(symbol + 1u, nullptr);
+    if (checked_kinds[symbol] != kind) {
+      common::check(unicode::is_valid_utf8(kind), "node kind is not valid UTF-8");
+      checked_kinds[symbol] = kind;
+    }
+    r.kind = kind;
+    r.id = node_id(node);
+    r.start_byte = ts_node_start_byte(node);
+    r.end_byte = ts_node_end_byte(node);
+    r.depth = parent ? nr.records[*parent].depth + 1 : 0;
+    r.symbol = symbol;
+    r.is_named = ts_node_is_named(node);
+    auto pos = static_cast<std::uint32_t>(nr.records.size());
+    if (parent) ++nr.records[*parent].child_count;
+    nr.records.push_back(r);
+    open.push_back(pos);
+  };
+
+  TSTreeCursor cursor = ts_tree_cursor_new(root);
+  add(root, std::nullopt);
+  for (;;) {
+    if (ts_tree_cursor_goto_first_child(&cursor)) {
+      add(ts_tree_cursor_current_node(&cursor), open.back());
+      continue;
+    }
+    bool done = false;
+    while (!ts_tree_cursor_goto_next_sibling(&cursor)) {
+      if (!ts_tree_cursor_goto_parent(&cursor)) {
+        done = true;
+        break;
+      }
+      open.pop_back();
+    }
+    if (done) break;
+    open.pop_back();
+    add(ts_tree_cursor_current_node(&cursor), open.back());
+  }
+  ts_tree_cursor_delete(&cursor);
+
+  // Children of one parent come in order in preorder: lay them out by parent.
+  std::uint32_t offset = 0;
+  for (NodeRecord& r : nr.records) {
+    r.first_child = offset;
+    offset += r.child_count;
+    r.child_count = 0;
+  }
+  nr.children.resize(offset);
+  for (std::uint32_t pos = 1; pos < nr.records.size(); ++pos) {
+    NodeRecord& parent = nr.records[*nr.records[pos].parent];
+    nr.children[parent.first_child + parent.child_count++] = pos;
+  }
+  return nr;
+}
+
+void run_tasks(std::span<const std::function<void()>> tasks, std::size_t node_count,
+               std::size_t worker_threshold) {
+  if (node_count < worker_threshold || tasks.size() < 2) {
+    for (const auto& task : tasks) task();
+    return;
+  }
+  using Handle = common::JoinHandle<void>;
+  std::vector<Handle> workers;
+  workers.reserve(tasks.size() - 1);
+  std::exception_ptr failure;
+  for (std::size_t i = 0; i + 1 < tasks.size(); ++i) {
+    auto handle = common::spawn({"", common::kWorkerThreadStack}, tasks[i]);
+    if (!handle) {
+      failure = std::make_exception_ptr(
+          common::Panic("failed to spawn a metadata worker thread", std::source_location::current()));
+      break;
+    }
+    workers.push_back(std::move(*handle));
+  }
+  if (!failure) {
+    try {
+      tasks.back()();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  // Every worker stops before any failure travels on.
+  for (Handle& worker : workers) {
+    try {
+      worker.join();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+std::vector<NodeId> discover_reference_nodes(const NodeRecords& nr,
+                                             std::span<const std::uint32_t> subtree_sizes,
+                                             Language language) {
+  std::vector<std::pair<NodeId, std::uint32_t>> found;
+  if (nr.records.empty()) return {};
+  std::vector<std::uint32_t> stack{0};
+  while (!stack.empty()) {
+    std::uint32_t pos = stack.back();
+    stack.pop_back();
+    const NodeRecord& r = nr.records[pos];
+    if (r.is_named && diff::nodes::is_reference(r.kind, language))
+      found.emplace_back(r.id, subtree_sizes[pos]);
+    for (std::uint32_t c : nr.children_of(pos)) stack.push_back(c);
+  }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::vector<NodeId> ids;
+  ids.reserve(found.size());
+  for (const auto& [id, size] : found) ids.push_back(id);
+  return ids;
+}
+
+ASTMetadata compute_ast_metadata_with(TSNode root, std::string_view text, Language language,
+                                      std::size_t worker_threshold) {
+  ASTMetadata meta;
+  meta.language = language;
+  const NodeRecords nr = build_records(root);
+  const std::size_t n = nr.records.size();
+  if (n == 0) return meta;
+
+  SymbolCache symbols(ts_node_language(root), language);
+  const Sweep s = sweep(nr, text, symbols);
+
+  std::vector<NodeId> ids(n);
+  for (std::size_t i = 0; i < n; ++i) ids[i] = nr.records[i].id;
+  auto index = std::make_shared<const NodeIndex>(std::move(ids));
+  meta.index = index;
+
+  const std::function<void()> tasks[] = {
+      [&] {
+        hash::record_hashes(index, s.node_hash, meta.node_hash, meta.nodes_by_hash);
+        hash::record_hashes(index, s.shape_hash, meta.node_shape_hash, meta.nodes_by_shape_hash);
+      },
+      [&] {
+        hash::record_hashes(index, s.unordered_hash, meta.node_unordered_hash,
+                            meta.nodes_by_unordered_hash);
+        hash::record_hashes(index, s.unordered_shape_hash, meta.node_unordered_shape_hash,
+                            meta.nodes_by_unordered_shape_hash);
+      },
+      [&] { meta.sketches = NodeTable<SimilaritySketch>(index, s.sketches); },
+      [&] {
+        std::vector<WidestDescendant> widest(n);
+        std::vector<std::uint32_t> depths(n);
+        std::vector<NodeId> parents(n, 0);
+        for (std::size_t i = n; i-- > 0;) {
+          const NodeRecord& r = nr.records[i];
+          auto pos = static_cast<std::uint32_t>(i);
+          WidestDescendant best{r.child_count, r.id};
+          for (std::uint32_t c : nr.children_of(pos))
+            if (widest[c].child_count > best.child_count) best = widest[c];
+          widest[i] = best;
+          depths[i] = r.depth;
+          if (r.parent) parents[i] = nr.records[*r.parent].id;
+        }
+        meta.subtree_sizes = NodeTable<std::uint32_t>(index, s.subtree_sizes);
+        meta.widest_descendants = NodeTable<WidestDescendant>(index, std::move(widest));
+        meta.depths = NodeTable<std::uint32_t>(index, std::move(depths));
+        meta.parents = ParentTable(index, std::move(parents));
+        meta.reference_nodes = discover_reference_nodes(nr, s.subtree_sizes, language);
+      },
+      [&] {
+        auto child_ids = std::make_shared<std::vector<NodeId>>(nr.children.size());
+        for (std::size_t i = 0; i < nr.children.size(); ++i)
+          (*child_ids)[i] = nr.records[nr.children[i]].id;
+        // Sized up front so the views taken below stay put.
+        std::size_t leaf_bytes = 0;
+        for (const NodeRecord& r : nr.records)
+          if (r.child_count == 0) leaf_bytes += r.end_byte - r.start_byte;
+        auto leaf_texts = std::make_shared<std::string>();
+        leaf_texts->reserve(leaf_bytes);
+        std::vector<ASTNodeMetadata> records(n);
+        for (std::size_t i = 0; i < n; ++i) {
+          const NodeRecord& r = nr.records[i];
+          ASTNodeMetadata& m = records[i];
+          m.kind = r.kind;
+          m.children = std::span<const NodeId>(*child_ids).subspan(r.first_child, r.child_count);
+          m.token_class = s.token_class[i];
+          m.own_text_hash = s.own_text_hash[i];
+          m.start_byte = r.start_byte;
+          m.preorder_index = static_cast<std::uint32_t>(i);
+          m.is_named = r.is_named;
+          if (r.child_count == 0) {
+            std::string_view leaf = common::slice(text, r.start_byte, r.end_byte);
+            if (unicode::is_valid_utf8(leaf)) {
+              std::size_t at = leaf_texts->size();
+              leaf_texts->append(leaf);
+              m.text = std::string_view(leaf_texts->data() + at, leaf.size());
+            }
+          }
+        }
+        meta.node_metadata = NodeTable<ASTNodeMetadata>(index, std::move(records));
+        meta.child_ids = std::move(child_ids);
+        meta.leaf_texts = std::move(leaf_texts);
+      },
+  };
+  run_tasks(tasks, n, worker_threshold);
+  return meta;
+}
+
+common::Result<ASTMetadata> compute_ast_metadata(const Code& code) {
+  if (!code.tree) return common::fail("AST must be parsed before computing metadata");
+  return compute_ast_metadata_with(code.tree.root_node(), code.text, code.language());
+}
+
+MetadataRef metadata_of(const Code& code) {
+  if (code.metadata.ast) return MetadataRef(*code.metadata.ast);
+  auto computed = compute_ast_metadata(code);
+  if (!computed) return MetadataRef(std::make_unique<ASTMetadata>());
+  return MetadataRef(std::make_unique<ASTMetadata>(std::move(*computed)));
+}
+
+std::vector<std::size_t> compute_row_byte_lengths(std::string_view text) {
+  std::vector<std::size_t> lengths;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t nl = text.find('\n', start);
+    if (nl == std::string_view::npos) {
+      lengths.push_back(text.size() - start);
+      break;
+    }
+    lengths.push_back(nl - start);
+    start = nl + 1;
+  }
+  if (lengths.size() > 1 && lengths.back() == 0 && text.ends_with('\n')) lengths.pop_back();
+  return lengths;
+}
+
+}  // namespace code::metadata

@@ -1,0 +1,133 @@
+// The record every matcher of a diff writes its decisions into: mappings
+// keyed (before, after), the two direction maps, and many-to-many groups.
+// Single writer (the pipeline thread); nothing keeps the views consistent
+// on its own: each operation says exactly what it touches.
+#pragma once
+
+#include <cstddef>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "code/node_id.h"
+#include "diff/ast_mapping.h"
+
+namespace diff {
+
+using code::NodeId;
+
+namespace embedded {
+struct EmbeddedDiff;
+}
+
+// node id -> partner id (0 for a delete or insert record). The writers also
+// leave an entry under the id 0 (the last delete or insert written); `get`
+// answers for it, but every count and loop over nodes goes through
+// `nodes()`, `node_count()` and `paired_count()`, which skip it.
+class DirectionMap {
+ public:
+  using Map = code::NodeMap<NodeId>;
+
+  std::optional<NodeId> get(NodeId id) const {
+    auto it = map_.find(id);
+    if (it == map_.end()) return std::nullopt;
+    return it->second;
+  }
+  bool contains(NodeId id) const { return map_.contains(id); }
+  // Held with a non-zero partner.
+  bool is_paired(NodeId id) const {
+    auto it = map_.find(id);
+    return it != map_.end() && it->second != 0;
+  }
+  void set(NodeId id, NodeId partner) { map_.insert_or_assign(id, partner); }
+  bool erase(NodeId id) { return map_.erase(id) != 0; }
+  void reserve(std::size_t n) { map_.reserve(n); }
+
+  // The entries of real nodes (key 0 left out), in no particular order.
+  class NodeRange {
+   public:
+    class iterator {
+     public:
+      using value_type = std::pair<const NodeId, NodeId>;
+      using difference_type = std::ptrdiff_t;
+      iterator() = default;
+      iterator(Map::const_iterator it, Map::const_iterator end) : it_(it), end_(end) { skip(); }
+      const value_type& operator*() const { return *it_; }
+      const value_type* operator->() const { return &*it_; }
+      iterator& operator++() {
+        ++it_;
+        skip();
+        return *this;
+      }
+      iterator operator++(int) {
+        iterator old = *this;
+        ++*this;
+        return old;
+      }
+      bool operator==(const iterator& other) const { return it_ == other.it_; }
+
+     private:
+      void skip() {
+        while (it_ != end_ && it_->first == 0) ++it_;
+      }
+      Map::const_iterator it_, end_;
+    };
+    explicit NodeRange(const Map& map) : map_(&map) {}
+    iterator begin() const { return iterator(map_->begin(), map_->end()); }
+    iterator end() const { return iterator(map_->end(), map_->end()); }
+
+   private:
+    const Map* map_;
+  };
+  NodeRange nodes() const { return NodeRange(map_); }
+  // Nodes held (paired or recorded as deleted/inserted), key 0 left out.
+  std::size_t node_count() const { return map_.size() - (map_.contains(0) ? 1 : 0); }
+  // Nodes held with a non-zero partner.
+  std::size_t paired_count() const;
+
+  // The whole map, the entry under 0 included.
+  const Map& raw() const { return map_; }
+
+ private:
+  Map map_;
+};
+
+struct NodeGroup {
+  std::vector<NodeId> before;
+  std::vector<NodeId> after;
+  friend bool operator==(const NodeGroup&, const NodeGroup&) = default;
+};
+
+struct ASTDiff {
+  code::NodePairMap<ASTMapping> mappings;
+  DirectionMap before_to_after;
+  DirectionMap after_to_before;
+  std::vector<NodeGroup> groups;
+  // Layers of code embedded in string literals; shared so that this record
+  // needs no complete type of them.
+  std::vector<std::shared_ptr<embedded::EmbeddedDiff>> embedded;
+  code::NodeMap<std::size_t> before_group;
+  code::NodeMap<std::size_t> after_group;
+
+  // Stores the mapping under (before, after), replacing any there, and sets
+  // both direction entries, replacing earlier partners. Removes no older
+  // mapping of either node; id 0 is not special.
+  void add_mapping(NodeId before, NodeId after, ASTMapping mapping);
+  // Removes (before, after) and the direction entries of both ids,
+  // whatever partners they hold.
+  void remove_match_mapping(NodeId before, NodeId after);
+  // Removes (before, 0) and before's entry; the after map is left alone.
+  void remove_delete_mapping(NodeId before);
+  // Removes (0, after) and after's entry; the before map is left alone.
+  void remove_insert_mapping(NodeId after);
+  // A many-to-many correspondence: members pair by position, surplus ones
+  // with the other side's last member. Both lists must be non-empty.
+  void add_group(std::span<const NodeId> before, std::span<const NodeId> after, ASTMapping mapping);
+  // The node's partner and mapping, looking on the before side first.
+  std::optional<std::pair<NodeId, ASTMapping>> mapping_for_node(NodeId id) const;
+};
+
+}  // namespace diff
