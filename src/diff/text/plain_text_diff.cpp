@@ -253,7 +253,11 @@ TextDiff plain_text_line_diff_with_max_edit(std::string_view before, std::string
       apted::common::myers::myers_lcs(trimmed_keys(before_lines), trimmed_keys(after_lines), max_edit);
 
   TextDiff out;
-  if (!matches) {
+  if (matches) {
+    // Mostly one entry per line; a few more where lines pair up.
+    out.before.reserve(before_lines.size() + before_lines.size() / 16 + 16);
+    out.after.reserve(after_lines.size() + after_lines.size() / 16 + 16);
+  } else {
     if (!before_lines.empty()) {
       out.before.push_back({range(0, 0, before_lines.size(), 0), range(0, 0, 0, 0), TextOperation::Delete});
     }
@@ -277,8 +281,9 @@ TextDiff plain_text_line_diff_with_max_edit(std::string_view before, std::string
   auto trailing = trailing_whitespace::changed_trailing_whitespace(before, after);
   trailing_whitespace::without_trailing_runs(out.before, before);
   trailing_whitespace::without_trailing_runs(out.after, after);
-  out.before = trailing_whitespace::merged_by_position(out.before, trailing.before);
-  out.after = trailing_whitespace::merged_by_position(out.after, trailing.after);
+  // Merging nothing in would only copy the list.
+  if (!trailing.before.empty()) out.before = trailing_whitespace::merged_by_position(out.before, trailing.before);
+  if (!trailing.after.empty()) out.after = trailing_whitespace::merged_by_position(out.after, trailing.after);
   return out;
 }
 
