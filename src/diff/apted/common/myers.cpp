@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "code/metadata.h"
 #include "common/panic.h"
 
 namespace diff::apted::common::myers {
@@ -223,6 +224,33 @@ std::optional<std::vector<Match>> myers_lcs(std::span<const std::uint64_t> a,
   if (!d) return std::nullopt;
   std::vector<std::uint64_t>().swap(v);
   return replay_with_checkpoints(a, b, *d);
+}
+
+namespace {
+
+bool is_flat(code::NodeId node, const code::ASTMetadata& tree) {
+  const code::ASTNodeMetadata* record = tree.node_metadata.find(node);
+  return record != nullptr && record->children.size() >= kFlatChildCount;
+}
+
+}  // namespace
+
+std::optional<std::vector<code::NodeId>> flat_children(code::NodeId node, const code::ASTMetadata& tree) {
+  const code::ASTNodeMetadata* record = tree.node_metadata.find(node);
+  if (record == nullptr || record->children.size() < kFlatChildCount) return std::nullopt;
+  return std::vector<code::NodeId>(record->children.begin(), record->children.end());
+}
+
+std::optional<code::NodeId> sole_flat_child(code::NodeId node, const code::ASTMetadata& tree) {
+  const code::ASTNodeMetadata* record = tree.node_metadata.find(node);
+  if (record == nullptr) return std::nullopt;
+  std::optional<code::NodeId> found;
+  for (code::NodeId child : record->children) {
+    if (!is_flat(child, tree)) continue;
+    if (found) return std::nullopt;
+    found = child;
+  }
+  return found;
 }
 
 }  // namespace diff::apted::common::myers

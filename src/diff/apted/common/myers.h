@@ -9,6 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "code/node_id.h"
+
+namespace code {
+struct ASTMetadata;
+}
+
 namespace diff::apted::common::myers {
 
 // (i, j) with a[i] == b[j]; a match list increases strictly in both.
@@ -41,5 +47,17 @@ std::optional<std::size_t> myers_forward(std::span<const std::uint64_t> a,
 // of its rows 0 to d - 1.
 std::vector<Match> backtrack_myers(std::span<const std::uint32_t> trace, std::size_t n,
                                    std::size_t m, std::size_t d);
+
+// A node is flat from this many children (named and anonymous) on: too wide
+// for a tree edit distance run over its children.
+inline constexpr std::size_t kFlatChildCount = 50;
+
+// A copy of the node's children when it is flat; none otherwise or when the
+// tree has no record of it.
+std::optional<std::vector<code::NodeId>> flat_children(code::NodeId node, const code::ASTMetadata& tree);
+
+// The node's one flat child; none when it has no record, no flat child or
+// more than one.
+std::optional<code::NodeId> sole_flat_child(code::NodeId node, const code::ASTMetadata& tree);
 
 }  // namespace diff::apted::common::myers

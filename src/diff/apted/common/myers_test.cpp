@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <string>
+
+#include "code/code.h"
 
 namespace diff::apted::common::myers {
 namespace {
@@ -167,6 +170,74 @@ TEST(MyersForward, CountsCommonKeysWithoutTrace) {
   EXPECT_EQ((a.size() + b.size() - *d) / 2, 4u);
   std::vector<std::uint64_t> fresh(2 * budget + 3, 0);
   EXPECT_FALSE(myers_forward(a, b, budget, fresh, {0, 0, true}, nullptr).has_value());
+}
+
+}  // namespace
+}  // namespace diff::apted::common::myers
+
+namespace diff::apted::common::myers {
+namespace {
+
+std::string c_declarations(int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += "int a" + std::to_string(i) + ";\n";
+  return out;
+}
+
+// A JSON array of `count` numbers has 2 * count + 1 children.
+std::string json_array(int count) {
+  std::string out = "[";
+  for (int i = 0; i < count; ++i) out += (i ? "," : "") + std::to_string(i);
+  return out + "]";
+}
+
+TEST(FlatChildren, FromFiftyChildrenOn) {
+  for (int count : {49, 50}) {
+    auto code = code::Code::from_string(c_declarations(count), code::Language::C);
+    ASSERT_TRUE(code.metadata.ast.has_value());
+    const auto& tree = *code.metadata.ast;
+    const code::NodeId root = tree.root();
+    ASSERT_EQ(tree.node_metadata.at(root).children.size(), static_cast<std::size_t>(count));
+    auto children = flat_children(root, tree);
+    if (count == 49) {
+      EXPECT_FALSE(children.has_value());
+    } else {
+      ASSERT_TRUE(children.has_value());
+      EXPECT_TRUE(std::equal(children->begin(), children->end(),
+                             tree.node_metadata.at(root).children.begin(),
+                             tree.node_metadata.at(root).children.end()));
+    }
+  }
+}
+
+TEST(SoleFlatChild, ExactlyOneFlatChild) {
+  struct Case {
+    std::string text;
+    std::optional<std::size_t> want;  // index of the child among the root array's children
+  } cases[] = {
+      {"[" + json_array(25) + ",[1]]", 1},
+      {"[[1]," + json_array(25) + "]", 3},
+      {"[" + json_array(25) + "," + json_array(30) + "]", std::nullopt},
+      {"[[1],[2]]", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto code = code::Code::from_string(c.text, code::Language::JSON);
+    ASSERT_TRUE(code.metadata.ast.has_value());
+    const auto& tree = *code.metadata.ast;
+    // document -> outer array
+    const code::NodeId outer = tree.node_metadata.at(tree.root()).children[0];
+    const auto& children = tree.node_metadata.at(outer).children;
+    auto got = sole_flat_child(outer, tree);
+    if (c.want) {
+      ASSERT_TRUE(got.has_value()) << c.text;
+      EXPECT_EQ(*got, children[*c.want]) << c.text;
+    } else {
+      EXPECT_FALSE(got.has_value()) << c.text;
+    }
+  }
+  auto code = code::Code::from_string("[1]", code::Language::JSON);
+  EXPECT_FALSE(sole_flat_child(0, *code.metadata.ast).has_value());
+  EXPECT_FALSE(flat_children(0, *code.metadata.ast).has_value());
 }
 
 }  // namespace
