@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "code/metadata.h"
+#include "diff/nodes.h"
 #include "diff/text/chars.h"
 
 namespace diff::text::summary {
@@ -73,5 +75,17 @@ std::vector<TextOperation> line_operations(std::span<const RangeMatch> list, std
   }
   return out;
 }
+
+namespace is_comment_only_diff {
+
+bool is_comment_or_inside_comment(code::NodeId node, const code::ASTMetadata& tree) {
+  for (std::optional<code::NodeId> at = node; at; at = tree.parents.get(*at)) {
+    const code::ASTNodeMetadata* record = tree.node_metadata.find(*at);
+    if (record != nullptr && nodes::is_comment(record->kind)) return true;
+  }
+  return false;
+}
+
+}  // namespace is_comment_only_diff
 
 }  // namespace diff::text::summary

@@ -8,7 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "code/node_id.h"
 #include "diff/text/range_match.h"
+
+namespace code {
+struct ASTMetadata;
+}
 
 namespace diff::text::summary {
 
@@ -37,5 +42,12 @@ std::optional<DiffSummary> summarize_diff(std::string_view before, std::string_v
 // covers the row (later entries win).
 std::vector<render_options::TextOperation> line_operations(
     std::span<const render_options::RangeMatch> list, std::size_t rows);
+
+namespace is_comment_only_diff {
+
+// The node's kind, or the kind of one of its ancestors, is a comment kind.
+bool is_comment_or_inside_comment(code::NodeId node, const code::ASTMetadata& tree);
+
+}  // namespace is_comment_only_diff
 
 }  // namespace diff::text::summary

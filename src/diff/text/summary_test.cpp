@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "code/code.h"
+#include "diff/nodes.h"
 #include "diff/text/plain_text_diff.h"
 
 namespace diff::text::summary {
@@ -79,3 +81,44 @@ TEST(LineOperations, RowsCoveredByEntries) {
 
 }  // namespace
 }  // namespace diff::text::summary
+
+namespace diff::text::summary::is_comment_only_diff {
+namespace {
+
+// The first node of `kind` in preorder.
+code::NodeId find_kind(const code::ASTMetadata& tree, std::string_view kind) {
+  for (const auto& [id, record] : tree.node_metadata) {
+    if (record.kind == kind) return id;
+  }
+  return 0;
+}
+
+TEST(IsCommentOrInsideComment, OwnKindOrAncestor) {
+  auto js = code::Code::from_string("/* a */ let x = 1; // b\n", code::Language::JavaScript);
+  ASSERT_TRUE(js.metadata.ast.has_value());
+  const auto& tree = *js.metadata.ast;
+  const code::NodeId comment = find_kind(tree, "comment");
+  ASSERT_NE(comment, 0u);
+  EXPECT_TRUE(is_comment_or_inside_comment(comment, tree));
+  EXPECT_FALSE(is_comment_or_inside_comment(find_kind(tree, "identifier"), tree));
+  EXPECT_FALSE(is_comment_or_inside_comment(tree.root(), tree));
+  EXPECT_FALSE(is_comment_or_inside_comment(0, tree));
+}
+
+TEST(IsCommentOrInsideComment, NodeBelowACommentNode) {
+  // Rust's doc comments are comment nodes with children of other kinds.
+  auto rust = code::Code::from_string("/// docs here\nfn f() {}\n", code::Language::Rust);
+  ASSERT_TRUE(rust.metadata.ast.has_value());
+  const auto& tree = *rust.metadata.ast;
+  const code::NodeId comment = find_kind(tree, "line_comment");
+  ASSERT_NE(comment, 0u);
+  const auto& children = tree.node_metadata.at(comment).children;
+  ASSERT_FALSE(children.empty());
+  for (code::NodeId child : children) {
+    EXPECT_FALSE(nodes::is_comment(tree.node_metadata.at(child).kind));
+    EXPECT_TRUE(is_comment_or_inside_comment(child, tree));
+  }
+}
+
+}  // namespace
+}  // namespace diff::text::summary::is_comment_only_diff
