@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "code/unicode.h"
+
 namespace diff::text {
 namespace {
 
@@ -12,35 +14,11 @@ bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 }  // namespace
 
 DecodedChar decode_char(std::string_view text, std::size_t pos) {
-  const auto byte = static_cast<unsigned char>(text[pos]);
-  if (byte < 0x80) return {byte, 1};
-  std::size_t length;
-  char32_t code;
-  char32_t min;
-  if ((byte & 0xE0) == 0xC0) {
-    length = 2, code = byte & 0x1F, min = 0x80;
-  } else if ((byte & 0xF0) == 0xE0) {
-    length = 3, code = byte & 0x0F, min = 0x800;
-  } else if ((byte & 0xF8) == 0xF0) {
-    length = 4, code = byte & 0x07, min = 0x10000;
-  } else {
-    return {0xFFFD, 1};
-  }
-  if (pos + length > text.size()) return {0xFFFD, 1};
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[pos + i]);
-    if (!is_continuation(next)) return {0xFFFD, 1};
-    code = (code << 6) | (next & 0x3F);
-  }
-  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {0xFFFD, 1};
-  return {code, length};
+  if (auto ch = code::unicode::decode_at(text, pos)) return {ch->code_point, ch->length};
+  return {0xFFFD, 1};
 }
 
-bool is_whitespace(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
-}
+bool is_whitespace(char32_t c) { return code::unicode::is_white_space(c); }
 
 bool is_word_char(char32_t c) {
   if (c < 0x80) {

@@ -22,8 +22,10 @@ namespace fs = std::filesystem;
 using render_options::TextOperation;
 
 fs::path corpus_dir() {
-  const char* source = std::getenv("VELTRANE_SOURCE");
-  return fs::path(source ? source : ".") / "src/diff/text/testdata/line_pairs";
+  if (const char* source = std::getenv("VELTRANE_SOURCE")) {
+    return fs::path(source) / "src/diff/text/testdata/line_pairs";
+  }
+  return fs::path(__FILE__).parent_path() / "testdata/line_pairs";
 }
 
 std::string read_file(const fs::path& path) {
