@@ -253,11 +253,7 @@ TextDiff plain_text_line_diff_with_max_edit(std::string_view before, std::string
       apted::common::myers::myers_lcs(trimmed_keys(before_lines), trimmed_keys(after_lines), max_edit);
 
   TextDiff out;
-  if (matches) {
-    // Mostly one entry per line; a few more where lines pair up.
-    out.before.reserve(before_lines.size() + before_lines.size() / 16 + 16);
-    out.after.reserve(after_lines.size() + after_lines.size() / 16 + 16);
-  } else {
+  if (!matches) {
     if (!before_lines.empty()) {
       out.before.push_back({range(0, 0, before_lines.size(), 0), range(0, 0, 0, 0), TextOperation::Delete});
     }
@@ -267,6 +263,13 @@ TextDiff plain_text_line_diff_with_max_edit(std::string_view before, std::string
     return out;
   }
 
+  // Found before the lists are built, so that its working memory is gone
+  // again when theirs is needed.
+  auto trailing = trailing_whitespace::changed_trailing_whitespace(before, after);
+
+  // Mostly one entry per line; a few more where lines pair up.
+  out.before.reserve(before_lines.size() + before_lines.size() / 16 + 16);
+  out.after.reserve(after_lines.size() + after_lines.size() / 16 + 16);
   std::size_t b = 0;
   std::size_t a = 0;
   for (const auto& [v, w] : *matches) {
@@ -278,7 +281,6 @@ TextDiff plain_text_line_diff_with_max_edit(std::string_view before, std::string
   emit_gap(before_lines, after_lines, b, before_lines.size(), a, after_lines.size(), out.before,
            out.after);
 
-  auto trailing = trailing_whitespace::changed_trailing_whitespace(before, after);
   trailing_whitespace::without_trailing_runs(out.before, before);
   trailing_whitespace::without_trailing_runs(out.after, after);
   // Merging nothing in would only copy the list.
