@@ -143,6 +143,29 @@ TEST(EditScript, MappedNodesGetNoDecision) {
   EXPECT_EQ(d.before.at(b.id(4)), Decision::matched(a.id(4)));
 }
 
+TEST(EditScript, ContainmentSteersTheRootMatch) {
+  // Something below the before call was mapped into the second after call
+  // earlier, so the first after call may no longer take it cheaply.
+  auto call = [] { return node("call", {leaf("identifier", "a"), leaf("identifier", "b")}); };
+  Tree b({call()}, 10), a({call(), call()}, 1000);
+  resolve::ContainmentCtx containment;
+  containment.before_parents = &b.meta.parents;
+  containment.after_parents = &a.meta.parents;
+  containment.before_tree = &b.meta;
+  containment.after_tree = &a.meta;
+  containment.before_targets[b.id(1)] = {a.id(5)};
+  auto bi = PostorderIndexer::build(b.meta, b.tops(), DirectionMap());
+  auto ai = PostorderIndexer::build(a.meta, a.tops(), DirectionMap());
+  std::uint32_t mask = 0;
+  auto delta = engine::compute_delta(bi.node_count, ai.node_count, b.meta, a.meta, mask, b.tops(),
+                                     a.tops(), DirectionMap(), DirectionMap(), &containment);
+  Decisions plain = compute_edit_mapping(bi, ai, b.meta, a.meta, UnitCostModel{mask}, delta, nullptr);
+  Decisions steered =
+      compute_edit_mapping(bi, ai, b.meta, a.meta, UnitCostModel{mask}, delta, &containment);
+  EXPECT_EQ(plain.before.at(b.id(1)), Decision::matched(a.id(1)));
+  EXPECT_EQ(steered.before.at(b.id(1)), Decision::matched(a.id(4)));
+}
+
 TEST(PostorderIndexer, SeveralRoots) {
   Tree t({node("call", {leaf("identifier", "a"), leaf("identifier", "b")}), leaf("identifier", "c")},
          10);
