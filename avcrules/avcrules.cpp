@@ -1,1 +1,362 @@
-int main() { return 0; }
+// avcrules: turns SELinux AVC denial lines into allow rules or policy-tool
+// commands, each distinct rule once.
+//
+// Only the C library: the program must run on a bare device, so it keeps to
+// fixed buffers and static tables and allocates nothing but one copy of PATH.
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+namespace {
+
+const char kVersion[] = "1.3.4";
+const char kLivePolicy[] = "/sys/fs/selinux/policy";
+const char kDefaultPolicy[] = "/data/local/tmp/policy";
+const char kDefaultMagisk[] = "/product/bin/magiskpolicy";
+
+constexpr int kLineSize = 8192;
+constexpr int kFieldSize = 256;
+constexpr int kMaxPerms = 64;
+constexpr int kPermSize = 32;
+constexpr int kPermListSize = 1024;
+constexpr int kToolSize = 4096;
+constexpr int kSeenMax = 8192;
+
+enum Form { kAllowRules = 0, kSepolicyInject = 1, kMagisk = 2 };
+
+int g_form = kAllowRules;
+int g_direct_load = 0;
+int g_script = 0;
+const char *g_policy_path = kDefaultPolicy;
+const char *g_output_path = kDefaultPolicy;
+char g_sepolicy_inject[kToolSize] = "sepolicy-inject";
+char g_magiskpolicy[kToolSize] = "/product/bin/magiskpolicy";
+
+struct Rule {
+  char source[kFieldSize];
+  char target[kFieldSize];
+  char tclass[kFieldSize];
+  char perms[kPermListSize];
+};
+
+Rule g_seen[kSeenMax];
+// One hash per record, scanned before the record itself: the table is 14 MiB,
+// and touching every record for every denial would be bound by memory.
+unsigned g_seen_hash[kSeenMax];
+int g_seen_count = 0;
+
+// The C locale's white space, fixed so bytes of 128 and above never count.
+bool isspace(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+// The printed commands are meant to be run as root, so every text taken from
+// the input must be a plain name that the shell passes through untouched.
+bool is_name(const char *text, size_t len) {
+  if (len == 0) return false;
+  for (size_t i = 0; i < len; ++i) {
+    unsigned char c = text[i];
+    bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+void copy_cut(char *out, size_t size, const char *text, size_t len) {
+  if (len > size - 1) len = size - 1;
+  memcpy(out, text, len);
+  out[len] = '\0';
+}
+
+// A key counts only where a field starts, so a key quoted inside another
+// field's value (a file name, say) cannot stand in for the real one.
+const char *find_field(const char *line, const char *key) {
+  for (const char *p = strstr(line, key); p; p = strstr(p + 1, key))
+    if (p == line || isspace(p[-1])) return p;
+  return nullptr;
+}
+
+bool extract_context(const char *line, const char *key, char *out, size_t size) {
+  const char *p = find_field(line, key);
+  if (!p) return false;
+  // The context ends with its field: a short one must not take its type from
+  // the next field, and one without a level still has its type.
+  p += strlen(key);
+  for (int colons = 0; colons < 2; ++p) {
+    if (*p == '\0' || isspace(*p)) return false;
+    if (*p == ':') ++colons;
+  }
+  size_t len = 0;
+  while (p[len] != '\0' && p[len] != ':' && !isspace(p[len])) ++len;
+  if (!is_name(p, len)) return false;
+  copy_cut(out, size, p, len);
+  return true;
+}
+
+bool extract_tclass(const char *line, char *out, size_t size) {
+  const char *p = find_field(line, "tclass=");
+  if (!p) return false;
+  p += strlen("tclass=");
+  size_t len = 0;
+  while (p[len] != '\0' && !isspace(p[len])) ++len;
+  if (!is_name(p, len)) return false;
+  copy_cut(out, size, p, len);
+  return true;
+}
+
+// Answers the number of slots filled; 0 also when any name is not plain.
+int extract_perms(const char *line, char perms[][kPermSize], int max) {
+  const char *denied = strstr(line, "denied");
+  if (!denied) return 0;
+  const char *open = strchr(denied, '{');
+  if (!open) return 0;
+  const char *close = strchr(open + 1, '}');
+  if (!close) return 0;
+  char work[kPermListSize];
+  copy_cut(work, sizeof work, open + 1, size_t(close - open - 1));
+
+  static const char kSeparators[] = " \t\n\r";
+  int count = 0;
+  for (const char *p = work + strspn(work, kSeparators); *p; p += strspn(p, kSeparators)) {
+    size_t len = strcspn(p, kSeparators);
+    if (!is_name(p, len)) return 0;
+    if (count < max) copy_cut(perms[count++], kPermSize, p, len);
+    p += len;
+  }
+  return count;
+}
+
+int perm_cmp(const void *a, const void *b) {
+  return strcmp(static_cast<const char *>(a), static_cast<const char *>(b));
+}
+
+int normalize_perms(char perms[][kPermSize], int count, char *out) {
+  qsort(perms, size_t(count), kPermSize, perm_cmp);
+  size_t used = 0;
+  int appended = 0;
+  out[0] = '\0';
+  for (int i = 0; i < count; ++i) {
+    if (i > 0 && strcmp(perms[i], perms[i - 1]) == 0) continue;
+    size_t len = strlen(perms[i]);
+    size_t space = appended > 0 ? 1 : 0;
+    if (used + space + len + 1 > size_t(kPermListSize)) break;
+    if (space) out[used++] = ' ';
+    memcpy(out + used, perms[i], len + 1);
+    used += len;
+    ++appended;
+  }
+  return appended;
+}
+
+unsigned hash_text(unsigned h, const char *s) {
+  for (; *s; ++s) h = (h ^ static_cast<unsigned char>(*s)) * 16777619u;
+  return (h ^ 0xffu) * 16777619u;
+}
+
+bool rule_is_new(const char *source, const char *target, const char *tclass, const char *perms) {
+  unsigned h =
+      hash_text(hash_text(hash_text(hash_text(2166136261u, source), target), tclass), perms);
+  for (int i = 0; i < g_seen_count; ++i) {
+    if (g_seen_hash[i] != h) continue;
+    const Rule &r = g_seen[i];
+    if (strcmp(r.source, source) == 0 && strcmp(r.target, target) == 0 &&
+        strcmp(r.tclass, tclass) == 0 && strcmp(r.perms, perms) == 0)
+      return false;
+  }
+  if (g_seen_count == kSeenMax) return false;
+  Rule &r = g_seen[g_seen_count];
+  copy_cut(r.source, sizeof r.source, source, strlen(source));
+  copy_cut(r.target, sizeof r.target, target, strlen(target));
+  copy_cut(r.tclass, sizeof r.tclass, tclass, strlen(tclass));
+  copy_cut(r.perms, sizeof r.perms, perms, strlen(perms));
+  g_seen_hash[g_seen_count] = h;
+  ++g_seen_count;
+  return true;
+}
+
+void print_command(const char *source, const char *target, const char *tclass, const char *perms,
+                   int form) {
+  if (form == kSepolicyInject) {
+    char commas[kPermListSize];
+    size_t i = 0;
+    for (; perms[i] != '\0' && i < sizeof commas - 1; ++i)
+      commas[i] = perms[i] == ' ' ? ',' : perms[i];
+    commas[i] = '\0';
+    if (g_direct_load)
+      printf("%s -s %s -t %s -c %s -p %s -P %s -l\n", g_sepolicy_inject, source, target, tclass,
+             commas, g_policy_path);
+    else
+      printf("%s -s %s -t %s -c %s -p %s -P %s -o %s\n", g_sepolicy_inject, source, target, tclass,
+             commas, g_policy_path, g_output_path);
+  } else if (form == kMagisk) {
+    printf("%s --live 'allow %s %s %s { %s }'\n", g_magiskpolicy, source, target, tclass, perms);
+  } else {
+    printf("allow %s %s:%s { %s };\n", source, target, tclass, perms);
+  }
+}
+
+bool find_in_path(const char *name, char *out) {
+  const char *path = getenv("PATH");
+  if (!path) return false;
+  char *copy = strdup(path);
+  if (!copy) return false;
+  bool found = false;
+  for (char *entry = copy; entry;) {
+    char *colon = strchr(entry, ':');
+    if (colon) *colon = '\0';
+    char candidate[kToolSize];
+    int n = snprintf(candidate, sizeof candidate, "%s/%s", *entry ? entry : ".", name);
+    if (n >= 0 && n < kToolSize && access(candidate, X_OK) == 0) {
+      copy_cut(out, kToolSize, candidate, size_t(n));
+      found = true;
+      break;
+    }
+    entry = colon ? colon + 1 : nullptr;
+  }
+  free(copy);
+  return found;
+}
+
+void print_help(const char *program) {
+  printf("Usage: %s [OPTIONS] [-i <inputfile>]\n", program);
+  printf("Version: %s\n\n", kVersion);
+  printf("Options:\n");
+  printf("      --sepolicy-inject    Emit sepolicy-inject commands (direct-load form:\n");
+  printf("                           -P %s -l)\n", kLivePolicy);
+  printf("  -S, --sepolicy-script    Emit sepolicy-inject commands wrapped in a\n");
+  printf("                           copy / inject / copy-back / load_policy script\n");
+  printf("                           (uses -P/-o; overrides direct-load)\n");
+  printf("  -L, --direct-load        Same as --sepolicy-inject; kept for clarity\n");
+  printf("      --magisk             Emit magiskpolicy --live commands\n");
+  printf("  -i, --input FILE         Read AVC denials from FILE instead of stdin\n");
+  printf("  -P, --policy PATH        Policy file for sepolicy-inject [default: %s]\n",
+         kDefaultPolicy);
+  printf("  -o, --output PATH        Output file for sepolicy-inject [default: %s]\n",
+         kDefaultPolicy);
+  printf("  -V, --version            Print version and exit\n");
+  printf("  -h, --help               Show this help\n\n");
+  printf("Default input: stdin\n");
+  printf("Without -L, -P or -o, only the missing SELinux rules are printed.\n");
+  printf("sepolicy-inject and magiskpolicy are resolved via PATH if available.\n");
+  printf("Only lines containing both \"avc:\" and \"denied\" are processed.\n");
+  printf("Duplicate rules are printed only once (permissions are normalized).\n");
+}
+
+bool is_option(const char *arg, const char *short_form, const char *long_form) {
+  return strcmp(arg, short_form) == 0 || strcmp(arg, long_form) == 0;
+}
+
+void handle_line(const char *line) {
+  static char source[kFieldSize];
+  static char target[kFieldSize];
+  static char tclass[kFieldSize];
+  static char perms[kMaxPerms][kPermSize];
+  static char list[kPermListSize];
+
+  if (!strstr(line, "avc:") || !strstr(line, "denied")) return;
+  memset(source, 0, sizeof source);
+  memset(target, 0, sizeof target);
+  memset(tclass, 0, sizeof tclass);
+  if (!extract_context(line, "scontext=", source, sizeof source) ||
+      !extract_context(line, "tcontext=", target, sizeof target) ||
+      !extract_tclass(line, tclass, sizeof tclass))
+    return;
+  int count = extract_perms(line, perms, kMaxPerms);
+  if (count == 0) return;
+  if (normalize_perms(perms, count, list) == 0) return;
+  if (!rule_is_new(source, target, tclass, list)) return;
+  print_command(source, target, tclass, list, g_form);
+}
+
+// A script cut short by a full disk must not look like a finished one.
+int finish() {
+  errno = 0;
+  if (fflush(stdout) != 0 || ferror(stdout)) {
+    if (errno == 0) errno = EIO;
+    perror("Cannot write output");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  const char *program = argc > 0 && argv[0] ? argv[0] : "avcrules";
+  const char *input_path = nullptr;
+
+  for (int i = 1; i < argc; ++i) {
+    const char *arg = argv[i];
+    bool has_value = i + 1 < argc;
+    if (strcmp(arg, "--sepolicy-inject") == 0) {
+      g_form = kSepolicyInject;
+      g_direct_load = 1;
+    } else if (is_option(arg, "-S", "--sepolicy-script")) {
+      g_form = kSepolicyInject;
+      g_script = 1;
+    } else if (is_option(arg, "-L", "--direct-load")) {
+      g_direct_load = 1;
+    } else if (strcmp(arg, "--magisk") == 0) {
+      g_form = kMagisk;
+    } else if (has_value && is_option(arg, "-i", "--input")) {
+      input_path = argv[++i];
+    } else if (has_value && is_option(arg, "-P", "--policy")) {
+      g_policy_path = argv[++i];
+    } else if (has_value && is_option(arg, "-o", "--output")) {
+      g_output_path = argv[++i];
+    } else if (is_option(arg, "-V", "--version")) {
+      printf("%s %s\n", program, kVersion);
+      return finish();
+    } else if (is_option(arg, "-h", "--help")) {
+      print_help(program);
+      return finish();
+    } else {
+      fprintf(stderr, "Unknown option: %s\n", arg);
+      fprintf(stderr, "Try '%s --help' for more information.\n", program);
+      return 2;
+    }
+  }
+
+  if (g_direct_load) {
+    g_policy_path = kLivePolicy;
+    if (g_form != kMagisk) g_form = kSepolicyInject;
+    g_script = 0;
+  }
+
+  find_in_path("sepolicy-inject", g_sepolicy_inject);
+  if (!find_in_path("magiskpolicy", g_magiskpolicy))
+    copy_cut(g_magiskpolicy, sizeof g_magiskpolicy, kDefaultMagisk, strlen(kDefaultMagisk));
+
+  FILE *in = stdin;
+  if (input_path) {
+    in = fopen(input_path, "r");
+    if (!in) {
+      perror("Cannot open input file");
+      return 1;
+    }
+  }
+
+  if (g_script) printf("cp %s %s\n", kLivePolicy, g_policy_path);
+
+  // The rest of a line longer than the buffer is dropped, not taken as a line
+  // of its own: a long path name would otherwise start a forged denial there.
+  static char line[kLineSize];
+  bool rest_of_line = false;
+  for (;;) {
+    line[kLineSize - 1] = 1;  // stays set unless the read fills the buffer
+    if (!fgets(line, sizeof line, in)) break;
+    bool full = line[kLineSize - 1] == '\0' && line[kLineSize - 2] != '\n';
+    if (!rest_of_line) handle_line(line);
+    rest_of_line = full;
+  }
+
+  if (g_script) {
+    printf("cp %s %s\n", g_output_path, kLivePolicy);
+    printf("load_policy %s\n", kLivePolicy);
+  }
+
+  if (in != stdin) fclose(in);
+
+  return finish();
+}

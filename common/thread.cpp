@@ -31,7 +31,8 @@ namespace detail {
 Result<pthread_t> start_thread(std::unique_ptr<ThreadStart> start, std::size_t stack_size) {
   pthread_attr_t attr;
   if (int rc = pthread_attr_init(&attr); rc != 0) return fail_os("cannot set up thread", rc);
-  if (stack_size < PTHREAD_STACK_MIN) stack_size = PTHREAD_STACK_MIN;
+  const auto min_stack = static_cast<std::size_t>(PTHREAD_STACK_MIN);
+  if (stack_size < min_stack) stack_size = min_stack;
   std::string name = start->name;
   if (int rc = pthread_attr_setstacksize(&attr, stack_size); rc != 0) {
     pthread_attr_destroy(&attr);

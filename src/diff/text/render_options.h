@@ -1,0 +1,67 @@
+// The ten switches that choose which changed ranges are painted and how,
+// with their presets and their table in the configuration file.
+#pragma once
+
+#include <toml++/toml.h>
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "common/error.h"
+
+namespace diff::text::render_options {
+
+struct RenderOptions {
+  // Field order is the option index and the order of the configuration keys.
+  bool leading_whitespace = true;
+  bool structural_punctuation = true;
+  bool whole_pair_updates = false;
+  bool paint_reindent_only_moves = true;
+  bool paint_displaced_moves = true;
+  bool paint_resized_moves = true;
+  bool whole_identifier_updates = true;
+  bool interior_whitespace = true;
+  bool changed_trailing_whitespace = true;
+  bool whole_word_updates = true;
+
+  static constexpr std::size_t COUNT = 10;
+
+  static constexpr RenderOptions minimal() {
+    return {false, false, false, false, false, false, false, false, false, false};
+  }
+  static constexpr RenderOptions extended() { return {}; }
+
+  // The option at `index` (0 to 9); null for any other index.
+  bool* field(std::size_t index);
+  const bool* field(std::size_t index) const;
+  // Flips the option at `index`; any other index changes nothing.
+  void toggle(std::size_t index);
+
+  friend bool operator==(const RenderOptions&, const RenderOptions&) = default;
+};
+
+// What the settings panel and the status badge show for one option.
+struct OptionInfo {
+  std::string_view key;
+  std::string_view title;
+  std::string_view short_label;
+};
+extern const std::array<OptionInfo, RenderOptions::COUNT> OPTIONS;
+
+enum class Preset : unsigned char { Minimal, Extended };
+inline constexpr std::array<Preset, 2> PRESETS = {Preset::Minimal, Preset::Extended};
+RenderOptions preset_options(Preset preset);
+std::string_view preset_name(Preset preset);
+std::string_view preset_description(Preset preset);
+
+// Reads the value stored under the `render_options` key. Fails with
+// "missing field `KEY`" for a missing required key and with
+// "invalid type: ..., expected ..." for a value of the wrong kind.
+common::Result<RenderOptions> from_toml(const toml::node& value);
+// The `[render_options]` table as TOML text: header line, then all ten keys
+// in field order, one per line.
+std::string to_toml(const RenderOptions& options);
+
+}  // namespace diff::text::render_options

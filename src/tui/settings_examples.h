@@ -1,0 +1,58 @@
+// The live example of the settings screen's Highlighting tab: small before
+// and after texts, each byte labelled with the operation painted over it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tui::settings_examples {
+
+// A byte that no coloured range covers.
+inline constexpr std::uint8_t UNPAINTED = 255;
+
+struct SettingsExample {
+  std::string_view file_name;  // chooses the language of both sides
+  std::string_view before;
+  std::string_view after;
+};
+
+struct PaintedExample {
+  std::vector<std::uint8_t> before_labels;  // one per byte of before_text
+  std::vector<std::uint8_t> after_labels;
+  std::string before_text;
+  std::string after_text;
+};
+
+// One painted range: (row, byte column) positions, exclusive end, and the
+// operation's numeric value.
+struct LabelRange {
+  std::size_t start_row = 0;
+  std::size_t start_column = 0;
+  std::size_t end_row = 0;
+  std::size_t end_column = 0;
+  std::uint8_t operation = 0;
+};
+
+// One label per byte of `text`: UNPAINTED, or the operation of the last
+// range of value 2 or more that covers the byte. A range with a position
+// outside the text or inside a character paints nothing.
+std::vector<std::uint8_t> labels(std::string_view text, std::span<const LabelRange> ranges);
+
+// The same for any list of ranges with a `source` range and an `operation`.
+template <class Ranges>
+requires requires(const Ranges& r) { r.begin()->source.start_row; }
+std::vector<std::uint8_t> labels(std::string_view text, const Ranges& ranges) {
+  std::vector<LabelRange> plain;
+  plain.reserve(ranges.size());
+  for (const auto& range : ranges) {
+    plain.push_back({range.source.start_row, range.source.start_column, range.source.end_row,
+                     range.source.end_column, static_cast<std::uint8_t>(range.operation)});
+  }
+  return labels(text, std::span<const LabelRange>(plain));
+}
+
+}  // namespace tui::settings_examples

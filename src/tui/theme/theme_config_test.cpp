@@ -1,0 +1,194 @@
+#include "tui/theme/theme_config.h"
+
+#include <gtest/gtest.h>
+
+namespace tui::theme {
+namespace {
+
+using diff::text::render_options::RenderOptions;
+
+constexpr std::string_view DEFAULT_FILE =
+    "theme = \"Dracula\"\n"
+    "layout = \"Auto\"\n"
+    "recent_pairs = []\n"
+    "syntax_theme = \"\"\n"
+    "node_highlight = false\n"
+    "\n"
+    "[custom_palette]\n"
+    "insert_bg = \"#387d52\"\n"
+    "delete_bg = \"#7e3b42\"\n"
+    "move_bg = \"#5c5d64\"\n"
+    "update_bg = \"#787d58\"\n"
+    "overlay_fg = \"#f8f8f2\"\n"
+    "cross_highlight_bg = \"#639dad\"\n"
+    "search_bg = \"#a97f56\"\n"
+    "before_title_fg = \"#cd0000\"\n"
+    "after_title_fg = \"#00cd00\"\n"
+    "\n"
+    "[render_options]\n"
+    "leading_whitespace = true\n"
+    "structural_punctuation = true\n"
+    "whole_pair_updates = false\n"
+    "paint_reindent_only_moves = true\n"
+    "paint_displaced_moves = true\n"
+    "paint_resized_moves = true\n"
+    "whole_identifier_updates = true\n"
+    "interior_whitespace = true\n"
+    "changed_trailing_whitespace = true\n"
+    "whole_word_updates = true\n";
+
+TEST(ThemeConfig, DefaultsWriteTheFixedLayout) {
+  auto text = write_config(ThemeConfig{});
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, DEFAULT_FILE);
+}
+
+TEST(ThemeConfig, EmptyFileLoadsEveryDefault) {
+  auto config = parse_config("");
+  ASSERT_TRUE(config);
+  EXPECT_EQ(*config, ThemeConfig{});
+  EXPECT_EQ(config->render_options, RenderOptions::extended());
+  EXPECT_EQ(config->custom_palette, CustomPalette::from_palette(palette(OverlayTheme::Dracula)));
+}
+
+TEST(ThemeConfig, EveryKeyRoundTrips) {
+  ThemeConfig config;
+  config.theme = OverlayTheme::GruvboxDark;
+  config.layout = PanelLayout::Single;
+  config.recent_pairs = {{"/a/before.rs", "/a/after.rs"},
+                         {"quote\"back\\slash", "tab\tline\nfeed\x01\x7f"},
+                         {"caf\xc3\xa9", "'single'"}};
+  config.custom_palette.search_bg = "not a colour";
+  config.custom_palette.insert_bg = "#ABCDEF";
+  config.syntax_theme = "Solarized (dark)";
+  config.node_highlight = true;
+  config.render_options = RenderOptions::minimal();
+  config.render_options.whole_pair_updates = true;
+  config.wide_columns = 200;
+  auto text = write_config(config);
+  ASSERT_TRUE(text) << text.error().message();
+  auto back = parse_config(*text);
+  ASSERT_TRUE(back) << back.error().message() << "\n" << *text;
+  EXPECT_EQ(*back, config);
+  EXPECT_NE(text->find("\nwide_columns = 200\n"), std::string::npos);
+
+  for (PanelLayout layout : {PanelLayout::Auto, PanelLayout::Dual, PanelLayout::Single}) {
+    for (OverlayTheme theme : OVERLAY_THEMES) {
+      config.layout = layout;
+      config.theme = theme;
+      EXPECT_EQ(parse_config(*write_config(config)), config);
+    }
+  }
+}
+
+TEST(ThemeConfig, RecentPairsLayout) {
+  ThemeConfig config;
+  config.recent_pairs = {{"a", "b"}};
+  EXPECT_NE(write_config(config)->find("recent_pairs = [[\n"
+                                       "    \"a\",\n"
+                                       "    \"b\",\n"
+                                       "]]\n"
+                                       "syntax_theme"),
+            std::string::npos);
+  config.recent_pairs = {{"a", "b"}, {"c", "d"}};
+  EXPECT_NE(write_config(config)->find("recent_pairs = [\n"
+                                       "    [\n"
+                                       "    \"a\",\n"
+                                       "    \"b\",\n"
+                                       "],\n"
+                                       "    [\n"
+                                       "    \"c\",\n"
+                                       "    \"d\",\n"
+                                       "],\n"
+                                       "]\n"
+                                       "syntax_theme"),
+            std::string::npos);
+}
+
+TEST(ThemeConfig, NonUtf8PathCannotBeWritten) {
+  ThemeConfig config;
+  config.recent_pairs = {{"ok", "bad\xff"}};
+  EXPECT_FALSE(write_config(config));
+  config.recent_pairs.clear();
+  config.syntax_theme = "\xc0\x80";
+  EXPECT_FALSE(write_config(config));
+}
+
+TEST(ThemeConfig, AcceptedFiles) {
+  struct Case {
+    std::string_view text;
+    ThemeConfig expected;
+  };
+  ThemeConfig custom_theme;
+  custom_theme.theme = OverlayTheme::Custom;
+  ThemeConfig dual;
+  dual.layout = PanelLayout::Dual;
+  dual.node_highlight = true;
+  ThemeConfig narrow;
+  narrow.wide_columns = 20;
+  ThemeConfig extremes;
+  extremes.wide_columns = 65535;
+  ThemeConfig zero;
+  zero.wide_columns = 0;
+  ThemeConfig word_colour;
+  word_colour.custom_palette.search_bg = "red";
+  ThemeConfig pairs;
+  pairs.recent_pairs = {{"x/../y", "  z"}};
+  const Case cases[] = {
+      {"theme = \"Custom\"\n", custom_theme},
+      {"layout = \"Dual\"\nnode_highlight = true\nunknown = [1, 2]\n[other]\nk = 1\n", dual},
+      {"wide_columns = 20\n", narrow},
+      {"wide_columns = 65535\n", extremes},
+      {"wide_columns = 0\n", zero},
+      {"[custom_palette]\ninsert_bg = \"#387d52\"\ndelete_bg = \"#7e3b42\"\n"
+       "move_bg = \"#5c5d64\"\nupdate_bg = \"#787d58\"\noverlay_fg = \"#f8f8f2\"\n"
+       "cross_highlight_bg = \"#639dad\"\nsearch_bg = \"red\"\n"
+       "before_title_fg = \"#cd0000\"\nafter_title_fg = \"#00cd00\"\nextra = 1\n",
+       word_colour},
+      {"recent_pairs = [['x/../y', '  z']]\n", pairs},
+      {"# only a comment\n", ThemeConfig{}},
+  };
+  for (const auto& c : cases) {
+    auto config = parse_config(c.text);
+    ASSERT_TRUE(config) << c.text << ": " << config.error().message();
+    EXPECT_EQ(*config, c.expected) << c.text;
+  }
+}
+
+TEST(ThemeConfig, RejectedFiles) {
+  const std::string_view cases[] = {
+      "theme = \"dracula\"\n",
+      "theme = 3\n",
+      "layout = \"auto\"\n",
+      "layout = \"Wide\"\n",
+      "recent_pairs = [[\"a\"]]\n",
+      "recent_pairs = [[\"a\", \"b\", \"c\"]]\n",
+      "recent_pairs = [[\"a\", 1]]\n",
+      "recent_pairs = [\"a\", \"b\"]\n",
+      "recent_pairs = \"a\"\n",
+      "[custom_palette]\ninsert_bg = \"#387d52\"\n",
+      "custom_palette = 1\n",
+      "syntax_theme = false\n",
+      "node_highlight = \"true\"\n",
+      "[render_options]\nleading_whitespace = true\n",
+      "wide_columns = 70000\n",
+      "wide_columns = -1\n",
+      "wide_columns = 200.0\n",
+      "wide_columns = \"200\"\n",
+      "theme = \"Dracula\"\ntheme = \"Nord\"\n",
+      "[render_options]\nleading_whitespace = true\nleading_whitespace = false\n"
+      "structural_punctuation = true\n",
+      "theme = \"Dracula\n",
+      "= 1\n",
+  };
+  for (std::string_view text : cases) EXPECT_FALSE(parse_config(text)) << text;
+}
+
+TEST(ThemeConfig, MissingRenderOptionsTableIsExtended) {
+  auto config = parse_config("theme = \"Nord\"\n");
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->render_options, RenderOptions::extended());
+}
+
+}  // namespace
+}  // namespace tui::theme
