@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "diff/apted/common/prematch.h"
+#include "diff/apted/common/residual.h"
 #include "diff/invariants.h"
 #include "diff/solve_unresolved_nodes.h"
 
@@ -12,11 +14,24 @@ namespace diff {
 
 namespace {
 
+bool both_trees(const StepContext& s) { return s.before.tree && s.after.tree; }
+
 // The fixed order of the matching steps. The phases frame them: the pending
 // phase builds the node cache and both metadata records before its steps and
 // counts the unmatched nodes after them; the finish phase obtains the
 // metadata again before its steps and assembles the Diff after them.
 constexpr Step kSteps[] = {
+    {"unique named locals", Phase::Finish, nullptr,
+     [](StepContext& s) {
+       if (!both_trees(s)) return;
+       apted::common::prematch::prematch_unique_named_locals(
+           code::node_id(s.before.tree.root_node()), code::node_id(s.after.tree.root_node()),
+           s.before_meta, s.after_meta, s.diff);
+     }},
+    {"residual resolution", Phase::Finish, nullptr,
+     [](StepContext& s) {
+       if (both_trees(s)) apted::common::residual::resolve_residual(s.before_meta, s.after_meta, s.diff);
+     }},
     {"unresolved nodes", Phase::Finish, nullptr,
      [](StepContext& s) { solve_unresolved_nodes::solve(s.before, s.after, s.cache, s.diff); }},
 };

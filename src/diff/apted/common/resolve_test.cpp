@@ -75,11 +75,5 @@ TEST_F(Containment, AnchorsSplitTheForestsIntoGaps) {
   EXPECT_EQ(adjust(99, a.id(3), 1), 1u);  // no record, no position
 }
 
-TEST(ResolveForest, NotBuiltYetFailsLoudly) {
-  Tree b({leaf("identifier", "a")}, 10), a({leaf("identifier", "a")}, 1000);
-  ASTDiff diff;
-  EXPECT_THROW(resolve_forest(b.tops(), a.tops(), b.meta, a.meta, 0, "x", diff), ::common::Panic);
-}
-
 }  // namespace
 }  // namespace diff::apted::common::resolve
