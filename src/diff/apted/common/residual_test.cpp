@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "diff/apted/apted_test_util.h"
+#include "diff/diff.h"
 #include "diff/pass_harness.h"
 
 namespace diff::apted::common::residual {
@@ -172,6 +173,49 @@ TEST(ResidualPhase, EditedCorpusFilesAreFullyDecided) {
     h.run("residual resolution");
     const auto broken = h.violations(true);
     EXPECT_TRUE(broken.empty()) << entry.path() << ": " << (broken.empty() ? "" : broken.front());
+  }
+}
+
+// The whole pipeline, invariants checked after every step: a function
+// edited in several places stays paired, its edits come out as updates.
+TEST(ResidualPhase, EditsInsideAFunctionAreUpdates) {
+  const char* before_text =
+      "static int clamp(int v, int lo, int hi) {\n  if (v < lo) return lo;\n  return v;\n}\n"
+      "int sum(const int *xs, int n) {\n  int total = 0;\n  for (int i = 0; i < n; i++) {\n"
+      "    total += xs[i];\n  }\n  printf(\"sum %d\\n\", total);\n  return total;\n}\n";
+  const char* after_text =
+      "static int clamp(int v, int lo, int hi) {\n  if (v < lo) return lo;\n  return v;\n}\n"
+      "int sum(const int *xs, int count) {\n  int total = 0;\n  for (int i = 0; i < count; i++) {\n"
+      "    total += xs[i];\n  }\n  printf(\"total %d\\n\", total);\n  return total;\n}\n";
+  const auto before = code::Code::from_string(before_text, Language::C);
+  const auto after = code::Code::from_string(after_text, Language::C);
+  const Diff d = on_pipeline_stack(
+      [&] { return run_finish_phase(run_pending_phase(before, after, {}, check_step), check_step); });
+  const code::ASTMetadata& bm = *before.metadata.ast;
+  const code::ASTMetadata& am = *after.metadata.ast;
+  auto nth = [](const code::ASTMetadata& meta, std::string_view kind, std::string_view text, int n) {
+    for (const auto& [id, record] : meta.node_metadata)
+      if (record.kind == kind && (text.empty() || record.text == text) && n-- == 0) return id;
+    return NodeId{0};
+  };
+  const NodeId sum_before = nth(bm, "function_definition", "", 1);
+  const NodeId sum_after = nth(am, "function_definition", "", 1);
+  ASSERT_EQ(d.ast->before_to_after.get(sum_before), sum_after);
+  EXPECT_EQ(d.ast->mappings.at({sum_before, sum_after}).kind, MappingKind::Match);
+  struct Edit {
+    const char* kind;
+    const char* before;
+    const char* after;
+  } edits[] = {{"identifier", "n", "count"}, {"string_content", "sum %d", "total %d"}};
+  for (const Edit& e : edits) {
+    for (int i = 0;; ++i) {
+      const NodeId b = nth(bm, e.kind, e.before, i);
+      if (b == 0) break;
+      const auto found = d.ast->mapping_for_node(b);
+      ASSERT_TRUE(found) << e.before;
+      EXPECT_EQ(found->second.kind, MappingKind::Update) << e.before;
+      EXPECT_EQ(am.node_metadata.at(found->first).text, e.after);
+    }
   }
 }
 
