@@ -78,19 +78,41 @@ bool is_word_kind_name(std::string_view kind) {
   return kind.size() > 4 && kind.ends_with(kSuffix);
 }
 
-// Leaf reattachment: the one leaf recorded as inserted inside the big after
-// nodes that has this shape.
-std::optional<NodeId> reattachment_target(std::uint64_t shape, const code::ASTMetadata& after_tree,
-                                          const code::NodeSet& big_after, const ASTDiff& diff) {
+// Leaf reattachment looks for leaves recorded as inserted strictly below
+// the big after nodes. Gathering them once per segment, by shape, gives
+// what a search of the whole after tree per leaf would.
+using LeavesByShape = absl::flat_hash_map<std::uint64_t, std::vector<NodeId>>;
+
+LeavesByShape inserted_leaves_below(std::span<const NodeId> big_after,
+                                    const code::ASTMetadata& after_tree, const ASTDiff& diff) {
+  LeavesByShape out;
+  std::vector<NodeId> stack;
+  for (NodeId root : big_after) {
+    const code::ASTNodeMetadata* record = record_of(after_tree, root);
+    if (record) stack.assign(record->children.begin(), record->children.end());
+    while (!stack.empty()) {
+      const NodeId node = stack.back();
+      stack.pop_back();
+      if (const code::ASTNodeMetadata* r = record_of(after_tree, node))
+        stack.insert(stack.end(), r->children.begin(), r->children.end());
+      if (is_big(after_tree, node)) continue;
+      auto partner = diff.after_to_before.get(node);
+      const std::uint64_t* shape = after_tree.node_unordered_shape_hash.find(node);
+      if (partner && *partner == 0 && shape) out[*shape].push_back(node);
+    }
+  }
+  return out;
+}
+
+// The one candidate of this shape still recorded as inserted.
+std::optional<NodeId> reattachment_target(std::uint64_t shape, const LeavesByShape& leaves,
+                                          const ASTDiff& diff) {
+  auto it = leaves.find(shape);
+  if (it == leaves.end()) return std::nullopt;
   std::optional<NodeId> found;
-  for (NodeId a : after_tree.nodes_by_unordered_shape_hash.find(shape)) {
-    if (is_big(after_tree, a)) continue;
+  for (NodeId a : it->second) {
     auto partner = diff.after_to_before.get(a);
     if (!partner || *partner != 0) continue;
-    bool below = false;
-    for (auto p = after_tree.parents.get(a); p && !below; p = after_tree.parents.get(*p))
-      below = big_after.contains(*p);
-    if (!below) continue;
     if (found) return std::nullopt;
     found = a;
   }
@@ -124,12 +146,13 @@ void resolve_segment(std::span<const NodeId> bs, std::span<const NodeId> as,
   }
   for (std::size_t i = 0; i < big_before.size(); ++i)
     resolve_residual_pair(big_before[i], big_after[i], before_tree, after_tree, mask, kLabel, diff);
-  const code::NodeSet big_after_set(big_after.begin(), big_after.end());
+  std::optional<LeavesByShape> inserted;
   for (NodeId b : bs) {
     if (is_big(before_tree, b) || diff.before_to_after.contains(b)) continue;
     const std::uint64_t* shape = before_tree.node_unordered_shape_hash.find(b);
     if (!shape) continue;
-    if (auto a = reattachment_target(*shape, after_tree, big_after_set, diff)) {
+    if (!inserted) inserted = inserted_leaves_below(big_after, after_tree, diff);
+    if (auto a = reattachment_target(*shape, *inserted, diff)) {
       diff.remove_insert_mapping(*a);
       resolve::resolve_forest({b}, {*a}, before_tree, after_tree, mask, kLabel, diff);
     }
