@@ -55,9 +55,7 @@ using diff::apted::testing::Tree;
 
 const char* const kLeafKinds[] = {"identifier", "number_literal", "+", "comment"};
 
-Spec random_leaf(std::mt19937& rng) {
-  return leaf(kLeafKinds[rng() % 4], rng() % 2 ? "a" : "b");
-}
+Spec random_leaf(std::mt19937& rng) { return leaf(kLeafKinds[rng() % 4], rng() % 2 ? "a" : "b"); }
 
 Spec chain(std::mt19937& rng, int n) {
   Spec s = random_leaf(rng);
@@ -135,12 +133,12 @@ void BM_Engine(benchmark::State& state) {
       namespace apted = diff::apted;
       auto bi = apted::common::PostorderIndexer::build(before.meta, before_roots, none);
       auto ai = apted::common::PostorderIndexer::build(after.meta, after_roots, none);
-      auto delta = apted::engine::compute_delta(bi.node_count, ai.node_count, before.meta, after.meta,
-                                         mask, before_roots, after_roots, none, none, nullptr,
-                                         &stats);
+      auto delta =
+          apted::engine::compute_delta(bi.node_count, ai.node_count, before.meta, after.meta, mask,
+                                       before_roots, after_roots, none, none, nullptr, &stats);
       if (reconstruct) {
-        auto decisions = apted::common::compute_edit_mapping(bi, ai, before.meta, after.meta,
-                                                      apted::common::UnitCostModel{mask}, delta, nullptr);
+        auto decisions = apted::common::compute_edit_mapping(
+            bi, ai, before.meta, after.meta, apted::common::UnitCostModel{mask}, delta, nullptr);
         benchmark::DoNotOptimize(decisions);
       }
       benchmark::DoNotOptimize(delta);

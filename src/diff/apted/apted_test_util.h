@@ -24,7 +24,9 @@ struct Spec {
   std::uint64_t own_hash = 0;  // inner nodes; 0 picks one from the kind
 };
 
-inline Spec leaf(std::string kind, std::string text) { return Spec{std::move(kind), std::move(text), {}, 0}; }
+inline Spec leaf(std::string kind, std::string text) {
+  return Spec{std::move(kind), std::move(text), {}, 0};
+}
 inline Spec node(std::string kind, std::vector<Spec> children, std::uint64_t own_hash = 0) {
   return Spec{std::move(kind), "", std::move(children), own_hash};
 }
@@ -76,7 +78,8 @@ class Tree {
     sizes.push_back(1);
     hashes.push_back(0);
     std::vector<NodeId>& kids = child_store_.emplace_back();
-    std::uint64_t hash = std::hash<std::string>{}(spec.kind) * 31 + std::hash<std::string>{}(spec.text);
+    std::uint64_t hash =
+        std::hash<std::string>{}(spec.kind) * 31 + std::hash<std::string>{}(spec.text);
     for (const Spec& child : spec.children) {
       kids.push_back(base_ + order.size());
       hash = hash * 1000003 ^ add(child, id, order, parents, records, sizes, hashes);
@@ -86,7 +89,8 @@ class Tree {
     sizes[pos] = size;
     code::ASTNodeMetadata& r = records[pos];
     r.kind = strings_.emplace_back(spec.kind);
-    r.text = spec.children.empty() ? std::string_view(strings_.emplace_back(spec.text)) : std::string_view();
+    r.text = spec.children.empty() ? std::string_view(strings_.emplace_back(spec.text))
+                                   : std::string_view();
     r.children = kids;
     std::uint64_t own = spec.own_hash;
     if (!spec.children.empty() && own == 0) own = std::hash<std::string>{}(spec.kind) | 2;
@@ -118,8 +122,8 @@ class Tree {
 // chosen so that renames cost 0, 1 and 3.
 inline Spec random_tree(std::mt19937& rng, int size) {
   static const char* const kInner[] = {"call", "block", "binary_expression"};
-  static const char* const kLeafKinds[] = {"identifier", "type_identifier", "+", "-",
-                                           "number_literal", "comment"};
+  static const char* const kLeafKinds[] = {"identifier", "type_identifier", "+",
+                                           "-",          "number_literal",  "comment"};
   static const char* const kTexts[] = {"a", "b", "//", "// x"};
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   // Parents in preorder: each new node hangs below some node on the path

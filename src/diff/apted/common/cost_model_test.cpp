@@ -30,7 +30,8 @@ TEST(UnitCostModel, RenameCosts) {
     std::uint64_t cost;
   };
   const Case cases[] = {
-      {"identifier kinds, C", leaf("identifier", "x"), leaf("type_identifier", "T"), Language::C, 1},
+      {"identifier kinds, C", leaf("identifier", "x"), leaf("type_identifier", "T"), Language::C,
+       1},
       {"identifier kinds, no families", leaf("identifier", "x"), leaf("type_identifier", "x"),
        Language::Unknown, 1},
       {"+ and - in C", leaf("+", "+"), leaf("-", "-"), Language::C, 1},
@@ -46,8 +47,7 @@ TEST(UnitCostModel, RenameCosts) {
       {"leaf texts differ", leaf("identifier", "a"), leaf("identifier", "b"), Language::C, 1},
       {"leaf texts equal", leaf("identifier", "a"), leaf("identifier", "a"), Language::C, 0},
       {"equal comments", leaf("comment", "//"), leaf("comment", "//"), Language::C, 0},
-      {"inner, equal own text, other children",
-       node("call", {leaf("identifier", "a")}, 7),
+      {"inner, equal own text, other children", node("call", {leaf("identifier", "a")}, 7),
        node("call", {leaf("number_literal", "1"), leaf("identifier", "b")}, 7), Language::C, 0},
       {"inner, other own text, equal children", node("call", {leaf("identifier", "a")}, 7),
        node("call", {leaf("identifier", "a")}, 8), Language::C, 1},
@@ -64,7 +64,8 @@ TEST(UnitCostModel, RenameCosts) {
 TEST(UnitCostModel, KeysPriceLikeRecords) {
   std::mt19937 rng(5);
   std::vector<Spec> pool;
-  for (int i = 0; i < 40; ++i) pool.push_back(testing::random_tree(rng, 1 + static_cast<int>(rng() % 3)));
+  for (int i = 0; i < 40; ++i)
+    pool.push_back(testing::random_tree(rng, 1 + static_cast<int>(rng() % 3)));
   pool.push_back(leaf("comment", "//"));
   pool.push_back(leaf("comment", "# note"));
   pool.push_back(leaf("comment", "/**/"));
@@ -77,7 +78,8 @@ TEST(UnitCostModel, KeysPriceLikeRecords) {
     for (NodeId id : tops) keys.push_back(interner.key(t.record(id)));
     for (std::size_t i = 0; i < tops.size(); ++i) {
       for (std::size_t j = 0; j < tops.size(); ++j) {
-        ASSERT_EQ(model.ren_by_key(keys[i], keys[j]), model.ren(t.record(tops[i]), t.record(tops[j])))
+        ASSERT_EQ(model.ren_by_key(keys[i], keys[j]),
+                  model.ren(t.record(tops[i]), t.record(tops[j])))
             << i << "," << j;
       }
     }
@@ -113,9 +115,16 @@ TEST(IsMarkerOnly, LettersAndDigitsOfAnyScript) {
     bool marker_only;
   };
   const Case cases[] = {
-      {"", true},          {"//", true},          {"/* */", true},  {"** // **", true},
-      {"#", true},         {"// 1", false},       {"//x", false},   {"// \xD0\xB6", false},
-      {"-- \xE4\xB8\xAD", false}, {"\xE2\x85\xA0", false},  // Cyrillic, CJK, Roman numeral
+      {"", true},
+      {"//", true},
+      {"/* */", true},
+      {"** // **", true},
+      {"#", true},
+      {"// 1", false},
+      {"//x", false},
+      {"// \xD0\xB6", false},
+      {"-- \xE4\xB8\xAD", false},
+      {"\xE2\x85\xA0", false},  // Cyrillic, CJK, Roman numeral
   };
   for (const Case& c : cases) EXPECT_EQ(is_marker_only(c.text), c.marker_only) << c.text;
 }
