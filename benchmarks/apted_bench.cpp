@@ -50,28 +50,30 @@ namespace {
 
 using diff::apted::testing::leaf;
 using diff::apted::testing::node;
-using diff::apted::testing::Spec;
+using diff::apted::testing::Outline;
 using diff::apted::testing::Tree;
 
 const char* const kLeafKinds[] = {"identifier", "number_literal", "+", "comment"};
 
-Spec random_leaf(std::mt19937& rng) { return leaf(kLeafKinds[rng() % 4], rng() % 2 ? "a" : "b"); }
+Outline random_leaf(std::mt19937& rng) {
+  return leaf(kLeafKinds[rng() % 4], rng() % 2 ? "a" : "b");
+}
 
-Spec chain(std::mt19937& rng, int n) {
-  Spec s = random_leaf(rng);
+Outline chain(std::mt19937& rng, int n) {
+  Outline s = random_leaf(rng);
   for (int i = 1; i < n; ++i) s = node(rng() % 2 ? "block" : "call", {std::move(s)}, 1 + rng() % 2);
   return s;
 }
 
-Spec flat(std::mt19937& rng, int n) {
-  std::vector<Spec> kids;
+Outline flat(std::mt19937& rng, int n) {
+  std::vector<Outline> kids;
   for (int i = 1; i < n; ++i) kids.push_back(random_leaf(rng));
   return node("block", std::move(kids));
 }
 
 // A complete binary tree of n nodes.
-Spec balanced(std::mt19937& rng, int n, int at = 0) {
-  std::vector<Spec> kids;
+Outline balanced(std::mt19937& rng, int n, int at = 0) {
+  std::vector<Outline> kids;
   for (int c = 2 * at + 1; c <= 2 * at + 2 && c < n; ++c) kids.push_back(balanced(rng, n, c));
   if (kids.empty()) return random_leaf(rng);
   return node(rng() % 2 ? "block" : "call", std::move(kids), 1 + rng() % 2);
@@ -79,10 +81,10 @@ Spec balanced(std::mt19937& rng, int n, int at = 0) {
 
 // A spine whose heavy child alternates between first and last: no single
 // left or right path serves it.
-Spec zigzag(std::mt19937& rng, int n) {
-  Spec s = random_leaf(rng);
+Outline zigzag(std::mt19937& rng, int n) {
+  Outline s = random_leaf(rng);
   for (int i = 2, side = 0; i < n; i += 2, side ^= 1) {
-    std::vector<Spec> kids;
+    std::vector<Outline> kids;
     kids.push_back(std::move(s));
     kids.push_back(random_leaf(rng));
     if (side) std::swap(kids[0], kids[1]);
@@ -91,11 +93,11 @@ Spec zigzag(std::mt19937& rng, int n) {
   return s;
 }
 
-Spec random_shape(std::mt19937& rng, int n) { return diff::apted::testing::random_tree(rng, n); }
+Outline random_shape(std::mt19937& rng, int n) { return diff::apted::testing::random_tree(rng, n); }
 
 enum Shape { kChain, kFlat, kBalanced, kRandom, kZigzag };
 
-Spec make(Shape shape, std::mt19937& rng, int n) {
+Outline make(Shape shape, std::mt19937& rng, int n) {
   switch (shape) {
     case kChain:
       return chain(rng, n);

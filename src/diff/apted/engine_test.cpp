@@ -106,11 +106,11 @@ namespace {
 
 using testing::leaf;
 using testing::node;
-using testing::Spec;
+using testing::Outline;
 using testing::Tree;
 
-Spec chain3() { return node("call", {node("block", {leaf("identifier", "c")})}); }
-Spec cherry() { return node("call", {leaf("identifier", "a"), leaf("identifier", "b")}); }
+Outline chain3() { return node("call", {node("block", {leaf("identifier", "c")})}); }
+Outline cherry() { return node("call", {leaf("identifier", "a"), leaf("identifier", "b")}); }
 
 TEST(AptedIndexer, SingleLeafForest) {
   Tree t({leaf("identifier", "x")}, 10);
@@ -215,7 +215,7 @@ TEST(EngineCtx, ContainmentRaisesRenames) {
 TEST(ComputeDelta, TinyForests) {
   struct Case {
     const char* name;
-    std::vector<Spec> before, after;
+    std::vector<Outline> before, after;
     std::vector<std::uint64_t> cells;  // row-major
     std::size_t cols;
   };

@@ -12,11 +12,11 @@ namespace {
 using code::Language;
 using testing::leaf;
 using testing::node;
-using testing::Spec;
+using testing::Outline;
 using testing::Tree;
 
 // The rename cost of the two top nodes of one tree each, under `language`.
-std::uint64_t ren_of(const Spec& a, const Spec& b, Language language) {
+std::uint64_t ren_of(const Outline& a, const Outline& b, Language language) {
   Tree ta({a}, 10, language), tb({b}, 1000, language);
   UnitCostModel model{diff::nodes::language_operator_family_mask(language)};
   return model.ren(ta.record(ta.id(1)), tb.record(tb.id(1)));
@@ -25,7 +25,7 @@ std::uint64_t ren_of(const Spec& a, const Spec& b, Language language) {
 TEST(UnitCostModel, RenameCosts) {
   struct Case {
     const char* name;
-    Spec a, b;
+    Outline a, b;
     Language language;
     std::uint64_t cost;
   };
@@ -63,7 +63,7 @@ TEST(UnitCostModel, RenameCosts) {
 // covers each of its branches.
 TEST(UnitCostModel, KeysPriceLikeRecords) {
   std::mt19937 rng(5);
-  std::vector<Spec> pool;
+  std::vector<Outline> pool;
   for (int i = 0; i < 40; ++i)
     pool.push_back(testing::random_tree(rng, 1 + static_cast<int>(rng() % 3)));
   pool.push_back(leaf("comment", "//"));

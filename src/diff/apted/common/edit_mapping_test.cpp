@@ -13,7 +13,7 @@ namespace {
 using code::Language;
 using testing::leaf;
 using testing::node;
-using testing::Spec;
+using testing::Outline;
 using testing::Tree;
 
 struct Script {
@@ -87,7 +87,7 @@ TEST(EditScript, OptimalOrderedMappingsOfRandomForests) {
 TEST(EditScript, SingleLeaves) {
   struct Case {
     const char* name;
-    Spec before, after;
+    Outline before, after;
     std::vector<EditEvent::Kind> kinds;
   };
   using K = EditEvent::Kind;

@@ -10,7 +10,7 @@ namespace {
 using code::Language;
 using testing::leaf;
 using testing::node;
-using testing::Spec;
+using testing::Outline;
 using testing::Tree;
 
 ASTMapping labelled(std::uint64_t cost, MappingKind kind) {
@@ -20,7 +20,7 @@ ASTMapping labelled(std::uint64_t cost, MappingKind kind) {
 TEST(ClassifyMatch, KindsAndCosts) {
   struct Case {
     const char* name;
-    Spec before, after;
+    Outline before, after;
     Language language;
     MappingKind kind;
     std::uint64_t cost;
