@@ -17,30 +17,32 @@ namespace diff::apted::testing {
 
 using code::NodeId;
 
-struct Spec {
+struct Outline {
   std::string kind;
   std::string text;  // leaves only
-  std::vector<Spec> children;
+  std::vector<Outline> children;
   std::uint64_t own_hash = 0;  // inner nodes; 0 picks one from the kind
 };
 
-inline Spec leaf(std::string kind, std::string text) { return Spec{std::move(kind), std::move(text), {}, 0}; }
-inline Spec node(std::string kind, std::vector<Spec> children, std::uint64_t own_hash = 0) {
-  return Spec{std::move(kind), "", std::move(children), own_hash};
+inline Outline leaf(std::string kind, std::string text) {
+  return Outline{std::move(kind), std::move(text), {}, 0};
+}
+inline Outline node(std::string kind, std::vector<Outline> children, std::uint64_t own_hash = 0) {
+  return Outline{std::move(kind), "", std::move(children), own_hash};
 }
 
 // One tree: a "document" root whose children are the given top nodes, so
 // that a forest of several roots lives in one tree.
 class Tree {
  public:
-  Tree(std::vector<Spec> tops, NodeId base, code::Language language = code::Language::C)
+  Tree(std::vector<Outline> tops, NodeId base, code::Language language = code::Language::C)
       : base_(base) {
     std::vector<NodeId> order;
     std::vector<NodeId> parents;
     std::vector<code::ASTNodeMetadata> records;
     std::vector<std::uint32_t> sizes;
     std::vector<std::uint64_t> hashes;
-    Spec document = node("document", std::move(tops), 1);
+    Outline document = node("document", std::move(tops), 1);
     add(document, 0, order, parents, records, sizes, hashes);
     auto index = std::make_shared<code::NodeIndex>(order);
     meta.node_metadata = code::NodeTable<code::ASTNodeMetadata>(index, std::move(records));
@@ -65,7 +67,7 @@ class Tree {
   const code::ASTNodeMetadata& record(NodeId id) const { return meta.node_metadata.at(id); }
 
  private:
-  std::uint64_t add(const Spec& spec, NodeId parent, std::vector<NodeId>& order,
+  std::uint64_t add(const Outline& outline, NodeId parent, std::vector<NodeId>& order,
                     std::vector<NodeId>& parents, std::vector<code::ASTNodeMetadata>& records,
                     std::vector<std::uint32_t>& sizes, std::vector<std::uint64_t>& hashes) {
     const std::size_t pos = order.size();
@@ -76,8 +78,9 @@ class Tree {
     sizes.push_back(1);
     hashes.push_back(0);
     std::vector<NodeId>& kids = child_store_.emplace_back();
-    std::uint64_t hash = std::hash<std::string>{}(spec.kind) * 31 + std::hash<std::string>{}(spec.text);
-    for (const Spec& child : spec.children) {
+    std::uint64_t hash =
+        std::hash<std::string>{}(outline.kind) * 31 + std::hash<std::string>{}(outline.text);
+    for (const Outline& child : outline.children) {
       kids.push_back(base_ + order.size());
       hash = hash * 1000003 ^ add(child, id, order, parents, records, sizes, hashes);
     }
@@ -85,14 +88,15 @@ class Tree {
     for (NodeId kid : kids) size += sizes[kid - base_];
     sizes[pos] = size;
     code::ASTNodeMetadata& r = records[pos];
-    r.kind = strings_.emplace_back(spec.kind);
-    r.text = spec.children.empty() ? std::string_view(strings_.emplace_back(spec.text)) : std::string_view();
+    r.kind = strings_.emplace_back(outline.kind);
+    r.text = outline.children.empty() ? std::string_view(strings_.emplace_back(outline.text))
+                                      : std::string_view();
     r.children = kids;
-    std::uint64_t own = spec.own_hash;
-    if (!spec.children.empty() && own == 0) own = std::hash<std::string>{}(spec.kind) | 2;
-    r.own_text_hash = spec.children.empty() ? 0 : own;
+    std::uint64_t own = outline.own_hash;
+    if (!outline.children.empty() && own == 0) own = std::hash<std::string>{}(outline.kind) | 2;
+    r.own_text_hash = outline.children.empty() ? 0 : own;
     hash ^= own;
-    r.token_class = token_class(spec.kind);
+    r.token_class = token_class(outline.kind);
     r.preorder_index = static_cast<std::uint32_t>(pos);
     r.is_named = true;
     hashes[pos] = hash;
@@ -116,10 +120,10 @@ class Tree {
 
 // A random ordered tree of `size` nodes with labels drawn from a small pool
 // chosen so that renames cost 0, 1 and 3.
-inline Spec random_tree(std::mt19937& rng, int size) {
+inline Outline random_tree(std::mt19937& rng, int size) {
   static const char* const kInner[] = {"call", "block", "binary_expression"};
-  static const char* const kLeafKinds[] = {"identifier", "type_identifier", "+", "-",
-                                           "number_literal", "comment"};
+  static const char* const kLeafKinds[] = {"identifier", "type_identifier", "+",
+                                           "-",          "number_literal",  "comment"};
   static const char* const kTexts[] = {"a", "b", "//", "// x"};
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   // Parents in preorder: each new node hangs below some node on the path
@@ -134,9 +138,9 @@ inline Spec random_tree(std::mt19937& rng, int size) {
   }
   std::vector<std::vector<int>> kids(size);
   for (int i = 1; i < size; ++i) kids[parent[i]].push_back(i);
-  std::function<Spec(int)> build = [&](int i) {
+  std::function<Outline(int)> build = [&](int i) {
     if (kids[i].empty()) return leaf(kLeafKinds[pick(6)], kTexts[pick(4)]);
-    std::vector<Spec> children;
+    std::vector<Outline> children;
     for (int c : kids[i]) children.push_back(build(c));
     return node(kInner[pick(3)], std::move(children), 1 + static_cast<std::uint64_t>(pick(2)));
   };
@@ -144,12 +148,12 @@ inline Spec random_tree(std::mt19937& rng, int size) {
 }
 
 // 1 to `max_roots` random trees of at most `max_nodes` nodes in all.
-inline std::vector<Spec> random_forest(std::mt19937& rng, int max_roots, int max_nodes) {
+inline std::vector<Outline> random_forest(std::mt19937& rng, int max_roots, int max_nodes) {
   int roots = 1 + static_cast<int>(rng() % static_cast<unsigned>(max_roots));
   std::vector<int> sizes(roots, 1);
   int extra = static_cast<int>(rng() % static_cast<unsigned>(max_nodes - roots + 1));
   for (int i = 0; i < extra; ++i) ++sizes[rng() % static_cast<unsigned>(roots)];
-  std::vector<Spec> forest;
+  std::vector<Outline> forest;
   for (int size : sizes) forest.push_back(random_tree(rng, size));
   return forest;
 }

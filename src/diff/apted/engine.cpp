@@ -1,12 +1,12 @@
 #include "diff/apted/engine.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "code/unicode.h"
 #include "common/panic.h"
@@ -128,9 +128,8 @@ AptedIndexer AptedIndexer::build(const code::ASTMetadata& tree, std::span<const 
   ix.post_leftmost_leaf.assign(n, 0);
   for (Index post = 0; post < n; ++post) {
     Index v = ix.post_to_pre[post];
-    ix.post_leftmost_leaf[post] = ix.children[v].empty()
-                                      ? post
-                                      : ix.post_leftmost_leaf[ix.pre_to_post[ix.children[v][0]]];
+    ix.post_leftmost_leaf[post] =
+        ix.children[v].empty() ? post : ix.post_leftmost_leaf[ix.pre_to_post[ix.children[v][0]]];
   }
 
   ix.pre_to_rev_pre.assign(n, 0);
@@ -243,7 +242,8 @@ EngineCtx::EngineCtx(const AptedIndexer& before_index_, const AptedIndexer& afte
 }
 
 Index pre_to_extreme_leaf(const AptedIndexer& index, bool right, Index node) {
-  if (right) return index.node_count - 1 - index.rev_post_rightmost_leaf[index.node_count - 1 - node];
+  if (right)
+    return index.node_count - 1 - index.rev_post_rightmost_leaf[index.node_count - 1 - node];
   return index.post_to_pre[index.post_leftmost_leaf[index.pre_to_post[node]]];
 }
 
@@ -415,8 +415,8 @@ Matrix<std::int64_t> compute_strategy(const EngineCtx& ctx) {
   return strategy;
 }
 
-void gted(EngineCtx& ctx, DeltaMatrix& delta, const Matrix<std::int64_t>& strategy,
-          Index offset, Index v, Index w) {
+void gted(EngineCtx& ctx, DeltaMatrix& delta, const Matrix<std::int64_t>& strategy, Index offset,
+          Index v, Index w) {
   const AptedIndexer& b = ctx.before_index;
   const AptedIndexer& a = ctx.after_index;
   if (v == 0) {
@@ -486,25 +486,21 @@ DeltaMatrix run_apted(EngineCtx& ctx) {
   return delta;
 }
 
-Matrix<std::uint64_t> compute_delta(std::size_t before_count, std::size_t after_count,
-                                    const code::ASTMetadata& before_tree,
-                                    const code::ASTMetadata& after_tree,
-                                    const std::uint32_t& operator_mask,
-                                    std::span<const NodeId> before_roots,
-                                    std::span<const NodeId> after_roots,
-                                    const DirectionMap& before_to_after,
-                                    const DirectionMap& after_to_before,
-                                    const common::resolve::ContainmentCtx* containment,
-                                    EngineStats* stats) {
+Matrix<std::uint64_t> compute_delta(
+    std::size_t before_count, std::size_t after_count, const code::ASTMetadata& before_tree,
+    const code::ASTMetadata& after_tree, const std::uint32_t& operator_mask,
+    std::span<const NodeId> before_roots, std::span<const NodeId> after_roots,
+    const DirectionMap& before_to_after, const DirectionMap& after_to_before,
+    const common::resolve::ContainmentCtx* containment, EngineStats* stats) {
   Matrix<std::uint64_t> result(std::max<std::size_t>(before_count, 1),
                                std::max<std::size_t>(after_count, 1), kUnset);
   if (before_count == 0 || after_count == 0) return result;
 
   AptedIndexer before_index = AptedIndexer::build(before_tree, before_roots, before_to_after);
   AptedIndexer after_index = AptedIndexer::build(after_tree, after_roots, after_to_before);
-  ::common::check(before_index.node_count == before_count + 1 &&
-                      after_index.node_count == after_count + 1,
-                  "engine and caller index different forests");
+  ::common::check(
+      before_index.node_count == before_count + 1 && after_index.node_count == after_count + 1,
+      "engine and caller index different forests");
   before_index.fill_subtree_costs(before_tree);
   after_index.fill_subtree_costs(after_tree);
 

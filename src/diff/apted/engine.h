@@ -128,19 +128,15 @@ DeltaMatrix run_apted(EngineCtx& ctx);
 // The delta cells of the real nodes (row r, column c: preorder r + 1 and
 // c + 1 of the engine's index), kUnset where 0 or never computed; at least
 // a 1 x 1 matrix.
-Matrix<std::uint64_t> compute_delta(std::size_t before_count, std::size_t after_count,
-                                    const code::ASTMetadata& before_tree,
-                                    const code::ASTMetadata& after_tree,
-                                    const std::uint32_t& operator_mask,
-                                    std::span<const NodeId> before_roots,
-                                    std::span<const NodeId> after_roots,
-                                    const DirectionMap& before_to_after,
-                                    const DirectionMap& after_to_before,
-                                    const common::resolve::ContainmentCtx* containment,
-                                    EngineStats* stats = nullptr);
+Matrix<std::uint64_t> compute_delta(
+    std::size_t before_count, std::size_t after_count, const code::ASTMetadata& before_tree,
+    const code::ASTMetadata& after_tree, const std::uint32_t& operator_mask,
+    std::span<const NodeId> before_roots, std::span<const NodeId> after_roots,
+    const DirectionMap& before_to_after, const DirectionMap& after_to_before,
+    const common::resolve::ContainmentCtx* containment, EngineStats* stats = nullptr);
 
-void gted(EngineCtx& ctx, DeltaMatrix& delta, const Matrix<std::int64_t>& strategy,
-          Index offset, Index v, Index w);
+void gted(EngineCtx& ctx, DeltaMatrix& delta, const Matrix<std::int64_t>& strategy, Index offset,
+          Index v, Index w);
 
 // Preorder index of the node's leftmost (rightmost with `right`) leaf.
 Index pre_to_extreme_leaf(const AptedIndexer& index, bool right, Index node);
@@ -151,8 +147,8 @@ void collect_key_roots(const AptedIndexer& index, bool right, Index root, Index 
 // Single-path functions: v lies in the tree holding the path (the before
 // tree when `path_in_before`), w in the other. Both return the distance
 // between the subtrees of v and w.
-std::int64_t spf_path(EngineCtx& ctx, DeltaMatrix& delta, bool right, bool path_in_before,
-                      Index v, Index w);
+std::int64_t spf_path(EngineCtx& ctx, DeltaMatrix& delta, bool right, bool path_in_before, Index v,
+                      Index w);
 std::int64_t spf_a(EngineCtx& ctx, DeltaMatrix& delta, bool path_in_before, Index v, Index w,
                    Index leaf);
 

@@ -16,7 +16,7 @@ using testing::Tree;
 
 struct EngineRun {
   EngineRun(const Tree& before, const Tree& after, std::vector<NodeId> before_roots,
-      std::vector<NodeId> after_roots, std::uint32_t mask = 0)
+            std::vector<NodeId> after_roots, std::uint32_t mask = 0)
       : mask_(mask),
         before_index(AptedIndexer::build(before.meta, before_roots, before_to_after)),
         after_index(AptedIndexer::build(after.meta, after_roots, after_to_before)) {
@@ -72,11 +72,12 @@ TEST_P(OracleAgreement, EveryCellOfRandomForests) {
     Tree before(testing::random_forest(rng, 4, 25), 1'000);
     Tree after(testing::random_forest(rng, 4, 25), 100'000);
     EngineRun run(before, after, before.tops(), after.tops(),
-            diff::nodes::language_operator_family_mask(code::Language::C));
+                  diff::nodes::language_operator_family_mask(code::Language::C));
     run.ctx->inner_paths = param.inner_paths;
     if (param.random_renames) {
       for (Index v = 1; v < run.before_index.node_count; ++v)
-        for (Index w = 1; w < run.after_index.node_count; ++w) run.ctx->ren_costs.at(v, w) = rng() % 5;
+        for (Index w = 1; w < run.after_index.node_count; ++w)
+          run.ctx->ren_costs.at(v, w) = rng() % 5;
     }
     DeltaMatrix delta = run_apted(*run.ctx);
     if (run.ctx->stats.spf_a_calls > 0) ++with_spf_a;
@@ -105,11 +106,11 @@ namespace {
 
 using testing::leaf;
 using testing::node;
-using testing::Spec;
+using testing::Outline;
 using testing::Tree;
 
-Spec chain3() { return node("call", {node("block", {leaf("identifier", "c")})}); }
-Spec cherry() { return node("call", {leaf("identifier", "a"), leaf("identifier", "b")}); }
+Outline chain3() { return node("call", {node("block", {leaf("identifier", "c")})}); }
+Outline cherry() { return node("call", {leaf("identifier", "a"), leaf("identifier", "b")}); }
 
 TEST(AptedIndexer, SingleLeafForest) {
   Tree t({leaf("identifier", "x")}, 10);
@@ -167,7 +168,8 @@ TEST(AptedIndexer, MappedRootsAndNodesStayOut) {
 TEST(AptedIndexer, ChainSums) {
   Tree t({chain3()}, 10);
   AptedIndexer ix = AptedIndexer::build(t.meta, t.tops(), DirectionMap());
-  EXPECT_EQ(std::vector<Index>(ix.sizes.begin() + 1, ix.sizes.end()), (std::vector<Index>{3, 2, 1}));
+  EXPECT_EQ(std::vector<Index>(ix.sizes.begin() + 1, ix.sizes.end()),
+            (std::vector<Index>{3, 2, 1}));
   EXPECT_EQ(std::vector<Index>(ix.left_keyroot_sum.begin() + 1, ix.left_keyroot_sum.end()),
             (std::vector<Index>{3, 2, 1}));
   EXPECT_EQ(std::vector<Index>(ix.right_keyroot_sum.begin() + 1, ix.right_keyroot_sum.end()),
@@ -213,7 +215,7 @@ TEST(EngineCtx, ContainmentRaisesRenames) {
 TEST(ComputeDelta, TinyForests) {
   struct Case {
     const char* name;
-    std::vector<Spec> before, after;
+    std::vector<Outline> before, after;
     std::vector<std::uint64_t> cells;  // row-major
     std::size_t cols;
   };

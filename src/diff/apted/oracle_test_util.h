@@ -42,7 +42,11 @@ class ForestDistance {
   using Ren = std::function<std::int64_t(code::NodeId, code::NodeId)>;
 
   ForestDistance(const PostorderForest& f, const PostorderForest& g, Ren ren)
-      : f_(f), g_(g), ren_(std::move(ren)), n_(f.size() + 1), m_(g.size() + 1),
+      : f_(f),
+        g_(g),
+        ren_(std::move(ren)),
+        n_(f.size() + 1),
+        m_(g.size() + 1),
         memo_(static_cast<std::size_t>(n_ * n_ * m_ * m_), -1) {}
 
   // Distance between the postorder ranges [a, b) of F and [c, d) of G.
@@ -55,7 +59,8 @@ class ForestDistance {
     const int lv = f_.leftmost[v], lw = g_.leftmost[w];
     std::int64_t best = between(a, b - 1, c, d) + 1;
     best = std::min(best, between(a, b, c, d - 1) + 1);
-    best = std::min(best, between(a, lv, c, lw) + between(lv, v, lw, w) + ren_(f_.ids[v], g_.ids[w]));
+    best =
+        std::min(best, between(a, lv, c, lw) + between(lv, v, lw, w) + ren_(f_.ids[v], g_.ids[w]));
     slot = best;
     return best;
   }

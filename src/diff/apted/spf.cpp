@@ -1,10 +1,10 @@
 // The single-path functions of the engine. F is the tree that holds the
 // decomposition path, G the other one; whatever the orientation, rename
 // costs and delta cells are addressed [before][after].
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdio>
-
-#include <fmt/format.h>
 
 #include "common/panic.h"
 #include "diff/apted/engine.h"
@@ -69,8 +69,8 @@ class ScratchBorrow {
 
 }  // namespace
 
-std::int64_t spf_path(EngineCtx& ctx, DeltaMatrix& delta, bool right, bool path_in_before,
-                      Index v, Index w) {
+std::int64_t spf_path(EngineCtx& ctx, DeltaMatrix& delta, bool right, bool path_in_before, Index v,
+                      Index w) {
   ++ctx.stats.spf_path_calls;
   const AptedIndexer& f = path_in_before ? ctx.before_index : ctx.after_index;
   const AptedIndexer& g = path_in_before ? ctx.after_index : ctx.before_index;
@@ -90,9 +90,8 @@ std::int64_t spf_path(EngineCtx& ctx, DeltaMatrix& delta, bool right, bool path_
 
   std::vector<Index> key_roots;
   collect_key_roots(g, right, w, pre_to_extreme_leaf(g, right, w), key_roots);
-  std::stable_sort(key_roots.begin(), key_roots.end(), [&](Index x, Index y) {
-    return position(g, x) < position(g, y);
-  });
+  std::stable_sort(key_roots.begin(), key_roots.end(),
+                   [&](Index x, Index y) { return position(g, x) < position(g, y); });
 
   ScratchBorrow borrow(ctx, path_in_before);
   Matrix<std::int64_t>& fd = borrow.matrix();
@@ -167,9 +166,9 @@ std::int64_t spf_a(EngineCtx& ctx, DeltaMatrix& delta, bool path_in_before, Inde
   Matrix<std::int64_t> t(size_w + 1, size_w + 1, 0);
   std::vector<std::int64_t> q(cells, 0);
   std::vector<std::int64_t> fn(cells, -1), ft(cells, -1);
-  ctx.stats.largest_table_bytes = std::max<std::uint64_t>(
-      ctx.stats.largest_table_bytes,
-      (s.cells.size() + t.cells.size() + 3 * cells) * sizeof(std::int64_t));
+  ctx.stats.largest_table_bytes =
+      std::max<std::uint64_t>(ctx.stats.largest_table_bytes,
+                              (s.cells.size() + t.cells.size() + 3 * cells) * sizeof(std::int64_t));
 
   // Links `node` after its nearest leaf `n` (the last cell stands in for a
   // leaf outside the subtree starting at `first`).
@@ -198,8 +197,8 @@ std::int64_t spf_a(EngineCtx& ctx, DeltaMatrix& delta, bool path_in_before, Inde
     const std::int64_t parent = as_signed(f.parents[p]);
     const bool left_part = prev >= 0 && prev - p > 1;
     const bool right_part = prev >= 0 && rprev - rp > 1;
-    const bool only_child = p > 0 && parent >= 0 && p == parent + 1 &&
-                            rp == signed_of(f.pre_to_rev_pre[parent]) + 1;
+    const bool only_child =
+        p > 0 && parent >= 0 && p == parent + 1 && rp == signed_of(f.pre_to_rev_pre[parent]) + 1;
 
     if (left_part) {
       const std::int64_t lf_first = prev - 1;
@@ -249,8 +248,7 @@ std::int64_t spf_a(EngineCtx& ctx, DeltaMatrix& delta, bool path_in_before, Inde
             }
           };
 
-          std::int64_t m = std::min(sp1_at(lg0) + 1,
-                                    (g.is_leaf(lg0) ? c1 : q[lf]) + 1);
+          std::int64_t m = std::min(sp1_at(lg0) + 1, (g.is_leaf(lg0) ? c1 : q[lf]) + 1);
           if (sp3_f < m) {
             std::int64_t x = sp3_f + o.delta_at(lf, lg0);
             if (x < m) m = std::min(m, x + o.ren(lf, lg0));

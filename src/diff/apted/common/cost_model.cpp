@@ -72,8 +72,8 @@ std::uint64_t UnitCostModel::ren(const code::ASTNodeMetadata& a,
 
 std::uint64_t UnitCostModel::ren_by_key(const RenKey& a, const RenKey& b) const {
   if (a.kind_id != b.kind_id) {
-    bool related = (a.is_identifier && b.is_identifier) ||
-                   (a.family_bits & b.family_bits & family_mask) != 0;
+    bool related =
+        (a.is_identifier && b.is_identifier) || (a.family_bits & b.family_bits & family_mask) != 0;
     return related ? kRenameCheap : kRenameProhibitive;
   }
   if (!a.is_leaf || !b.is_leaf) return a.own_hash == b.own_hash ? 0 : kRenameCheap;

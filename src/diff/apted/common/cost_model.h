@@ -3,12 +3,12 @@
 // one construct) or 3 (never cheaper than a delete plus an insert).
 #pragma once
 
+#include <absl/container/flat_hash_map.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <absl/container/flat_hash_map.h>
 
 #include "code/metadata.h"
 

@@ -12,11 +12,11 @@ namespace {
 using code::Language;
 using testing::leaf;
 using testing::node;
-using testing::Spec;
+using testing::Outline;
 using testing::Tree;
 
 // The rename cost of the two top nodes of one tree each, under `language`.
-std::uint64_t ren_of(const Spec& a, const Spec& b, Language language) {
+std::uint64_t ren_of(const Outline& a, const Outline& b, Language language) {
   Tree ta({a}, 10, language), tb({b}, 1000, language);
   UnitCostModel model{diff::nodes::language_operator_family_mask(language)};
   return model.ren(ta.record(ta.id(1)), tb.record(tb.id(1)));
@@ -25,12 +25,13 @@ std::uint64_t ren_of(const Spec& a, const Spec& b, Language language) {
 TEST(UnitCostModel, RenameCosts) {
   struct Case {
     const char* name;
-    Spec a, b;
+    Outline a, b;
     Language language;
     std::uint64_t cost;
   };
   const Case cases[] = {
-      {"identifier kinds, C", leaf("identifier", "x"), leaf("type_identifier", "T"), Language::C, 1},
+      {"identifier kinds, C", leaf("identifier", "x"), leaf("type_identifier", "T"), Language::C,
+       1},
       {"identifier kinds, no families", leaf("identifier", "x"), leaf("type_identifier", "x"),
        Language::Unknown, 1},
       {"+ and - in C", leaf("+", "+"), leaf("-", "-"), Language::C, 1},
@@ -46,8 +47,7 @@ TEST(UnitCostModel, RenameCosts) {
       {"leaf texts differ", leaf("identifier", "a"), leaf("identifier", "b"), Language::C, 1},
       {"leaf texts equal", leaf("identifier", "a"), leaf("identifier", "a"), Language::C, 0},
       {"equal comments", leaf("comment", "//"), leaf("comment", "//"), Language::C, 0},
-      {"inner, equal own text, other children",
-       node("call", {leaf("identifier", "a")}, 7),
+      {"inner, equal own text, other children", node("call", {leaf("identifier", "a")}, 7),
        node("call", {leaf("number_literal", "1"), leaf("identifier", "b")}, 7), Language::C, 0},
       {"inner, other own text, equal children", node("call", {leaf("identifier", "a")}, 7),
        node("call", {leaf("identifier", "a")}, 8), Language::C, 1},
@@ -63,8 +63,9 @@ TEST(UnitCostModel, RenameCosts) {
 // covers each of its branches.
 TEST(UnitCostModel, KeysPriceLikeRecords) {
   std::mt19937 rng(5);
-  std::vector<Spec> pool;
-  for (int i = 0; i < 40; ++i) pool.push_back(testing::random_tree(rng, 1 + static_cast<int>(rng() % 3)));
+  std::vector<Outline> pool;
+  for (int i = 0; i < 40; ++i)
+    pool.push_back(testing::random_tree(rng, 1 + static_cast<int>(rng() % 3)));
   pool.push_back(leaf("comment", "//"));
   pool.push_back(leaf("comment", "# note"));
   pool.push_back(leaf("comment", "/**/"));
@@ -77,7 +78,8 @@ TEST(UnitCostModel, KeysPriceLikeRecords) {
     for (NodeId id : tops) keys.push_back(interner.key(t.record(id)));
     for (std::size_t i = 0; i < tops.size(); ++i) {
       for (std::size_t j = 0; j < tops.size(); ++j) {
-        ASSERT_EQ(model.ren_by_key(keys[i], keys[j]), model.ren(t.record(tops[i]), t.record(tops[j])))
+        ASSERT_EQ(model.ren_by_key(keys[i], keys[j]),
+                  model.ren(t.record(tops[i]), t.record(tops[j])))
             << i << "," << j;
       }
     }
@@ -113,9 +115,16 @@ TEST(IsMarkerOnly, LettersAndDigitsOfAnyScript) {
     bool marker_only;
   };
   const Case cases[] = {
-      {"", true},          {"//", true},          {"/* */", true},  {"** // **", true},
-      {"#", true},         {"// 1", false},       {"//x", false},   {"// \xD0\xB6", false},
-      {"-- \xE4\xB8\xAD", false}, {"\xE2\x85\xA0", false},  // Cyrillic, CJK, Roman numeral
+      {"", true},
+      {"//", true},
+      {"/* */", true},
+      {"** // **", true},
+      {"#", true},
+      {"// 1", false},
+      {"//x", false},
+      {"// \xD0\xB6", false},
+      {"-- \xE4\xB8\xAD", false},
+      {"\xE2\x85\xA0", false},  // Cyrillic, CJK, Roman numeral
   };
   for (const Case& c : cases) EXPECT_EQ(is_marker_only(c.text), c.marker_only) << c.text;
 }

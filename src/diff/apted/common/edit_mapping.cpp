@@ -8,8 +8,7 @@
 namespace diff::apted::common {
 
 PostorderIndexer PostorderIndexer::build(const code::ASTMetadata& tree,
-                                         std::span<const NodeId> roots,
-                                         const DirectionMap& side) {
+                                         std::span<const NodeId> roots, const DirectionMap& side) {
   std::vector<NodeId> preorder;
   std::vector<std::vector<std::size_t>> children;
   std::vector<std::size_t> root_starts;
@@ -59,7 +58,8 @@ PostorderIndexer PostorderIndexer::build(const code::ASTMetadata& tree,
       }
       visited = true;
       const std::size_t p = pos;
-      for (auto c = children[p].rbegin(); c != children[p].rend(); ++c) order.emplace_back(*c, false);
+      for (auto c = children[p].rbegin(); c != children[p].rend(); ++c)
+        order.emplace_back(*c, false);
     }
   }
   return ix;
@@ -109,8 +109,7 @@ void forest_dist_from(const PostorderIndexer& before_index, const PostorderIndex
 std::vector<EditEvent> edit_script(const PostorderIndexer& before_index,
                                    const PostorderIndexer& after_index,
                                    const code::ASTMetadata& before_tree,
-                                   const code::ASTMetadata& after_tree,
-                                   const UnitCostModel& model,
+                                   const code::ASTMetadata& after_tree, const UnitCostModel& model,
                                    const engine::Matrix<std::uint64_t>& delta,
                                    const resolve::ContainmentCtx* containment) {
   const std::size_t n = before_index.node_count, m = after_index.node_count;
@@ -168,8 +167,8 @@ std::vector<EditEvent> edit_script(const PostorderIndexer& before_index,
         events.push_back({EditEvent::Kind::Insert, 0, after_index.node_ids[col - 1]});
         --col;
       } else if (lb[row - 1] == first_row && la[col - 1] == first_col) {
-        events.push_back(
-            {EditEvent::Kind::Match, before_index.node_ids[row - 1], after_index.node_ids[col - 1]});
+        events.push_back({EditEvent::Kind::Match, before_index.node_ids[row - 1],
+                          after_index.node_ids[col - 1]});
         --row;
         --col;
       } else {

@@ -64,8 +64,7 @@ std::vector<RenKey> ren_keys(const PostorderIndexer& index, const code::ASTMetad
 std::vector<EditEvent> edit_script(const PostorderIndexer& before_index,
                                    const PostorderIndexer& after_index,
                                    const code::ASTMetadata& before_tree,
-                                   const code::ASTMetadata& after_tree,
-                                   const UnitCostModel& model,
+                                   const code::ASTMetadata& after_tree, const UnitCostModel& model,
                                    const engine::Matrix<std::uint64_t>& delta,
                                    const resolve::ContainmentCtx* containment);
 

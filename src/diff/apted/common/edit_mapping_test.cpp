@@ -13,7 +13,7 @@ namespace {
 using code::Language;
 using testing::leaf;
 using testing::node;
-using testing::Spec;
+using testing::Outline;
 using testing::Tree;
 
 struct Script {
@@ -87,7 +87,7 @@ TEST(EditScript, OptimalOrderedMappingsOfRandomForests) {
 TEST(EditScript, SingleLeaves) {
   struct Case {
     const char* name;
-    Spec before, after;
+    Outline before, after;
     std::vector<EditEvent::Kind> kinds;
   };
   using K = EditEvent::Kind;
@@ -95,7 +95,10 @@ TEST(EditScript, SingleLeaves) {
       {"same kind and text", leaf("identifier", "a"), leaf("identifier", "a"), {K::Match}},
       {"same kind, other text", leaf("identifier", "a"), leaf("identifier", "b"), {K::Match}},
       // A rename at 3 loses to a delete and an insert; the delete comes first.
-      {"unrelated kinds", leaf("identifier", "a"), leaf("number_literal", "1"), {K::Delete, K::Insert}},
+      {"unrelated kinds",
+       leaf("identifier", "a"),
+       leaf("number_literal", "1"),
+       {K::Delete, K::Insert}},
   };
   for (const Case& c : cases) {
     Tree b({c.before}, 10), a({c.after}, 1000);
@@ -159,7 +162,8 @@ TEST(EditScript, ContainmentSteersTheRootMatch) {
   std::uint32_t mask = 0;
   auto delta = engine::compute_delta(bi.node_count, ai.node_count, b.meta, a.meta, mask, b.tops(),
                                      a.tops(), DirectionMap(), DirectionMap(), &containment);
-  Decisions plain = compute_edit_mapping(bi, ai, b.meta, a.meta, UnitCostModel{mask}, delta, nullptr);
+  Decisions plain =
+      compute_edit_mapping(bi, ai, b.meta, a.meta, UnitCostModel{mask}, delta, nullptr);
   Decisions steered =
       compute_edit_mapping(bi, ai, b.meta, a.meta, UnitCostModel{mask}, delta, &containment);
   EXPECT_EQ(plain.before.at(b.id(1)), Decision::matched(a.id(1)));
@@ -167,8 +171,9 @@ TEST(EditScript, ContainmentSteersTheRootMatch) {
 }
 
 TEST(PostorderIndexer, SeveralRoots) {
-  Tree t({node("call", {leaf("identifier", "a"), leaf("identifier", "b")}), leaf("identifier", "c")},
-         10);
+  Tree t(
+      {node("call", {leaf("identifier", "a"), leaf("identifier", "b")}), leaf("identifier", "c")},
+      10);
   PostorderIndexer ix = PostorderIndexer::build(t.meta, t.tops(), DirectionMap());
   EXPECT_EQ(ix.node_ids, (std::vector<NodeId>{t.id(2), t.id(3), t.id(1), t.id(4)}));
   EXPECT_EQ(ix.post_to_pre, (std::vector<std::size_t>{1, 2, 0, 3}));

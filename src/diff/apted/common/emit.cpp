@@ -51,7 +51,8 @@ std::uint64_t emit_subtree(Side side, NodeId node, const ResolveCtx& ctx, ASTDif
         classify_match(b, a, ctx.before_tree, ctx.after_tree,
                        diff::nodes::language_operator_family_mask(ctx.before_tree.language));
     for (NodeId child : children_of(ctx.before_tree, b)) {
-      if (!diff.before_to_after.contains(child)) total += emit_subtree(Side::Before, child, ctx, diff);
+      if (!diff.before_to_after.contains(child))
+        total += emit_subtree(Side::Before, child, ctx, diff);
     }
     for (NodeId child : children_of(ctx.after_tree, a)) {
       if (diff.after_to_before.contains(child)) continue;
@@ -113,8 +114,8 @@ void emit_identical_subtree(NodeId before, NodeId after, const code::ASTMetadata
 }
 
 bool compute_has_match_below(NodeId node, const code::ASTMetadata& tree,
-                             const DirectionMap& side_map,
-                             const code::NodeMap<Decision>& decisions, code::NodeMap<bool>& memo) {
+                             const DirectionMap& side_map, const code::NodeMap<Decision>& decisions,
+                             code::NodeMap<bool>& memo) {
   if (auto it = memo.find(node); it != memo.end()) return it->second;
   if (side_map.is_paired(node)) {
     memo.insert_or_assign(node, true);

@@ -46,10 +46,14 @@ struct PruneSide {
 };
 inline constexpr PruneSide kDeleteSide{
     [](ASTDiff& d) -> DirectionMap& { return d.before_to_after; },
-    [](NodeId id) { return code::NodePair{id, 0}; }};
+    [](NodeId id) {
+      return code::NodePair{id, 0};
+    }};
 inline constexpr PruneSide kInsertSide{
     [](ASTDiff& d) -> DirectionMap& { return d.after_to_before; },
-    [](NodeId id) { return code::NodePair{0, id}; }};
+    [](NodeId id) {
+      return code::NodePair{0, id};
+    }};
 
 using SubtreeCostFn = std::uint64_t (*)(NodeId, const code::ASTMetadata&);
 
@@ -66,7 +70,7 @@ void emit_identical_subtree(NodeId before, NodeId after, const code::ASTMetadata
 // Fills `memo` for the node's subtree: whether the node or a descendant is
 // matched in the diff or by its decision.
 bool compute_has_match_below(NodeId node, const code::ASTMetadata& tree,
-                             const DirectionMap& side_map,
-                             const code::NodeMap<Decision>& decisions, code::NodeMap<bool>& memo);
+                             const DirectionMap& side_map, const code::NodeMap<Decision>& decisions,
+                             code::NodeMap<bool>& memo);
 
 }  // namespace diff::apted::common

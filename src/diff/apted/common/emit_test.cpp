@@ -10,7 +10,7 @@ namespace {
 using code::Language;
 using testing::leaf;
 using testing::node;
-using testing::Spec;
+using testing::Outline;
 using testing::Tree;
 
 ASTMapping labelled(std::uint64_t cost, MappingKind kind) {
@@ -20,7 +20,7 @@ ASTMapping labelled(std::uint64_t cost, MappingKind kind) {
 TEST(ClassifyMatch, KindsAndCosts) {
   struct Case {
     const char* name;
-    Spec before, after;
+    Outline before, after;
     Language language;
     MappingKind kind;
     std::uint64_t cost;
@@ -37,7 +37,8 @@ TEST(ClassifyMatch, KindsAndCosts) {
       {"subtrees and own text differ", node("call", {leaf("identifier", "a")}, 5),
        node("call", {leaf("identifier", "b")}, 6), Language::C, MappingKind::Match, 1},
       {"kind update allowed", leaf("+", "+"), leaf("-", "-"), Language::C, MappingKind::Match, 1},
-      {"kind update refused", leaf("+", "+"), leaf("-", "-"), Language::CSS, MappingKind::Update, 3},
+      {"kind update refused", leaf("+", "+"), leaf("-", "-"), Language::CSS, MappingKind::Update,
+       3},
   };
   for (const Case& c : cases) {
     Tree b({c.before}, 10, c.language), a({c.after}, 1000, c.language);
@@ -69,8 +70,8 @@ struct Emission {
       compute_has_match_below(root, b_.meta, diff.before_to_after, decisions.before, below_before);
     for (NodeId root : a_.tops())
       compute_has_match_below(root, a_.meta, diff.after_to_before, decisions.after, below_after);
-    return ResolveCtx{b_.meta,     a_.meta,     decisions.before, decisions.after,
-                      below_before, below_after, "test"};
+    return ResolveCtx{b_.meta,     a_.meta, decisions.before, decisions.after, below_before,
+                      below_after, "test"};
   }
 
   const Tree& b_;
@@ -189,8 +190,9 @@ TEST(AddPruneMappings, SkipsMatchedSubtreesAndKeepsRecords) {
 }
 
 TEST(EmitIdenticalSubtree, PairsChildrenByPositionAndReplacesMatches) {
-  Tree b({node("call", {leaf("identifier", "a"), leaf("identifier", "b"), leaf("identifier", "c")})},
-         10);
+  Tree b(
+      {node("call", {leaf("identifier", "a"), leaf("identifier", "b"), leaf("identifier", "c")})},
+      10);
   Tree a({node("call", {leaf("identifier", "a"), leaf("identifier", "b"), leaf("identifier", "c"),
                         leaf("identifier", "d"), leaf("identifier", "e")})},
          1000);

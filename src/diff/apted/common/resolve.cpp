@@ -35,8 +35,7 @@ ContainmentKey key_of(NodeId node, const code::NodeMap<std::vector<NodeId>>& tar
 }
 
 // Whether every target climbs up to `root` through `parents`.
-bool all_inside(const std::vector<NodeId>* targets, NodeId root,
-                const code::ParentTable& parents) {
+bool all_inside(const std::vector<NodeId>* targets, NodeId root, const code::ParentTable& parents) {
   if (!targets) return true;
   for (NodeId node : *targets) {
     if (parents.size() == 0) {
@@ -63,9 +62,8 @@ ContainmentKey ContainmentCtx::after_key(NodeId node) const {
 }
 
 std::uint64_t ContainmentCtx::adjust_keyed(const code::ParentTable& before_parents,
-                                           const code::ParentTable& after_parents,
-                                           NodeId before, NodeId after,
-                                           const ContainmentKey& before_key,
+                                           const code::ParentTable& after_parents, NodeId before,
+                                           NodeId after, const ContainmentKey& before_key,
                                            const ContainmentKey& after_key,
                                            std::uint64_t cost) const {
   if (cost > 2) return cost;

@@ -45,9 +45,9 @@ struct ContainmentCtx {
   // when a match would pull an already-mapped descendant out of the other
   // subtree or cross an anchor; otherwise `cost`. Costs above 2 pass as is.
   std::uint64_t adjust_keyed(const code::ParentTable& before_parents,
-                             const code::ParentTable& after_parents, NodeId before,
-                             NodeId after, const ContainmentKey& before_key,
-                             const ContainmentKey& after_key, std::uint64_t cost) const;
+                             const code::ParentTable& after_parents, NodeId before, NodeId after,
+                             const ContainmentKey& before_key, const ContainmentKey& after_key,
+                             std::uint64_t cost) const;
 };
 
 // Each root stands for its whole subtree; both root lists are consumed.
