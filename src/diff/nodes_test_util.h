@@ -2,7 +2,6 @@
 // tree-sitter, and finding nodes in them by text and kind.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <tree_sitter/api.h>
 
 #include <memory>
@@ -13,6 +12,38 @@
 #include "code/language.h"
 
 namespace diff::nodes::testing {
+
+inline std::string_view node_text(TSNode node, std::string_view source) {
+  uint32_t start = ts_node_start_byte(node);
+  return source.substr(start, ts_node_end_byte(node) - start);
+}
+
+// The first node in preorder below `root` (itself included) with this kind,
+// and this text when given.
+inline std::optional<TSNode> find_node(TSNode root, std::string_view source, std::string_view kind,
+                                       std::optional<std::string_view> text = {}) {
+  if (kind == ts_node_type(root) && (!text || *text == node_text(root, source))) return root;
+  for (uint32_t i = 0, n = ts_node_child_count(root); i < n; ++i) {
+    if (auto hit = find_node(ts_node_child(root, i), source, kind, text)) return hit;
+  }
+  return std::nullopt;
+}
+
+// Indented kinds (with field names and leaf texts), for failure messages.
+inline std::string dump_tree(TSNode root, std::string_view source, int depth = 0) {
+  std::string out(static_cast<std::size_t>(depth) * 2, ' ');
+  out += ts_node_type(root);
+  if (ts_node_child_count(root) == 0) out += " \"" + std::string(node_text(root, source)) + "\"";
+  out += '\n';
+  for (uint32_t i = 0, n = ts_node_child_count(root); i < n; ++i) {
+    if (const char* field = ts_node_field_name_for_child(root, i)) {
+      out.append(static_cast<std::size_t>(depth + 1) * 2, ' ');
+      out += std::string(field) + ":\n";
+    }
+    out += dump_tree(ts_node_child(root, i), source, depth + 1);
+  }
+  return out;
+}
 
 class Parsed {
  public:
@@ -31,45 +62,18 @@ class Parsed {
   const std::string& source() const { return source_; }
   TSNode root() const { return ts_tree_root_node(tree_.get()); }
 
-  std::string_view text(TSNode node) const {
-    uint32_t start = ts_node_start_byte(node);
-    return std::string_view(source_).substr(start, ts_node_end_byte(node) - start);
-  }
+  std::string_view text(TSNode node) const { return node_text(node, source_); }
 
   // The first node in preorder with this kind (and this text, when given).
   std::optional<TSNode> find(std::string_view kind,
                              std::optional<std::string_view> text = {}) const {
     if (!ok()) return std::nullopt;
-    return find_below(root(), kind, text);
+    return find_node(root(), source_, kind, text);
   }
 
-  // Indented kinds of the whole tree, for failure messages.
-  std::string dump() const {
-    std::string out;
-    if (ok()) dump_below(root(), 0, out);
-    return out;
-  }
+  std::string dump() const { return ok() ? dump_tree(root(), source_) : std::string(); }
 
  private:
-  std::optional<TSNode> find_below(TSNode node, std::string_view kind,
-                                   std::optional<std::string_view> text) const {
-    if (kind == ts_node_type(node) && (!text || *text == this->text(node))) return node;
-    for (uint32_t i = 0, n = ts_node_child_count(node); i < n; ++i) {
-      if (auto hit = find_below(ts_node_child(node, i), kind, text)) return hit;
-    }
-    return std::nullopt;
-  }
-
-  void dump_below(TSNode node, int depth, std::string& out) const {
-    out.append(static_cast<std::size_t>(depth) * 2, ' ');
-    out += ts_node_type(node);
-    if (ts_node_child_count(node) == 0) out += " \"" + std::string(text(node)) + "\"";
-    out += '\n';
-    for (uint32_t i = 0, n = ts_node_child_count(node); i < n; ++i) {
-      dump_below(ts_node_child(node, i), depth + 1, out);
-    }
-  }
-
   std::string source_;
   std::unique_ptr<TSTree, decltype(&ts_tree_delete)> tree_;
 };
