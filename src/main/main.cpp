@@ -1,8 +1,49 @@
-#include <cstdio>
+#include <fmt/format.h>
 
-// The command line arrives with the start-up work; until then the program
-// only says that it cannot diff yet.
-int main() {
-  std::fputs("veltrane: not built yet\n", stderr);
+#include <cstdio>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "common/error.h"
+#include "common/sigpipe.h"
+#include "main/args.h"
+#include "main/broken_pipe.h"
+#include "main/git_tail.h"
+#include "main/run.h"
+#include "tui/headless/printable.h"
+#include "tui/headless/write_stdout.h"
+
+namespace {
+
+int report(const common::Error& error) {
+  if (veltrane::is_broken_pipe(error)) return 0;
+  const std::string message = fmt::format(
+      "veltrane: {}\n", tui::headless::printable(common::join_chain(error, ": ")));
+  std::fputs(message.c_str(), stderr);
   return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  common::ignore_sigpipe();
+  std::vector<std::string> args;
+  for (int i = 0; i < argc && argv[i] != nullptr; ++i) args.emplace_back(argv[i]);
+  veltrane::rewrite_git_tail(args);
+
+  auto parsed = veltrane::parse_args(args);
+  if (auto* exit = std::get_if<veltrane::cli::Exit>(&parsed)) {
+    if (exit->status != 0) {
+      std::fputs(exit->text.c_str(), stderr);
+      return exit->status;
+    }
+    if (auto written = tui::headless::write_stdout(exit->text); !written) {
+      return report(written.error());
+    }
+    return 0;
+  }
+  const auto result = veltrane::run(std::get<veltrane::Args>(parsed));
+  if (!result) return report(result.error());
+  return *result;
 }

@@ -1,0 +1,47 @@
+#include "common/printable.h"
+
+#include <gtest/gtest.h>
+
+namespace common {
+namespace {
+
+TEST(Printable, CleanTextIsReturnedWithoutCopying) {
+  const std::string text = "plain text with spaces, \xE4\xB8\xAD and \xC3\xA9";
+  const CowString out = printable(text);
+  EXPECT_TRUE(out.is_borrowed());
+  EXPECT_EQ(out.view().data(), text.data());
+}
+
+TEST(Printable, EscapesControlAndBidiCharacters) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"a\x1b[31m", "a\\x1b[31m"},
+      {"tab\there", "tab\\there"},
+      {"line\nfeed\r", "line\\nfeed\\r"},
+      {std::string("nul\0", 4), "nul\\x00"},
+      {"del\x7f", "del\\x7f"},
+      {"\xC2\x85", "\\u{85}"},                // NEL, a C1 control
+      {"\xC2\x9B" "2J", "\\u{9b}2J"},         // CSI
+      {"\xE2\x80\xAE" "cba", "\\u{202e}cba"},  // right-to-left override
+      {"\xE2\x80\x8E\xE2\x80\x8F", "\\u{200e}\\u{200f}"},
+      {"\xE2\x81\xA6x\xE2\x81\xA9", "\\u{2066}x\\u{2069}"},
+      {"\x9B" "2J", "\xEF\xBF\xBD" "2J"},  // invalid byte: U+FFFD, not raw CSI
+  };
+  for (const auto& c : cases) {
+    const CowString out = printable(c.in);
+    EXPECT_FALSE(out.is_borrowed()) << c.out;
+    EXPECT_EQ(out.view(), c.out);
+  }
+}
+
+TEST(Printable, LeavesNeighboursOfEscapableRangesAlone) {
+  // U+200D (zero width joiner) and U+2065, U+206A sit next to the escaped
+  // ranges but are not bidirectional controls.
+  for (std::string s : {"\xE2\x80\x8D", "\xE2\x81\xA5", "\xE2\x81\xAA", "\xC2\xA0"}) {
+    EXPECT_TRUE(printable(s).is_borrowed());
+  }
+}
+
+}  // namespace
+}  // namespace common

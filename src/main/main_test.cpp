@@ -1,0 +1,174 @@
+// The program itself: exit statuses and which stream each text goes to.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/process.h"
+
+extern char** environ;
+
+namespace {
+
+std::string program() {
+  const char* bin = std::getenv("VELTRANE_BIN");
+  return std::string(bin != nullptr ? bin : "build/bin") + "/veltrane";
+}
+
+struct Ran {
+  int status;
+  std::string out, err;
+};
+
+Ran veltrane(std::vector<std::string> args,
+             std::vector<std::pair<std::string, std::optional<std::string>>> env = {}) {
+  common::Command command;
+  command.argv = {program()};
+  command.argv.insert(command.argv.end(), args.begin(), args.end());
+  command.env = {{"GIT_DIFF_PATH_TOTAL", std::nullopt}, {"OSC1717", std::nullopt}};
+  command.env.insert(command.env.end(), env.begin(), env.end());
+  auto result = common::run_process(command);
+  if (!result) {
+    ADD_FAILURE() << result.error().message();
+    return {};
+  }
+  EXPECT_EQ(result->status.signal, 0);
+  return {result->status.code, result->out, result->err};
+}
+
+TEST(Program, HelpAndVersionGoToStdout) {
+  const Ran version = veltrane({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "veltrane 0.7.0\n");
+  EXPECT_EQ(version.err, "");
+  const Ran help = veltrane({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Exit codes: 0 on success, 2 on error."), std::string::npos);
+  EXPECT_EQ(help.err, "");
+}
+
+TEST(Program, UsageErrorsGoToStderrWithTwo) {
+  for (auto args : std::vector<std::vector<std::string>>{{"--minimal", "--extended", "a", "b"},
+                                                          {"--review", "a", "b"},
+                                                          {"--context", "three", "a", "b"},
+                                                          {"--tui-tick-rate=0", "a", "b"},
+                                                          {"util"}}) {
+    const Ran run = veltrane(args);
+    EXPECT_EQ(run.status, 2) << args[0];
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("error: ")) << run.err;
+  }
+}
+
+TEST(Program, RunErrorsArePrefixedAndExitTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"a"},
+       "veltrane: expected 0 positional arguments (empty viewer), 2 (BEFORE AFTER), or 7 "
+       "(GIT_EXTERNAL_DIFF's `path old-file old-hex old-mode new-file new-hex new-mode`, or 9 with "
+       "git's two extra rename/copy arguments), got 1\n"},
+      {{"--mode", "json"}, "veltrane: `--mode json` needs BEFORE and AFTER - pass two files to diff\n"},
+      {{},  // standard output is a pipe here
+       "veltrane: stdout is not a terminal and no files were given - pass BEFORE and AFTER to run "
+       "in text mode, or run from a real terminal to use the interactive viewer\n"},
+  };
+  for (const auto& c : cases) {
+    const Ran run = veltrane(c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+TEST(Program, FailedDiffOutsideGitsFormExitsTwo) {
+  const Ran run = veltrane({"/nonexistent/a", "/nonexistent/b"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(run.err.starts_with("veltrane: ")) << run.err;
+}
+
+TEST(Program, UnderGitAFailedDiffIsReportedAndExitsZero) {
+  // Paths starting with "-" stay paths: main fences git's tail with "--".
+  const Ran run = veltrane({"--exit-code", "-x.rs", "/nonexistent/-old", "0000000", "100644",
+                            "/nonexistent/-new", "abcdef0", "100644"},
+                           {{"GIT_DIFF_PATH_TOTAL", ""}});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.err.starts_with("veltrane: could not diff -x.rs: ")) << run.err;
+  EXPECT_EQ(run.out, "veltrane: could not diff -x.rs\n");
+  // Without the variable the same words are options.
+  EXPECT_EQ(veltrane({"-x.rs", "/o", "0000000", "100644", "/n", "abcdef0", "100644"}).status, 2);
+}
+
+TEST(Program, ControlCharactersNeverReachTheTerminal) {
+  const Ran run = veltrane({"--\x1b]2;owned\x07"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("\\x1b]2;owned\\x07"), std::string::npos) << run.err;
+}
+
+// Runs veltrane with a standard output pipe whose reader is already gone.
+Ran closed_stdout(std::vector<std::string> args) {
+  int fds[2];
+  EXPECT_EQ(pipe(fds), 0);
+  close(fds[0]);
+  int err_fds[2];
+  EXPECT_EQ(pipe(err_fds), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err_fds[1], 2);
+  posix_spawn_file_actions_addclose(&actions, err_fds[0]);
+  // The test runner may ignore SIGPIPE; the program must not rely on either.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attr, &pipe_signal);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  std::string path = program();
+  std::vector<char*> argv = {path.data()};
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  EXPECT_EQ(posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  close(fds[1]);
+  close(err_fds[1]);
+  Ran run{-1, "", ""};
+  char buffer[4096];
+  for (ssize_t n; (n = read(err_fds[0], buffer, sizeof buffer)) > 0;) run.err.append(buffer, n);
+  close(err_fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST(Program, ClosedPipeExitsZeroSilently) {
+  for (auto args : std::vector<std::vector<std::string>>{{"util", "man"}, {"--help"},
+                                                          {"util", "completions", "zsh"}}) {
+    const Ran run = closed_stdout(args);
+    EXPECT_EQ(run.status, 0) << args[0];
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST(Program, CompletionScriptsGoToStdout) {
+  const Ran run = veltrane({"util", "completions", "bash"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("complete -F _veltrane"), std::string::npos);
+  EXPECT_EQ(run.err, "");
+}
+
+}  // namespace

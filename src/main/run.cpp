@@ -1,0 +1,91 @@
+#include "main/run.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include "main/completions.h"
+#include "main/contained_run.h"
+#include "main/git_configure.h"
+#include "main/jj_configure.h"
+#include "main/man_page.h"
+#include "main/pair_paths.h"
+#include "main/road.h"
+#include "tui/headless/write_stdout.h"
+#include "tui/osc1717.h"
+
+namespace veltrane {
+
+namespace {
+
+common::Result<int> not_built(std::string_view what) {
+  return common::fail(fmt::format("{} is not built yet", what));
+}
+
+common::Result<int> print(const std::string& text) {
+  if (auto written = tui::headless::write_stdout(text); !written) {
+    return common::fail(std::move(written.error()));
+  }
+  return 0;
+}
+
+common::Result<int> run_util(const UtilCommand& command) {
+  if (const auto* completions = std::get_if<Completions>(&command)) {
+    return print(completion_script(veltrane_command(), completions->shell));
+  }
+  if (std::holds_alternative<Man>(command)) return print(man_page(veltrane_command()));
+  return not_built("the terminal graphics probe");
+}
+
+common::Result<int> run_command(const TopCommand& command) {
+  if (std::holds_alternative<Git>(command) || std::holds_alternative<Jj>(command)) {
+    auto io = configure_prompt::Terminal::standard();
+    auto done = std::holds_alternative<Git>(command) ? git_configure::configure(io) : jj_configure::configure(io);
+    if (!done) return common::fail(std::move(done.error()));
+    return 0;
+  }
+  return run_util(std::get<Util>(command).command);
+}
+
+// Reading the pair and diffing it as text or content.
+common::Result<bool> diff_pair(const Args&, Road road, const std::optional<std::string>&) {
+  if (road == Road::Json) return common::fail("JSON output is not built yet");
+  return common::fail("headless output is not built yet");
+}
+
+common::Result<int> text_road(const Args& args, Road road) {
+  bool records = false;
+  if (road != Road::Json && tui::osc1717::negotiated()) {
+    if (auto written = tui::headless::write_stdout("\x1b]1717;1\x1b\\"); !written) {
+      return common::fail(std::move(written.error()));
+    }
+    records = true;
+  }
+  const std::optional<std::string> tag = tag_path(args.paths, records);
+  Outcome outcome = contained([&] { return diff_pair(args, road, tag); });
+  Finish finish = finish_contained(args, road, tag, std::move(outcome));
+  if (!finish.to_stderr.empty()) {
+    std::fputs(finish.to_stderr.c_str(), stderr);
+    std::fflush(stderr);
+  }
+  if (!finish.to_stdout.empty()) {
+    if (auto written = tui::headless::write_stdout(finish.to_stdout); !written) {
+      return common::fail(std::move(written.error()));
+    }
+  }
+  return std::move(finish.status);
+}
+
+}  // namespace
+
+common::Result<int> run(const Args& args) {
+  if (args.command) return run_command(*args.command);
+  if (auto count = check_path_count(args.paths.size()); !count) {
+    return common::fail(std::move(count.error()));
+  }
+  const auto road = choose_road(args, isatty(STDOUT_FILENO) == 1);
+  if (!road) return common::fail(road.error());
+  if (*road == Road::Viewer) return not_built("the interactive viewer");
+  return text_road(args, *road);
+}
+
+}  // namespace veltrane

@@ -1,0 +1,37 @@
+#include "main/run_binary.h"
+
+#include <fmt/format.h>
+
+#include "main/contained_run.h"
+#include "main/pair_paths.h"
+#include "main/tagged.h"
+#include "tui/headless/printable.h"
+#include "tui/headless/write_stdout.h"
+
+namespace veltrane {
+
+std::string binary_notice(const Args& args, std::string_view before_path,
+                          std::string_view after_path, bool differ) {
+  using tui::headless::printable_path;
+  if (is_git_form(args.paths.size())) {
+    return fmt::format("Binary file {} {}\n", printable_path(args.paths[0]),
+                       differ ? "differs" : "is unchanged");
+  }
+  return fmt::format("Binary files {} and {} {}\n", printable_path(before_path),
+                     printable_path(after_path), differ ? "differ" : "are identical");
+}
+
+common::Result<int> run_binary(const Args& args, std::string_view before_path,
+                               std::string_view after_path, std::string_view before,
+                               std::string_view after, const std::optional<std::string>& tag_path) {
+  const bool differ = before != after;
+  // Without content comparisons every binary pair is compared as bytes.
+  if (args.mode == Mode::Json) return common::fail("JSON output is not built yet");
+  const std::string text = binary_notice(args, before_path, after_path, differ);
+  if (auto written = tui::headless::write_stdout(tagged(text, tag_path)); !written) {
+    return common::fail(std::move(written.error()));
+  }
+  return diff_status(args, differ);
+}
+
+}  // namespace veltrane

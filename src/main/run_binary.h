@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/error.h"
+#include "main/args.h"
+
+namespace veltrane {
+
+// Prints the result for a pair that is not text and returns the exit status.
+common::Result<int> run_binary(const Args& args, std::string_view before_path,
+                               std::string_view after_path, std::string_view before,
+                               std::string_view after, const std::optional<std::string>& tag_path);
+
+// "Binary files A and B differ\n" and its kin, paths made printable.
+std::string binary_notice(const Args& args, std::string_view before_path,
+                          std::string_view after_path, bool differ);
+
+}  // namespace veltrane
