@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -21,12 +20,9 @@
 #include "common/thread.h"
 #include "diff/ast_diff.h"
 #include "diff/node_cache.h"
+#include "diff/text/text_diff.h"
 
 namespace diff {
-
-namespace text {
-struct TextDiff;
-}
 
 // Pass switches; every caller turns all four on.
 struct DiffConfig {
@@ -83,9 +79,8 @@ struct PendingDiff {
 struct Diff {
   // Always set by the pipeline.
   std::optional<ASTDiff> ast;
-  // Never filled by the pipeline; held by pointer so that this record needs
-  // no complete type of it.
-  std::shared_ptr<const text::TextDiff> text;
+  // Never filled by the pipeline.
+  std::optional<text::TextDiff> text;
   // The before Code's language, Unknown when it has none.
   code::Language language = code::Language::Unknown;
 
