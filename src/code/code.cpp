@@ -69,20 +69,6 @@ std::optional<std::string> decode_utf32(std::string_view bytes, bool little) {
   return out;
 }
 
-// Text before the root's start and after its end may only be marks and
-// whitespace; a root that leaves anything else out does not describe the
-// file.
-bool root_covers_text(TSNode root, std::string_view text) {
-  std::uint32_t start = ts_node_start_byte(root);
-  std::uint32_t end = ts_node_end_byte(root);
-  if (start > end || end > text.size()) return false;
-  if (!unicode::is_char_boundary(text, start) || !unicode::is_char_boundary(text, end)) return false;
-  auto blank = [](std::string_view s) {
-    return unicode::is_all_white_space(unicode::skip_byte_order_marks(s));
-  };
-  return blank(text.substr(0, start)) && blank(text.substr(end));
-}
-
 const char* read_whole(void* payload, std::uint32_t byte_index, TSPoint, std::uint32_t* bytes_read) {
   auto text = static_cast<const std::string_view*>(payload);
   if (byte_index >= text->size()) {
@@ -117,6 +103,19 @@ Code build(std::string_view text, Language language, bool with_metadata) {
 }
 
 }  // namespace
+
+// A root that leaves anything but marks and whitespace out does not
+// describe the file.
+bool root_covers_text(TSNode root, std::string_view text) {
+  std::uint32_t start = ts_node_start_byte(root);
+  std::uint32_t end = ts_node_end_byte(root);
+  if (start > end || end > text.size()) return false;
+  if (!unicode::is_char_boundary(text, start) || !unicode::is_char_boundary(text, end)) return false;
+  auto blank = [](std::string_view s) {
+    return unicode::is_all_white_space(unicode::skip_byte_order_marks(s));
+  };
+  return blank(text.substr(0, start)) && blank(text.substr(end));
+}
 
 std::optional<std::string> decode_text(std::string_view bytes) {
   switch (detect_encoding(bytes)) {

@@ -75,6 +75,10 @@ std::optional<std::string> decode_text(std::string_view bytes);
 // "UTF-16LE", "UTF-16BE" or "UTF-8".
 std::string_view encoding_name(std::string_view bytes);
 
+// Whether only byte-order marks and whitespace lie outside the root's range,
+// and the range falls on character boundaries.
+bool root_covers_text(TSNode root, std::string_view text);
+
 // Reads a whole file and decodes it.
 common::Result<std::string> read_text(const std::string& path);
 

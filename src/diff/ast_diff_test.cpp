@@ -1,0 +1,163 @@
+#include "diff/ast_diff.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "common/panic.h"
+
+namespace diff {
+namespace {
+
+const ASTMapping kMatch{MappingOrigin::labelled("unique_type_matching"), 3, MappingKind::Match};
+const ASTMapping kDelete{MappingOrigin::Tag::HashDescent, 5, MappingKind::Delete};
+const ASTMapping kInsert{MappingOrigin::Tag::MovedSubtrees, 1, MappingKind::Insert};
+
+using code::NodePair;
+
+std::vector<NodePair> keys(const ASTDiff& d) {
+  std::vector<NodePair> out;
+  for (const auto& [key, mapping] : d.mappings) out.push_back(key);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(MappingValues, TagsKindsAndNames) {
+  EXPECT_EQ(static_cast<int>(MappingKind::Match), 7);
+  EXPECT_EQ(static_cast<int>(MappingKind::DeleteSubtree), 6);
+  EXPECT_EQ(static_cast<std::uint64_t>(MappingOrigin::Tag::Labelled), 6u);
+  EXPECT_EQ(static_cast<std::uint64_t>(MappingOrigin::Tag::UniqueTypeMatching), 12u);
+  EXPECT_EQ(static_cast<std::uint64_t>(MappingOrigin::Tag::SurvivingValues), 28u);
+  EXPECT_EQ(fmt::format("{}", kMatch.origin), "Labelled(unique_type_matching)");
+  EXPECT_EQ(fmt::format("{} {}", kDelete.origin, kDelete.kind), "HashDescent Delete");
+  EXPECT_NE(MappingOrigin::labelled("a"), MappingOrigin::labelled("b"));
+  EXPECT_EQ(MappingOrigin(MappingOrigin::Tag::HashMatch), MappingOrigin());
+}
+
+TEST(ASTDiff, AddMappingWritesAllThreeViewsIdZeroIncluded) {
+  ASTDiff d;
+  d.add_mapping(1, 2, kMatch);
+  d.add_mapping(3, 0, kDelete);
+  d.add_mapping(0, 4, kInsert);
+  EXPECT_EQ(keys(d), (std::vector<NodePair>{{0, 4}, {1, 2}, {3, 0}}));
+  EXPECT_EQ(d.before_to_after.get(1), 2u);
+  EXPECT_EQ(d.after_to_before.get(2), 1u);
+  EXPECT_EQ(d.before_to_after.get(3), 0u);
+  EXPECT_EQ(d.after_to_before.get(0), 3u);  // the delete's echo under id 0
+  EXPECT_EQ(d.before_to_after.get(0), 4u);  // and the insert's
+  // Counts and loops skip the entry under 0.
+  EXPECT_EQ(d.before_to_after.node_count(), 2u);
+  EXPECT_EQ(d.before_to_after.paired_count(), 1u);
+  EXPECT_EQ(d.after_to_before.node_count(), 2u);
+  std::vector<NodeId> seen;
+  for (const auto& [id, partner] : d.before_to_after.nodes()) seen.push_back(id);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<NodeId>{1, 3}));
+  EXPECT_EQ(d.before_to_after.raw().size(), 3u);
+
+  // Re-pairing replaces the partner but keeps the old mapping.
+  d.add_mapping(1, 5, kMatch);
+  EXPECT_EQ(d.before_to_after.get(1), 5u);
+  EXPECT_EQ(d.after_to_before.get(2), 1u);
+  EXPECT_TRUE(d.mappings.contains({1, 2}));
+}
+
+TEST(ASTDiff, Removals) {
+  ASTDiff d;
+  d.add_mapping(1, 2, kMatch);
+  d.add_mapping(1, 3, kMatch);  // 1 now points at 3
+  d.remove_match_mapping(1, 2);
+  EXPECT_FALSE(d.mappings.contains({1, 2}));
+  EXPECT_FALSE(d.before_to_after.contains(1));  // removed though it pointed at 3
+  EXPECT_FALSE(d.after_to_before.contains(2));
+  EXPECT_TRUE(d.after_to_before.contains(3));
+  EXPECT_TRUE(d.mappings.contains({1, 3}));
+
+  d.add_mapping(7, 0, kDelete);
+  d.remove_delete_mapping(7);
+  EXPECT_FALSE(d.mappings.contains({7, 0}));
+  EXPECT_FALSE(d.before_to_after.contains(7));
+  EXPECT_EQ(d.after_to_before.get(0), 7u);  // left alone
+
+  d.add_mapping(0, 8, kInsert);
+  d.remove_insert_mapping(8);
+  EXPECT_FALSE(d.mappings.contains({0, 8}));
+  EXPECT_FALSE(d.after_to_before.contains(8));
+  EXPECT_EQ(d.before_to_after.get(0), 8u);
+
+  // Absent keys are ignored.
+  d.remove_match_mapping(40, 41);
+  d.remove_delete_mapping(40);
+  d.remove_insert_mapping(41);
+  EXPECT_EQ(d.mappings.size(), 1u);
+}
+
+TEST(ASTDiff, GroupWithSurplusBeforeMembers) {
+  ASTDiff d;
+  const NodeId before[] = {11, 12, 13};
+  const NodeId after[] = {21};
+  d.add_group(before, after, kMatch);
+  EXPECT_EQ(keys(d), (std::vector<NodePair>{{11, 21}, {12, 21}, {13, 21}}));
+  for (NodeId b : before) EXPECT_EQ(d.before_to_after.get(b), 21u);
+  EXPECT_EQ(d.after_to_before.get(21), 11u);
+  for (NodeId b : before) EXPECT_EQ(d.before_group.at(b), 0u);
+  EXPECT_EQ(d.after_group.at(21), 0u);
+  ASSERT_EQ(d.groups.size(), 1u);
+  EXPECT_EQ(d.groups[0], (NodeGroup{{11, 12, 13}, {21}}));
+  for (const auto& [key, mapping] : d.mappings) EXPECT_EQ(mapping, kMatch);
+}
+
+TEST(ASTDiff, GroupWithSurplusAfterMembers) {
+  ASTDiff d;
+  d.add_mapping(1, 2, kMatch);  // an earlier group-less pair shifts nothing
+  const NodeId first_before[] = {1};
+  const NodeId first_after[] = {2};
+  d.add_group(first_before, first_after, kMatch);
+  const NodeId before[] = {31};
+  const NodeId after[] = {41, 42};
+  d.add_group(before, after, kInsert);
+  EXPECT_TRUE(d.mappings.contains({31, 41}));
+  EXPECT_TRUE(d.mappings.contains({31, 42}));
+  EXPECT_EQ(d.before_to_after.get(31), 41u);
+  EXPECT_EQ(d.after_to_before.get(41), 31u);
+  EXPECT_EQ(d.after_to_before.get(42), 31u);
+  EXPECT_EQ(d.before_group.at(31), 1u);
+  EXPECT_EQ(d.after_group.at(42), 1u);
+}
+
+TEST(ASTDiff, GroupNeedsBothSides) {
+  ASTDiff d;
+  const NodeId one[] = {1};
+  try {
+    d.add_group(one, {}, kMatch);
+    ADD_FAILURE() << "no panic";
+  } catch (const common::Panic& p) {
+    EXPECT_EQ(p.message(), "a group needs members on both sides");
+  }
+  EXPECT_THROW(d.add_group({}, one, kMatch), common::Panic);
+  EXPECT_TRUE(d.groups.empty());
+}
+
+TEST(ASTDiff, MappingForNode) {
+  ASTDiff d;
+  d.add_mapping(1, 2, kMatch);
+  d.add_mapping(3, 0, kDelete);
+  d.add_mapping(0, 4, kInsert);
+  EXPECT_EQ(d.mapping_for_node(1), (std::pair<NodeId, ASTMapping>{2, kMatch}));
+  EXPECT_EQ(d.mapping_for_node(2), (std::pair<NodeId, ASTMapping>{1, kMatch}));
+  EXPECT_EQ(d.mapping_for_node(3), (std::pair<NodeId, ASTMapping>{0, kDelete}));
+  EXPECT_EQ(d.mapping_for_node(4), (std::pair<NodeId, ASTMapping>{0, kInsert}));
+  EXPECT_EQ(d.mapping_for_node(99), std::nullopt);
+
+  // A before entry without its mapping falls through to the after side.
+  ASTDiff e;
+  e.before_to_after.set(5, 6);
+  e.after_to_before.set(5, 7);
+  e.mappings[{7, 5}] = kMatch;
+  EXPECT_EQ(e.mapping_for_node(5), (std::pair<NodeId, ASTMapping>{7, kMatch}));
+}
+
+}  // namespace
+}  // namespace diff
