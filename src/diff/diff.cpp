@@ -14,7 +14,8 @@ namespace diff {
 
 namespace {
 
-// The fixed order of the matching steps. The phases frame them: the pending
+// The fixed order of the matching steps, one entry per step; a new step goes
+// in at its place in that order. The phases frame them: the pending
 // phase builds the node cache and both metadata records before its steps and
 // counts the unmatched nodes after them; the finish phase obtains the
 // metadata again before its steps and assembles the Diff after them.
