@@ -434,15 +434,57 @@ bool is_reference(std::string_view kind, code::Language language) {
   return contains(language_kinds(language).references, kind);
 }
 
+namespace {
+
+// Every family member with the bits of the families that list it, sorted
+// by kind for binary search.
+struct FamilyEntry {
+  std::string_view kind;
+  std::uint32_t bits;
+};
+
+const std::vector<FamilyEntry>& family_entries() {
+  static const std::vector<FamilyEntry> entries = [] {
+    std::vector<FamilyEntry> out;
+    for (std::size_t bit = 0; bit < OPERATOR_FAMILIES.size(); ++bit) {
+      for (std::string_view kind : OPERATOR_FAMILIES[bit].kinds) {
+        out.push_back({kind, std::uint32_t{1} << bit});
+      }
+    }
+    std::sort(out.begin(), out.end(),
+              [](const FamilyEntry& a, const FamilyEntry& b) { return a.kind < b.kind; });
+    // Merge the entries of kinds that sit in several families.
+    std::vector<FamilyEntry> merged;
+    for (const FamilyEntry& e : out) {
+      if (!merged.empty() && merged.back().kind == e.kind) {
+        merged.back().bits |= e.bits;
+      } else {
+        merged.push_back(e);
+      }
+    }
+    return merged;
+  }();
+  return entries;
+}
+
+std::uint32_t family_bits_of(std::string_view kind) {
+  const auto& entries = family_entries();
+  auto it = std::lower_bound(entries.begin(), entries.end(), kind,
+                             [](const FamilyEntry& e, std::string_view k) { return e.kind < k; });
+  return it != entries.end() && it->kind == kind ? it->bits : 0;
+}
+
+}  // namespace
+
 bool kinds_update_allowed(std::string_view before_kind, std::string_view after_kind,
                           code::Language language) {
   if (before_kind == after_kind) return true;
   if (is_identifier_kind(before_kind) && is_identifier_kind(after_kind)) return true;
-  for (std::uint8_t bit : language_kinds(language).families) {
-    Kinds kinds = OPERATOR_FAMILIES[bit].kinds;
-    if (contains(kinds, before_kind) && contains(kinds, after_kind)) return true;
-  }
-  return false;
+  // Some family of the language's list holds both kinds.
+  std::uint32_t bits = language_operator_family_mask(language);
+  if (bits != 0) bits &= family_bits_of(before_kind);
+  if (bits != 0) bits &= family_bits_of(after_kind);
+  return bits != 0;
 }
 
 std::uint32_t language_operator_family_mask(code::Language language) {

@@ -186,9 +186,10 @@ std::optional<std::string> kotlin_function_name(TSNode node, std::string_view so
 
 std::optional<std::string> rust_impl_name(TSNode node, std::string_view source) {
   auto type = field_text(node, "type", source);
-  if (!type) return std::nullopt;
-  if (auto trait = field_text(node, "trait", source))
+  if (!type || type->empty()) return std::nullopt;
+  if (auto trait = field_text(node, "trait", source); trait && !trait->empty()) {
     return fmt::format("{} for {}", *trait, *type);
+  }
   return std::string(*type);
 }
 
@@ -197,7 +198,6 @@ std::optional<std::string_view> sql_object_reference(TSNode node, std::string_vi
   if (!reference) return std::nullopt;
   return text_of(*reference, source);
 }
-
 
 }  // namespace
 

@@ -152,7 +152,8 @@ void anchor_pair_via_apted(NodeId before, NodeId after, const code::ASTMetadata&
   std::vector<NodeId> before_roots{before};
   std::vector<NodeId> after_roots{after};
   std::uint32_t mask = language_operator_family_mask(before_metadata.language);
-  resolve(before_roots, after_roots, before_metadata, after_metadata, mask, label, diff);
+  resolve(std::move(before_roots), std::move(after_roots), before_metadata, after_metadata, mask,
+          label, diff);
   if (diff.mappings.empty()) return;
   auto it = diff.mappings.find(code::NodePair{before, after});
   if (it != diff.mappings.end()) it->second.origin = origin;

@@ -30,8 +30,8 @@ bool is_diagnostic_statement(TSNode node, code::Language language, std::string_v
 void map_identical_descendants(TSNode before, TSNode after, ASTDiff& diff);
 
 // The engine's forest resolution, as anchor_pair_via_apted calls it.
-using ForestResolver = void (*)(std::vector<code::NodeId>& before_roots,
-                                std::vector<code::NodeId>& after_roots,
+using ForestResolver = void (*)(std::vector<code::NodeId> before_roots,
+                                std::vector<code::NodeId> after_roots,
                                 const code::ASTMetadata& before, const code::ASTMetadata& after,
                                 std::uint32_t family_mask, std::string_view label, ASTDiff& diff);
 

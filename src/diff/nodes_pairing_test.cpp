@@ -204,7 +204,7 @@ struct FakeEngine {
   static inline bool pair_roots = false;
   static inline bool write_other = false;
 
-  static void resolve(std::vector<NodeId>& before, std::vector<NodeId>& after,
+  static void resolve(std::vector<NodeId> before, std::vector<NodeId> after,
                       const code::ASTMetadata&, const code::ASTMetadata&, std::uint32_t family_mask,
                       std::string_view step, ASTDiff& diff) {
     before_roots = before;

@@ -2,7 +2,6 @@
 // tree-sitter, and finding nodes in them by text and kind.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <tree_sitter/api.h>
 
 #include <memory>

@@ -15,7 +15,7 @@ namespace diff::apted::common::resolve {
 // Each root stands for its whole subtree; both root lists are consumed.
 // Mappings made here carry `label`. Afterwards `mappings` holds (before
 // root, after root) exactly when the engine paired those two roots.
-void resolve_forest(std::vector<code::NodeId>& before_roots, std::vector<code::NodeId>& after_roots,
+void resolve_forest(std::vector<code::NodeId> before_roots, std::vector<code::NodeId> after_roots,
                     const code::ASTMetadata& before, const code::ASTMetadata& after,
                     std::uint32_t family_mask, std::string_view label, ASTDiff& diff);
 
