@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -20,13 +19,11 @@
 #include "common/panic.h"
 #include "common/thread.h"
 #include "diff/ast_diff.h"
+#include "diff/hash_tree_matching_positions.h"
 #include "diff/node_cache.h"
+#include "diff/text/text_diff.h"
 
 namespace diff {
-
-namespace text {
-struct TextDiff;
-}
 
 // Pass switches; every caller turns all four on.
 struct DiffConfig {
@@ -83,9 +80,8 @@ struct PendingDiff {
 struct Diff {
   // Always set by the pipeline.
   std::optional<ASTDiff> ast;
-  // Never filled by the pipeline; held by pointer so that this record needs
-  // no complete type of it.
-  std::shared_ptr<const text::TextDiff> text;
+  // Never filled by the pipeline.
+  std::optional<text::TextDiff> text;
   // The before Code's language, Unknown when it has none.
   code::Language language = code::Language::Unknown;
 
@@ -112,6 +108,8 @@ struct StepContext {
   const code::ASTMetadata& after_meta;
   const DiffConfig& config;
   ASTDiff& diff;
+  // Offsets learned by hash matching for the hash descent; pending phase only.
+  hash_tree_matching::ShiftMap* shifts = nullptr;
 };
 
 struct Step {
