@@ -322,11 +322,11 @@ TEST(ResolveChildSequence, FlatFilesPairMembersByName) {
 TEST(ResolveChildSequence, FewSmallLeftoversMakeOneForest) {
   for (int extra : {20, 21}) {
     auto names = [](const char* prefix, int n) {
-      std::vector<testing::Spec> out;
+      std::vector<testing::Outline> out;
       for (int i = 0; i < n; ++i) out.push_back(leaf("identifier", prefix + std::to_string(i)));
       return out;
     };
-    std::vector<testing::Spec> before = names("k", 30), after = names("k", 30);
+    std::vector<testing::Outline> before = names("k", 30), after = names("k", 30);
     for (auto& s : names("d", extra)) before.push_back(s);
     for (auto& s : names("n", 3)) after.push_back(s);
     for (auto& s : names("m", 20)) {

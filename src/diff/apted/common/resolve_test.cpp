@@ -80,8 +80,8 @@ ASTMapping labelled(std::string_view label, std::uint64_t cost, MappingKind kind
   return ASTMapping{MappingOrigin::labelled(label), cost, kind};
 }
 
-std::vector<testing::Spec> leaves(std::size_t n, const std::string& text = "a") {
-  std::vector<testing::Spec> out;
+std::vector<testing::Outline> leaves(std::size_t n, const std::string& text = "a") {
+  std::vector<testing::Outline> out;
   for (std::size_t i = 0; i < n; ++i) out.push_back(leaf("identifier", text + std::to_string(i)));
   return out;
 }
@@ -142,8 +142,8 @@ TEST(ResolveForest, WithoutHashesNothingIsIdenticalByHash) {
 // Two nodes of 60 children: the children are aligned as a sequence and the
 // pair is recorded as a flat-children root.
 TEST(ResolveForest, FlatNodesAlignTheirChildren) {
-  std::vector<testing::Spec> before_children = leaves(60);
-  std::vector<testing::Spec> after_children = leaves(60);
+  std::vector<testing::Outline> before_children = leaves(60);
+  std::vector<testing::Outline> after_children = leaves(60);
   after_children[10] = leaf("identifier", "changed");
   after_children.erase(after_children.begin() + 20);
   after_children.push_back(leaf("identifier", "extra"));
@@ -165,7 +165,7 @@ TEST(ResolveForest, FlatNodesAlignTheirChildren) {
 // nodes are paired at the roots, 600 go to the engine.
 TEST(ResolveForest, PairsAboveTheCapSkipTheEngine) {
   auto blocks = [](std::size_t count, std::size_t width, std::size_t short_by) {
-    std::vector<testing::Spec> out;
+    std::vector<testing::Outline> out;
     for (std::size_t i = 0; i < count; ++i)
       out.push_back(node("block", leaves(width - (i == 0 ? short_by : 0), "x")));
     return out;

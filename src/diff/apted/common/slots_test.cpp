@@ -9,7 +9,7 @@ namespace {
 
 using testing::leaf;
 using testing::node;
-using testing::Spec;
+using testing::Outline;
 using testing::Tree;
 
 // Decisions set by hand on two small trees, and the view a repair reads.
@@ -42,7 +42,7 @@ struct Repair {
   }
 };
 
-Spec stmt(std::string name) {
+Outline stmt(std::string name) {
   return node("expression_statement",
               {node("call_expression", {leaf("identifier", name), leaf(";", ";")})});
 }
@@ -118,8 +118,8 @@ TEST(RepairDelimiterSlots, CloserReturnsToItsPairedList) {
   EXPECT_FALSE(r.partner(8).has_value());
 }
 
-Spec if_statement(std::size_t body_leaves, std::string text) {
-  std::vector<Spec> body;
+Outline if_statement(std::size_t body_leaves, std::string text) {
+  std::vector<Outline> body;
   for (std::size_t i = 0; i < body_leaves; ++i) body.push_back(leaf("identifier", text + std::to_string(i)));
   return node("if_statement", {node("block", body)});
 }
@@ -171,7 +171,7 @@ TEST(PromoteSameSlotPairs, ExistingMatchesOutweighNewOnes) {
 // one candidate leaf is free there.
 TEST(RepairLeafSlots, OnlyAUniqueCandidateTakesTheLeaf) {
   for (int free_copies : {1, 2}) {
-    std::vector<Spec> after_children{leaf("identifier", "v")};
+    std::vector<Outline> after_children{leaf("identifier", "v")};
     if (free_copies == 2) after_children.push_back(leaf("identifier", "v"));
     Tree b({node("call", {leaf("identifier", "v")}), node("other", {})}, 10);
     Tree a({node("call", after_children), node("other", {leaf("identifier", "v")})}, 1000);
