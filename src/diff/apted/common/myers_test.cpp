@@ -317,6 +317,18 @@ TEST(ResolveChildSequence, FlatFilesPairMembersByName) {
   for (int i : {0, 9, 11, 59}) EXPECT_EQ(diff.mappings.at({bf[i], af[i]}).kind, diff::MappingKind::Identical);
 }
 
+// Nodes without a subtree hash align with nothing, not with each other.
+TEST(SubtreeHashKeys, MissingHashesNeverMatch) {
+  Tree b({leaf("identifier", "x"), leaf("identifier", "y")}, 10);
+  Tree a({leaf("identifier", "x"), leaf("identifier", "y")}, 1000);
+  b.meta.node_hash = {};
+  a.meta.node_hash = {};
+  const auto kb = subtree_hash_keys(b.tops(), b.meta, true);
+  const auto ka = subtree_hash_keys(a.tops(), a.meta, false);
+  EXPECT_EQ(myers_lcs(kb, ka, 1000), std::vector<Match>{});
+  EXPECT_FALSE(same_subtree_hash(b.id(1), a.id(1), b.meta, a.meta));
+}
+
 // Leftovers of two flat nodes go to the engine as one forest only while
 // they are small: 20 roots against 3 do, 21 do not.
 TEST(ResolveChildSequence, FewSmallLeftoversMakeOneForest) {
