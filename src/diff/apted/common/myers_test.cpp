@@ -1,0 +1,244 @@
+#include "diff/apted/common/myers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <string>
+
+#include "code/code.h"
+
+namespace diff::apted::common::myers {
+namespace {
+
+using Keys = std::vector<std::uint64_t>;
+
+std::size_t dp_lcs_length(const Keys& a, const Keys& b) {
+  std::vector<std::size_t> prev(b.size() + 1, 0), cur(b.size() + 1, 0);
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      cur[j] = a[i - 1] == b[j - 1] ? prev[j - 1] + 1 : std::max(prev[j], cur[j - 1]);
+    }
+    std::swap(prev, cur);
+  }
+  return prev[b.size()];
+}
+
+void expect_valid_common_subsequence(const Keys& a, const Keys& b, const std::vector<Match>& ms) {
+  for (std::size_t k = 0; k < ms.size(); ++k) {
+    ASSERT_LT(ms[k].first, a.size());
+    ASSERT_LT(ms[k].second, b.size());
+    EXPECT_EQ(a[ms[k].first], b[ms[k].second]);
+    if (k > 0) {
+      EXPECT_LT(ms[k - 1].first, ms[k].first);
+      EXPECT_LT(ms[k - 1].second, ms[k].second);
+    }
+  }
+}
+
+// A sequence of `n` keys drawn from `alphabet` values, small alphabets
+// giving many equal keys.
+Keys random_keys(std::mt19937_64& rng, std::size_t n, std::uint64_t alphabet) {
+  Keys out(n);
+  std::uniform_int_distribution<std::uint64_t> pick(0, alphabet - 1);
+  for (auto& k : out) k = pick(rng);
+  return out;
+}
+
+Keys iota_keys(std::size_t n, std::uint64_t from) {
+  Keys out(n);
+  std::iota(out.begin(), out.end(), from);
+  return out;
+}
+
+TEST(MyersLcs, MatchesDynamicProgrammingOnRandomSequences) {
+  std::mt19937_64 rng(7);
+  for (int round = 0; round < 600; ++round) {
+    const std::uint64_t alphabet = std::uint64_t{1} << (round % 6);  // 1 to 32 values
+    Keys a = random_keys(rng, rng() % 60, alphabet);
+    Keys b = random_keys(rng, rng() % 60, alphabet);
+    auto ms = myers_lcs(a, b, 10000);
+    ASSERT_TRUE(ms.has_value());
+    expect_valid_common_subsequence(a, b, *ms);
+    EXPECT_EQ(ms->size(), dp_lcs_length(a, b)) << "round " << round;
+  }
+}
+
+TEST(MyersLcs, MatchesDynamicProgrammingOnEditedSequences) {
+  // Mostly equal sequences with scattered edits, the shape of real diffs.
+  std::mt19937_64 rng(11);
+  for (int round = 0; round < 100; ++round) {
+    Keys a = random_keys(rng, 200 + rng() % 200, 1000);
+    Keys b;
+    for (auto key : a) {
+      const auto r = rng() % 20;
+      if (r == 0) continue;
+      if (r == 1) b.push_back(rng() % 1000);
+      b.push_back(key);
+    }
+    auto ms = myers_lcs(a, b, 1000);
+    ASSERT_TRUE(ms.has_value());
+    expect_valid_common_subsequence(a, b, *ms);
+    EXPECT_EQ(ms->size(), dp_lcs_length(a, b));
+  }
+}
+
+TEST(MyersLcs, EmptySideGivesEmptyList) {
+  Keys some{1, 2, 3};
+  for (auto [a, b] : {std::pair{Keys{}, some}, std::pair{some, Keys{}}, std::pair{Keys{}, Keys{}}}) {
+    auto ms = myers_lcs(a, b, 0);
+    ASSERT_TRUE(ms.has_value());
+    EXPECT_TRUE(ms->empty());
+  }
+}
+
+TEST(MyersLcs, TieTakesDeletionsFirst) {
+  auto ms = myers_lcs(Keys{1, 2}, Keys{2, 1}, 10);
+  ASSERT_TRUE(ms.has_value());
+  EXPECT_EQ(*ms, (std::vector<Match>{{1, 0}}));
+}
+
+TEST(MyersLcs, NothingInCommon) {
+  const Keys a = iota_keys(3000, 0), b = iota_keys(3000, 10000);
+  EXPECT_FALSE(myers_lcs(a, b, 1000).has_value());
+  EXPECT_FALSE(myers_lcs(a, b, 5999).has_value());
+  auto ms = myers_lcs(a, b, 10000);
+  ASSERT_TRUE(ms.has_value());
+  EXPECT_TRUE(ms->empty());
+}
+
+// a and b share `common` keys in the middle and each has `own` keys of its
+// own around them, so their distance is exactly 2 * own.
+std::pair<Keys, Keys> pair_at_distance(std::size_t own, std::size_t common) {
+  Keys a = iota_keys(own / 2, 1'000'000), b = iota_keys(own / 2, 2'000'000);
+  Keys mid = iota_keys(common, 0);
+  a.insert(a.end(), mid.begin(), mid.end());
+  b.insert(b.end(), mid.begin(), mid.end());
+  Keys ta = iota_keys(own - own / 2, 3'000'000), tb = iota_keys(own - own / 2, 4'000'000);
+  a.insert(a.end(), ta.begin(), ta.end());
+  b.insert(b.end(), tb.begin(), tb.end());
+  return {a, b};
+}
+
+TEST(MyersLcs, BudgetBoundary) {
+  // Distances inside the traced iterations, at their edge and past it.
+  for (std::size_t distance : {2, 40, 2046, 2048, 2050, 3000}) {
+    auto [a, b] = pair_at_distance(distance / 2, 25);
+    auto ms = myers_lcs(a, b, distance);
+    ASSERT_TRUE(ms.has_value()) << distance;
+    EXPECT_EQ(ms->size(), 25u) << distance;
+    expect_valid_common_subsequence(a, b, *ms);
+    EXPECT_FALSE(myers_lcs(a, b, distance - 1).has_value()) << distance;
+  }
+}
+
+// The match list of one traced search over all iterations, as the plain
+// algorithm without a replay gives it.
+std::vector<Match> traced_reference(const Keys& a, const Keys& b) {
+  const std::size_t budget = a.size() + b.size();
+  std::vector<std::uint64_t> v(2 * budget + 3, 0);
+  std::vector<std::uint32_t> trace;
+  auto d = myers_forward(a, b, budget, v, {0, budget, false}, &trace);
+  EXPECT_TRUE(d.has_value());
+  return backtrack_myers(trace, a.size(), b.size(), *d);
+}
+
+TEST(MyersLcs, ReplayGivesTheTracedResult) {
+  // Scripts longer than the traced iterations, with ties and repeated keys,
+  // must come out pair for pair as a single traced search gives them.
+  std::mt19937_64 rng(3);
+  for (int round = 0; round < 4; ++round) {
+    Keys a = random_keys(rng, 1500 + rng() % 500, 40 + round * 300);
+    Keys b = random_keys(rng, 1500 + rng() % 500, 40 + round * 300);
+    auto ms = myers_lcs(a, b, 10000);
+    ASSERT_TRUE(ms.has_value());
+    const std::size_t distance = a.size() + b.size() - 2 * ms->size();
+    ASSERT_GT(distance, 2048u) << round;
+    EXPECT_EQ(*ms, traced_reference(a, b)) << round;
+    EXPECT_EQ(ms->size(), dp_lcs_length(a, b));
+  }
+}
+
+TEST(MyersForward, CountsCommonKeysWithoutTrace) {
+  // The container text detail's use: common = (n + m - d) / 2.
+  Keys a{1, 2, 3, 4, 5}, b{1, 9, 3, 4, 8, 5};
+  const std::size_t budget = a.size() + b.size();
+  std::vector<std::uint64_t> v(2 * budget + 3, 0);
+  auto d = myers_forward(a, b, budget, v, {0, budget, false}, nullptr);
+  ASSERT_TRUE(d.has_value());
+  EXPECT_EQ((a.size() + b.size() - *d) / 2, 4u);
+  std::vector<std::uint64_t> fresh(2 * budget + 3, 0);
+  EXPECT_FALSE(myers_forward(a, b, budget, fresh, {0, 0, true}, nullptr).has_value());
+}
+
+}  // namespace
+}  // namespace diff::apted::common::myers
+
+namespace diff::apted::common::myers {
+namespace {
+
+std::string c_declarations(int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += "int a" + std::to_string(i) + ";\n";
+  return out;
+}
+
+// A JSON array of `count` numbers has 2 * count + 1 children.
+std::string json_array(int count) {
+  std::string out = "[";
+  for (int i = 0; i < count; ++i) out += (i ? "," : "") + std::to_string(i);
+  return out + "]";
+}
+
+TEST(FlatChildren, FromFiftyChildrenOn) {
+  for (int count : {49, 50}) {
+    auto code = code::Code::from_string(c_declarations(count), code::Language::C);
+    ASSERT_TRUE(code.metadata.ast.has_value());
+    const auto& tree = *code.metadata.ast;
+    const code::NodeId root = tree.root();
+    ASSERT_EQ(tree.node_metadata.at(root).children.size(), static_cast<std::size_t>(count));
+    auto children = flat_children(root, tree);
+    if (count == 49) {
+      EXPECT_FALSE(children.has_value());
+    } else {
+      ASSERT_TRUE(children.has_value());
+      EXPECT_TRUE(std::equal(children->begin(), children->end(),
+                             tree.node_metadata.at(root).children.begin(),
+                             tree.node_metadata.at(root).children.end()));
+    }
+  }
+}
+
+TEST(SoleFlatChild, ExactlyOneFlatChild) {
+  struct Case {
+    std::string text;
+    std::optional<std::size_t> want;  // index of the child among the root array's children
+  } cases[] = {
+      {"[" + json_array(25) + ",[1]]", 1},
+      {"[[1]," + json_array(25) + "]", 3},
+      {"[" + json_array(25) + "," + json_array(30) + "]", std::nullopt},
+      {"[[1],[2]]", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto code = code::Code::from_string(c.text, code::Language::JSON);
+    ASSERT_TRUE(code.metadata.ast.has_value());
+    const auto& tree = *code.metadata.ast;
+    // document -> outer array
+    const code::NodeId outer = tree.node_metadata.at(tree.root()).children[0];
+    const auto& children = tree.node_metadata.at(outer).children;
+    auto got = sole_flat_child(outer, tree);
+    if (c.want) {
+      ASSERT_TRUE(got.has_value()) << c.text;
+      EXPECT_EQ(*got, children[*c.want]) << c.text;
+    } else {
+      EXPECT_FALSE(got.has_value()) << c.text;
+    }
+  }
+  auto code = code::Code::from_string("[1]", code::Language::JSON);
+  EXPECT_FALSE(sole_flat_child(0, *code.metadata.ast).has_value());
+  EXPECT_FALSE(flat_children(0, *code.metadata.ast).has_value());
+}
+
+}  // namespace
+}  // namespace diff::apted::common::myers
