@@ -5,7 +5,7 @@
 namespace common {
 namespace {
 
-TEST(Utf8, DecodesValidSequences) {
+TEST(Utf8Decode, DecodesValidSequences) {
   struct Case {
     std::string text;
     char32_t code_point;
@@ -22,7 +22,7 @@ TEST(Utf8, DecodesValidSequences) {
   }
 }
 
-TEST(Utf8, InvalidSequencesReportTheirMaximalSubpart) {
+TEST(Utf8Decode, InvalidSequencesReportTheirMaximalSubpart) {
   struct Case {
     std::string text;
     int length;
@@ -44,7 +44,7 @@ TEST(Utf8, InvalidSequencesReportTheirMaximalSubpart) {
   }
 }
 
-TEST(Utf8, AppendRoundTrips) {
+TEST(Utf8Decode, AppendRoundTrips) {
   for (char32_t c : {U'a', char32_t{0x7FF}, char32_t{0xFFFD}, char32_t{0x10FFFF}}) {
     std::string s;
     append_utf8(s, c);

@@ -69,6 +69,29 @@ TEST(Completions, BashOffersTheRightWords) {
   EXPECT_EQ(bash_complete("veltrane --ba"), "");  // hidden alias
 }
 
+// Completes `line` with the fish script; the offered words, one a line.
+std::string fish_complete(const std::string& line) {
+  const std::string path = ::testing::TempDir() + "/veltrane.fish";
+  std::ofstream(path) << script(Shell::Fish);
+  const auto out = run({"fish", "-c", "source " + path + "; complete -C '" + line + "'"}).out;
+  std::string words;
+  for (std::size_t start = 0; start < out.size();) {
+    std::size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    const std::string entry = out.substr(start, end - start);
+    words += entry.substr(0, entry.find('\t')) + "\n";
+    start = end + 1;
+  }
+  return words;
+}
+
+TEST(Completions, FishOffersTheRightWords) {
+  EXPECT_EQ(fish_complete("veltrane --mo"), "--mode\n");
+  EXPECT_EQ(fish_complete("veltrane util completions "), "bash\nelvish\nfish\npowershell\nzsh\n");
+  EXPECT_EQ(fish_complete("veltrane --color "), "always\nauto\nnever\n");
+  EXPECT_EQ(fish_complete("veltrane --ba"), "");
+}
+
 TEST(Completions, HiddenAliasesAreNeverOffered) {
   // How each script offers an option; help texts may still mention an alias.
   struct Case {
