@@ -61,3 +61,37 @@ inline RangeMatch entry(TextOperation op, TextRange source, TextRange destinatio
 }
 
 }  // namespace diff::text::testing
+
+#include "diff/diff.h"
+#include "diff/hash_tree_matching.h"
+#include "diff/pass_harness.h"
+#include "diff/solve_hash_descent.h"
+#include "diff/text/plain_ranges.h"
+#include "diff/text/render_options.h"
+
+namespace diff::text::testing {
+
+inline TSNode node_of(const PassHarness& h, NodeId id) { return *h.cache().get_in_any(id); }
+
+// Identical-subtree matching by hash and the hash descent, as the pipeline
+// runs them first.
+inline void match_by_hash(PassHarness& h) {
+  h.run([](StepContext& s) {
+    hash_tree_matching::ShiftMap shifts;
+    hash_tree_matching::solve_with_hash_map(
+        s.before, s.after, s.cache, s.diff, s.before_meta.node_unordered_hash,
+        s.after_meta.nodes_by_unordered_hash, MappingOrigin::Tag::HashMatch,
+        MappingOrigin::Tag::IdenticalDescendants, shifts,
+        hash_tree_matching::NodeSelectionConfig{}.to_node_list_selector());
+    solve_hash_descent::solve(s.before, s.after, s.cache, s.diff, shifts);
+  });
+}
+
+// Everything still undecided recorded as deleted or inserted.
+inline void settle(PassHarness& h) { h.run("unresolved nodes"); }
+
+inline TextDiff paint(const PassHarness& h, const render_options::RenderOptions& options = {}) {
+  return plain_ranges(h.before(), h.after(), h.diff(), h.cache(), options);
+}
+
+}  // namespace diff::text::testing
