@@ -135,6 +135,58 @@ TEST(PlainRanges, JavaScriptWordsNamesAndAStatement) {
       << min_before;
 }
 
+// Through the pipeline as it runs, for changes that hash matching settles
+// on its own: whole top-level definitions kept, moved or removed.
+TEST(PlainRanges, ThroughThePipeline) {
+  struct Case {
+    std::string name;
+    code::Language language;
+    std::string before, after;
+    std::string before_dump, after_dump;
+  };
+  const Case cases[] = {
+      {"unchanged, last line without a line feed", code::Language::C,
+       "int a(void) { return 1; }\nint b(void) { return 2; }",
+       "int a(void) { return 1; }\nint b(void) { return 2; }",
+       "Identical 0:0-2:0 \"int a(void) { return 1; }\\nint b(void) { return 2; }\" -> 0:0-2:0\n",
+       "Identical 0:0-2:0 \"int a(void) { return 1; }\\nint b(void) { return 2; }\" -> 0:0-2:0\n"},
+      {"the smaller of two swapped functions moved", code::Language::C,
+       "int a(void) {\n  return 1;\n}\n\nint b(int x) {\n  x = x * 2;\n  return x;\n}\n",
+       "int b(int x) {\n  x = x * 2;\n  return x;\n}\n\nint a(void) {\n  return 1;\n}\n",
+       "Move 0:0-2:1 \"int a(void) {\\n  return 1;\\n}\" -> 5:0-8:0\n"
+       "Identical 4:0-8:0 \"int b(int x) {\\n  x = x * 2;\\n  return x;\\n}\\n\" -> 0:0-4:0\n",
+       "Identical 0:0-4:0 \"int b(int x) {\\n  x = x * 2;\\n  return x;\\n}\\n\" -> 4:0-8:0\n"
+       "Move 5:0-7:1 \"int a(void) {\\n  return 1;\\n}\" -> 0:0-3:0\n"},
+      {"a function removed", code::Language::JavaScript,
+       "function a() {\n  return 1;\n}\nfunction b() {\n  return 2;\n}\nfunction c() {\n  return 3;\n}\n",
+       "function a() {\n  return 1;\n}\nfunction c() {\n  return 3;\n}\n",
+       "Identical 0:0-3:0 \"function a() {\\n  return 1;\\n}\\n\" -> 0:0-3:0\n"
+       "Delete 3:0-5:1 \"function b() {\\n  return 2;\\n}\" -> 3:0-3:0\n"
+       "Identical 6:0-9:0 \"function c() {\\n  return 3;\\n}\\n\" -> 3:0-6:0\n",
+       "Identical 0:0-3:0 \"function a() {\\n  return 1;\\n}\\n\" -> 0:0-3:0\n"
+       "Identical 3:0-6:0 \"function c() {\\n  return 3;\\n}\\n\" -> 6:0-9:0\n"},
+  };
+  for (const Case& c : cases) {
+    const code::Code before = code::Code::from_string(c.before, c.language);
+    const code::Code after = code::Code::from_string(c.after, c.language);
+    const Diff diff = Diff::from_code_with_config(before, after, {});
+    ASSERT_TRUE(diff.ast) << c.name;
+    const NodeCache cache = NodeCache::build(before, after);
+    const TextDiff out = plain_ranges(before, after, *diff.ast, cache, {});
+    const RenderOptions options;
+    EXPECT_EQ(testing::dump(render_options::ranges_for_options(merge_ranges(out.before, out.after),
+                                                               before.text, options),
+                            before.text),
+              c.before_dump)
+        << c.name;
+    EXPECT_EQ(testing::dump(render_options::ranges_for_options(merge_ranges(out.after, out.before),
+                                                               after.text, options),
+                            after.text),
+              c.after_dump)
+        << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace diff::text
 

@@ -63,9 +63,7 @@ inline RangeMatch entry(TextOperation op, TextRange source, TextRange destinatio
 }  // namespace diff::text::testing
 
 #include "diff/diff.h"
-#include "diff/hash_tree_matching.h"
 #include "diff/pass_harness.h"
-#include "diff/solve_hash_descent.h"
 #include "diff/text/node_class.h"
 #include "diff/text/plain_ranges.h"
 #include "diff/text/render_options.h"
@@ -74,18 +72,11 @@ namespace diff::text::testing {
 
 inline TSNode node_of(const PassHarness& h, NodeId id) { return *h.cache().get_in_any(id); }
 
-// Identical-subtree matching by hash and the hash descent, as the pipeline
-// runs them first.
+// The pipeline's first steps: identical-subtree matching by hash and the
+// hash descent.
 inline void match_by_hash(PassHarness& h) {
-  h.run([](StepContext& s) {
-    hash_tree_matching::ShiftMap shifts;
-    hash_tree_matching::solve_with_hash_map(
-        s.before, s.after, s.cache, s.diff, s.before_meta.node_unordered_hash,
-        s.after_meta.nodes_by_unordered_hash, MappingOrigin::Tag::HashMatch,
-        MappingOrigin::Tag::IdenticalDescendants, shifts,
-        hash_tree_matching::NodeSelectionConfig{}.to_node_list_selector());
-    solve_hash_descent::solve(s.before, s.after, s.cache, s.diff, shifts);
-  });
+  h.run("hash matching");
+  h.run("hash descent");
 }
 
 inline std::string_view node_text(const code::Code& code, TSNode node) {
