@@ -8,7 +8,7 @@
 #include "diff/hash_tree_matching_assignment.h"
 #include "diff/hash_tree_matching_buckets.h"
 #include "diff/hash_tree_matching_children.h"
-#include "diff/hash_tree_matching_similarity.h"
+#include "diff/apted/common/residual.h"
 #include "diff/nodes.h"
 
 namespace diff::hash_tree_matching {
@@ -297,12 +297,12 @@ class Matcher {
   bool accepts(TSNode b, TSNode a) {
     NodeId b_id = code::node_id(b), a_id = code::node_id(a);
     if (same_unordered_hash(b_id, a_id, before_, after_)) return true;
-    float s = entry_similarity(before_, b_id, after_, a_id);
+    float s = apted::common::residual::entry_similarity(before_, b_id, after_, a_id);
 
     std::int64_t expected_after = shifted(start_of(b), shift_at(shifts_, start_of(b)));
     if (auto rival = nearest_of_kind(after_kinds(), ts_node_type(b), expected_after)) {
       if (*rival != a_id && !diff_.after_to_before.contains(*rival) &&
-          entry_similarity(before_, b_id, after_, *rival) > s)
+          apted::common::residual::entry_similarity(before_, b_id, after_, *rival) > s)
         return false;
     }
     auto a_start = static_cast<std::int64_t>(start_of(a));
@@ -310,7 +310,7 @@ class Matcher {
     auto expected_before = static_cast<std::int64_t>(start_of(a) - back);
     if (auto rival = nearest_of_kind(before_kinds(), ts_node_type(a), expected_before)) {
       if (*rival != b_id && !diff_.before_to_after.contains(*rival) &&
-          entry_similarity(before_, *rival, after_, a_id) > s)
+          apted::common::residual::entry_similarity(before_, *rival, after_, a_id) > s)
         return false;
     }
     return true;

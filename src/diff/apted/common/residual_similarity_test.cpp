@@ -1,4 +1,4 @@
-#include "diff/hash_tree_matching_similarity.h"
+#include "diff/apted/common/residual.h"
 
 #include <gtest/gtest.h>
 
@@ -7,23 +7,25 @@
 
 #include "diff/hash_tree_matching_test_util.h"
 
-namespace diff::hash_tree_matching {
+namespace diff::apted::common::residual {
+using diff::hash_tree_matching::testing::Sides;
 namespace {
 
-std::set<std::string> sorted(const std::unordered_set<std::string_view>& tokens) {
+template <class Tokens>
+std::set<std::string> sorted(const Tokens& tokens) {
   return {tokens.begin(), tokens.end()};
 }
 
 TEST(TextTokens, WordRunsAndSingleSymbols) {
   using Set = std::set<std::string>;
-  EXPECT_EQ(sorted(text_tokens("a_b(x, y)+1")), (Set{"a_b", "(", ")", "x", ",", "y", "+", "1"}));
-  EXPECT_EQ(sorted(text_tokens("größe\u00a0== x2")), (Set{"größe", "=", "x2"}));
-  EXPECT_EQ(sorted(text_tokens("  \t")), Set{});
-  EXPECT_EQ(sorted(text_tokens("٣٤ ⅷ")), (Set{"٣٤", "ⅷ"}));  // numerals of other scripts
+  EXPECT_EQ(sorted(text_token_jaccard::tokens("a_b(x, y)+1")), (Set{"a_b", "(", ")", "x", ",", "y", "+", "1"}));
+  EXPECT_EQ(sorted(text_token_jaccard::tokens("größe\u00a0== x2")), (Set{"größe", "=", "x2"}));
+  EXPECT_EQ(sorted(text_token_jaccard::tokens("  \t")), Set{});
+  EXPECT_EQ(sorted(text_token_jaccard::tokens("٣٤ ⅷ")), (Set{"٣٤", "ⅷ"}));  // numerals of other scripts
 }
 
 TEST(EntrySimilarity, LeavesByTokensOtherwiseBySketches) {
-  testing::Sides s(code::Language::C, "int f(void) { g(\"a b c d\"); return 1; }\n",
+  Sides s(code::Language::C, "int f(void) { g(\"a b c d\"); return 1; }\n",
                    "int f(void) { g(\"a b x y\"); return 1; }\nint h;\n");
   // Leaf texts sharing two of six tokens.
   NodeId b = s.b("string_content"), a = s.a("string_content");
@@ -43,4 +45,4 @@ TEST(EntrySimilarity, LeavesByTokensOtherwiseBySketches) {
 }
 
 }  // namespace
-}  // namespace diff::hash_tree_matching
+}  // namespace diff::apted::common::residual
