@@ -4,6 +4,8 @@
 
 #include "code/code.h"
 #include "diff/nodes.h"
+#include "diff/diff.h"
+#include "diff/node_cache.h"
 #include "diff/text/plain_text_diff.h"
 
 namespace diff::text::summary {
@@ -118,6 +120,47 @@ TEST(IsCommentOrInsideComment, NodeBelowACommentNode) {
     EXPECT_FALSE(nodes::is_comment(tree.node_metadata.at(child).kind));
     EXPECT_TRUE(is_comment_or_inside_comment(child, tree));
   }
+}
+
+}  // namespace
+}  // namespace diff::text::summary::is_comment_only_diff
+
+namespace diff::text::summary::is_comment_only_diff {
+namespace {
+
+// Whether the pair counts as comment-only: some side saw a change, and every
+// side that saw one saw it only in comments.
+bool comment_only(std::string_view before_text, std::string_view after_text) {
+  const code::Code before = code::Code::from_string(before_text, code::Language::C);
+  const code::Code after = code::Code::from_string(after_text, code::Language::C);
+  const Diff diff = Diff::from_code_with_config(before, after, {});
+  const NodeCache cache = NodeCache::build(before, after);
+  const ScanResult b = scan(before.tree.root_node(), *diff.ast, cache,
+                            *before.metadata.ast, before.text, after.text);
+  const ScanResult a = scan(after.tree.root_node(), *diff.ast, cache,
+                            *after.metadata.ast, after.text, before.text);
+  return (b.saw_change || a.saw_change) && (!b.saw_change || b.all_in_comments) &&
+         (!a.saw_change || a.all_in_comments);
+}
+
+TEST(CommentOnlyScan, ChangesInCommentsOnly) {
+  constexpr std::string_view kBefore =
+      "/* the total\n   of all */\nint sum(int a, int b) {\n  // add them\n  return a + b;\n}\n";
+  struct Case {
+    const char* name;
+    std::string_view after;
+    bool comment_only;
+  };
+  const Case cases[] = {
+      {"block and line comment edited",
+       "/* the sum\n   of both */\nint sum(int a, int b) {\n  // add both\n  return a + b;\n}\n", true},
+      {"and one statement changed",
+       "/* the sum\n   of both */\nint sum(int a, int b) {\n  // add both\n  return a - b;\n}\n", false},
+      {"code change only",
+       "/* the total\n   of all */\nint sum(int a, int b) {\n  // add them\n  return b + a;\n}\n", false},
+      {"nothing changed", kBefore, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(comment_only(kBefore, c.after), c.comment_only) << c.name;
 }
 
 }  // namespace
