@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -37,6 +38,10 @@ std::string binary() {
 }
 
 Outcome run(const Invocation &r) {
+  // A child that exits without reading all its input must not kill the
+  // test with SIGPIPE: the write then fails with EPIPE instead.
+  static const bool pipe_ignored = (std::signal(SIGPIPE, SIG_IGN), true);
+  (void)pipe_ignored;
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
     ADD_FAILURE() << "pipe: " << std::strerror(errno);
@@ -58,6 +63,7 @@ Outcome run(const Invocation &r) {
 
   pid_t pid = fork();
   if (pid == 0) {
+    std::signal(SIGPIPE, SIG_DFL);
     dup2(in[0], 0);
     dup2(r.stdout_fd >= 0 ? r.stdout_fd : out[1], 1);
     dup2(err[1], 2);
