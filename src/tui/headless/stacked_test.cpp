@@ -285,6 +285,9 @@ TEST(Stacked, SummaryLineByKind) {
     std::optional<std::string> line;
   } cases[] = {
       {"a\n", "a\n", {}, {}, false, "No changes - files are identical\n\n"},
+      // Equal only as shown (control characters made spaces): not identical.
+      {"a \n", "a \n", {range(TextOperation::Delete, {0, 0, 1, 0})},
+       {range(TextOperation::Insert, {0, 0, 1, 0})}, false, std::nullopt},
       {"", "a\n", {}, {range(TextOperation::Insert, {0, 0, 1, 0})}, false,
        "New file - everything inserted\n\n"},
       {"a b\n", "a  b\n", {}, {}, false, "Whitespace changes only\n\n"},
