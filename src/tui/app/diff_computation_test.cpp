@@ -136,10 +136,6 @@ TEST_F(DiffComputation, FilesAreReadAndDiffed) {
 using diff::text::render_options::RangeMatch;
 using diff::text::render_options::TextOperation;
 
-bool has(const std::vector<RangeMatch>& list, TextOperation op) {
-  return std::any_of(list.begin(), list.end(), [op](const RangeMatch& m) { return m.operation == op; });
-}
-
 TEST_F(DiffComputation, EmptySideTakesTheTreeDiffOfTheOtherLanguage) {
   const std::string after = "def f():\n    return 1\n";
   for (std::string_view empty_name : {"/dev/null", "empty.unknownext"}) {
