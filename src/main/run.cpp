@@ -8,6 +8,7 @@
 #include <string_view>
 #include <variant>
 
+#include "diff/text/render_options.h"
 #include "main/completions.h"
 #include "main/contained_run.h"
 #include "main/git_configure.h"
@@ -63,14 +64,22 @@ constexpr std::string_view kLargeResidualWarning =
 // The stacked text diff of a text pair, written in one piece.
 common::Result<bool> headless_text(const Args& args, tui::headless::Pair pair) {
   const bool differ = pair.differ;
-  auto diff = std::move(pair).diff_and_node_lines(render_options(args), false);
+  // The options judge white space on the real texts: the display-safe ones
+  // show control characters as spaces, and a change of one would vanish.
+  const tui::headless::TextContents texts = std::get<tui::headless::TextContents>(pair.contents);
+  const auto options = render_options(args);
+  auto diff = std::move(pair).diff_and_node_lines(options, false);
   if (!diff) return std::unexpected(std::move(diff.error()));
+  auto& data = diff->data;
+  using diff::text::render_options::ranges_for_options;
+  data.before_ranges = ranges_for_options(data.before_ranges, texts.before, options);
+  data.after_ranges = ranges_for_options(data.after_ranges, texts.after, options);
   if (diff->large_residual) {
     std::fputs(std::string(kLargeResidualWarning).c_str(), stderr);
     std::fflush(stderr);
   }
   const std::string text = tui::headless::render_annotated_text_diff(
-      diff->data, use_color(args.color, std::getenv("NO_COLOR")), args.context);
+      data, use_color(args.color, std::getenv("NO_COLOR")), args.context);
   if (auto written = tui::headless::write_stdout(text); !written) {
     return std::unexpected(std::move(written.error()));
   }

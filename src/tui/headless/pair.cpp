@@ -75,7 +75,7 @@ common::Result<app::DiffOutput> Pair::diff_and_node_lines(
                                 return app::compute_diff_of_decoded(std::move(job));
                               });
   if (!thread) {
-    common::panic(fmt::format("failed to spawn diff-computation thread: {}", thread.error().message()));
+    common::panic("failed to spawn diff-computation thread");
   }
   return thread->join();
 }
