@@ -3,6 +3,11 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <variant>
+
 #include "main/completions.h"
 #include "main/contained_run.h"
 #include "main/git_configure.h"
@@ -10,8 +15,13 @@
 #include "main/man_page.h"
 #include "main/pair_paths.h"
 #include "main/road.h"
+#include "main/run_binary.h"
+#include "main/text_options.h"
+#include "tui/headless/pair.h"
+#include "tui/headless/stacked.h"
 #include "tui/headless/write_stdout.h"
 #include "tui/osc1717.h"
+#include "tui/panic_guard.h"
 
 namespace veltrane {
 
@@ -46,13 +56,43 @@ common::Result<int> run_command(const TopCommand& command) {
   return run_util(std::get<Util>(command).command);
 }
 
+constexpr std::string_view kLargeResidualWarning =
+    "veltrane: this diff left an unusually large unmatched residual after the heuristic passes; "
+    "the structural matching for that portion may be coarser than usual.\n";
+
+// The stacked text diff of a text pair, written in one piece.
+common::Result<bool> headless_text(const Args& args, tui::headless::Pair pair) {
+  const bool differ = pair.differ;
+  auto diff = std::move(pair).diff_and_node_lines(render_options(args), false);
+  if (!diff) return std::unexpected(std::move(diff.error()));
+  if (diff->large_residual) {
+    std::fputs(std::string(kLargeResidualWarning).c_str(), stderr);
+    std::fflush(stderr);
+  }
+  const std::string text = tui::headless::render_annotated_text_diff(
+      diff->data, use_color(args.color, std::getenv("NO_COLOR")), args.context);
+  if (auto written = tui::headless::write_stdout(text); !written) {
+    return std::unexpected(std::move(written.error()));
+  }
+  return differ;
+}
+
 // Reading the pair and diffing it as text or content.
-common::Result<bool> diff_pair(const Args&, Road road, const std::optional<std::string>&) {
+common::Result<bool> diff_pair(const Args& args, Road road, const std::optional<std::string>& tag) {
   if (road == Road::Json) return common::fail("JSON output is not built yet");
-  return common::fail("headless output is not built yet");
+  const PairPaths paths = pair_paths(args.paths);
+  auto pair = tui::headless::Pair::read(std::string(paths.before), std::string(paths.after));
+  if (!pair) return std::unexpected(std::move(pair.error()));
+  if (const auto* binary = std::get_if<tui::headless::BinaryContents>(&pair->contents)) {
+    auto printed = run_binary(args, paths.before, paths.after, binary->before, binary->after, tag);
+    if (!printed) return std::unexpected(std::move(printed.error()));
+    return pair->differ;
+  }
+  return headless_text(args, std::move(*pair));
 }
 
 common::Result<int> text_road(const Args& args, Road road) {
+  tui::panic_guard::install_quiet_hook();
   bool records = false;
   if (road != Road::Json && tui::osc1717::negotiated()) {
     if (auto written = tui::headless::write_stdout("\x1b]1717;1\x1b\\"); !written) {
@@ -61,7 +101,10 @@ common::Result<int> text_road(const Args& args, Road road) {
     records = true;
   }
   const std::optional<std::string> tag = tag_path(args.paths, records);
-  Outcome outcome = contained([&] { return diff_pair(args, road, tag); });
+  Outcome outcome = [&] {
+    tui::panic_guard::Running guard;
+    return contained([&] { return diff_pair(args, road, tag); });
+  }();
   Finish finish = finish_contained(args, road, tag, std::move(outcome));
   if (!finish.to_stderr.empty()) {
     std::fputs(finish.to_stderr.c_str(), stderr);

@@ -33,6 +33,12 @@ bool is_word_char(char32_t c) {
 std::string_view trim_end_whitespace(std::string_view text) {
   std::size_t end = text.size();
   while (end > 0) {
+    const auto last = static_cast<unsigned char>(text[end - 1]);
+    if (last < 0x80) {
+      if (last != ' ' && (last < 0x09 || last > 0x0D)) break;
+      --end;
+      continue;
+    }
     // Step back to the start of the last character; whitespace is at most
     // three bytes long.
     std::size_t start = end - 1;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 #include "diff/text/range_match_test_printers.h"
@@ -232,6 +234,72 @@ TEST(TextLayerDiff, LineFeedTakesTheLineDiff) {
   auto layer = text_layer_diff("a b", "a c");
   EXPECT_EQ(layer.before, tokens_only->before);
   EXPECT_EQ(layer.after, tokens_only->after);
+}
+
+}  // namespace
+}  // namespace diff::text::plain_text_diff
+
+namespace diff::text::plain_text_diff {
+namespace {
+
+// Byte offset of a (line, column) position; the text's length for the
+// position after its last line.
+std::size_t offset_of(std::string_view text, std::size_t line, std::size_t column) {
+  std::size_t start = 0;
+  for (std::size_t l = 0; l < line; ++l) {
+    const std::size_t lf = text.find('\n', start);
+    if (lf == std::string_view::npos) return text.size();
+    start = lf + 1;
+  }
+  return std::min(start + column, text.size());
+}
+
+// One side's list is ordered, its entries do not overlap, it leaves only
+// line ends uncovered, and it holds no operation of the other side.
+void expect_tiles(std::string_view text, const List& list, TextOperation foreign) {
+  std::vector<bool> covered(text.size(), false);
+  std::size_t previous_end = 0;
+  for (const auto& e : list) {
+    EXPECT_NE(e.operation, foreign);
+    const std::size_t start = offset_of(text, e.source.start_line, e.source.start_column);
+    const std::size_t end = offset_of(text, e.source.end_line, e.source.end_column);
+    EXPECT_LE(previous_end, start);
+    EXPECT_LE(start, end);
+    for (std::size_t i = start; i < end; ++i) covered[i] = true;
+    previous_end = std::max(previous_end, end);
+  }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!covered[i]) {
+      EXPECT_TRUE(text[i] == '\n' || text[i] == '\r') << "byte " << i << " of\n" << text;
+    }
+  }
+}
+
+TEST(PlainTextLineDiff, ListsTileTheirTexts) {
+  // Lines from a small stock, with trailing blanks and line ends varied, so
+  // that gaps pair, trailing runs cut identical lines and blank rows repeat.
+  const char* stock[] = {"alpha = 1", "alpha = 2", "beta(x)", "beta(y, z)", "", "}", "gamma"};
+  const char* tails[] = {"", "", "", " ", "\t", "  "};
+  std::mt19937_64 rng(5);
+  auto random_text = [&] {
+    std::string out;
+    const std::size_t lines = rng() % 12;
+    for (std::size_t i = 0; i < lines; ++i) {
+      out += stock[rng() % std::size(stock)];
+      out += tails[rng() % std::size(tails)];
+      out += rng() % 8 == 0 ? "\r\n" : "\n";
+    }
+    if (!out.empty() && rng() % 4 == 0) out.pop_back();
+    return out;
+  };
+  for (int round = 0; round < 400; ++round) {
+    const std::string before = random_text();
+    const std::string after = random_text();
+    const TextDiff d = plain_text_line_diff(before, after);
+    SCOPED_TRACE(before + "----\n" + after);
+    expect_tiles(before, d.before, TextOperation::Insert);
+    expect_tiles(after, d.after, TextOperation::Delete);
+  }
 }
 
 }  // namespace

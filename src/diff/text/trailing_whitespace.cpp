@@ -30,6 +30,19 @@ std::vector<std::uint64_t> row_keys(const std::vector<std::string_view>& rows) {
   return keys;
 }
 
+std::vector<std::string_view> rows_with_carriage_returns(std::string_view text) {
+  std::vector<std::string_view> out;
+  for (std::size_t start = 0;;) {
+    const std::size_t lf = text.find('\n', start);
+    if (lf == std::string_view::npos) {
+      out.push_back(text.substr(start));
+      return out;
+    }
+    out.push_back(text.substr(start, lf - start));
+    start = lf + 1;
+  }
+}
+
 }  // namespace
 
 std::vector<std::string_view> rows(std::string_view text) {
@@ -85,21 +98,19 @@ TextDiff changed_trailing_whitespace(std::string_view before, std::string_view a
 }
 
 void without_trailing_runs(std::vector<RangeMatch>& list, std::string_view text) {
-  // Lines as the text's line feeds cut it, a final empty piece included.
+  // Lines as the text's line feeds cut it, a final empty piece included;
+  // cut only once an entry could be a trailing run.
   std::vector<std::string_view> lines;
-  for (std::size_t start = 0;;) {
-    const std::size_t lf = text.find('\n', start);
-    if (lf == std::string_view::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, lf - start));
-    start = lf + 1;
-  }
+  bool cut = false;
   std::erase_if(list, [&](const RangeMatch& entry) {
     if (!render_options::is_insert_or_delete(entry.operation)) return false;
     const TextRange& r = entry.source;
-    if (r.start_line != r.end_line || r.start_line >= lines.size()) return false;
+    if (r.start_line != r.end_line) return false;
+    if (!cut) {
+      lines = rows_with_carriage_returns(text);
+      cut = true;
+    }
+    if (r.start_line >= lines.size()) return false;
     std::string_view line = lines[r.start_line];
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::size_t content = trim_end_whitespace(line).size();

@@ -144,6 +144,22 @@ std::vector<Match> traced_reference(const Keys& a, const Keys& b) {
   return backtrack_myers(trace, a.size(), b.size(), *d);
 }
 
+TEST(MyersLcs, StagedTraceGivesTheTracedResult) {
+  // Scripts that end in the second and later stages of the traced
+  // iterations.
+  std::mt19937_64 rng(9);
+  for (std::size_t size : {150, 300, 700}) {
+    Keys a = random_keys(rng, size, 30);
+    Keys b = random_keys(rng, size, 30);
+    auto ms = myers_lcs(a, b, 10000);
+    ASSERT_TRUE(ms.has_value());
+    const std::size_t distance = a.size() + b.size() - 2 * ms->size();
+    ASSERT_GT(distance, 128u) << size;
+    ASSERT_LE(distance, 2048u) << size;
+    EXPECT_EQ(*ms, traced_reference(a, b)) << size;
+  }
+}
+
 TEST(MyersLcs, ReplayGivesTheTracedResult) {
   // Scripts longer than the traced iterations, with ties and repeated keys,
   // must come out pair for pair as a single traced search gives them.
