@@ -20,6 +20,7 @@
 #include "tui/headless/pair.h"
 #include "tui/headless/stacked.h"
 #include "tui/headless/write_stdout.h"
+#include "tui/json_output.h"
 #include "tui/osc1717.h"
 #include "tui/panic_guard.h"
 
@@ -79,7 +80,6 @@ common::Result<bool> headless_text(const Args& args, tui::headless::Pair pair) {
 
 // Reading the pair and diffing it as text or content.
 common::Result<bool> diff_pair(const Args& args, Road road, const std::optional<std::string>& tag) {
-  if (road == Road::Json) return common::fail("JSON output is not built yet");
   const PairPaths paths = pair_paths(args.paths);
   auto pair = tui::headless::Pair::read(std::string(paths.before), std::string(paths.after));
   if (!pair) return std::unexpected(std::move(pair.error()));
@@ -88,6 +88,7 @@ common::Result<bool> diff_pair(const Args& args, Road road, const std::optional<
     if (!printed) return std::unexpected(std::move(printed.error()));
     return pair->differ;
   }
+  if (road == Road::Json) return tui::json_output::run(std::move(*pair), render_options(args));
   return headless_text(args, std::move(*pair));
 }
 

@@ -7,7 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include "code/code.h"
+#include "common/thread.h"
 #include "common/utf8.h"
+#include "tui/app/diff_computation.h"
+#include "tui/headless/reference_line.h"
+#include "tui/headless/write_stdout.h"
 
 namespace tui::json_output {
 
@@ -125,16 +129,57 @@ std::optional<std::string> encoding_of_file(const std::string& path) {
 JsonSide build_side(std::string_view text, std::string path, std::span<const RangeMatch> ranges) {
   JsonSide side;
   side.language = code::language::language_for_path_and_content(path, text);
-  ReferenceLine reference;
   std::optional<code::Code> parsed;
   if (side.language) {
     parsed.emplace(code::Code::parse_only(text, *side.language));
     if (!parsed->tree) parsed.reset();
   }
+  ReferenceLine reference;
+  if (parsed) {
+    reference = [&](std::size_t row) {
+      return headless::nearest_reference_line(*parsed, *side.language, row);
+    };
+  }
   side.hunks = hunks_of(ranges, reference);
   side.encoding = encoding_of_file(path);
   side.path = std::move(path);
   return side;
+}
+
+std::optional<diff::text::summary::DiffSummary> summary_kind(const actions::DiffSessionData& data) {
+  using diff::text::summary::DiffSummary;
+  auto kind = diff::text::summary::summarize_diff(data.before_contents, data.after_contents,
+                                                  data.before_ranges, data.after_ranges);
+  if (data.comment_only && (!kind || kind == DiffSummary::RefactorMovedOnly)) kind = DiffSummary::CommentOnly;
+  return kind;
+}
+
+JsonDiff document(const actions::DiffSessionData& data, bool large_residual) {
+  JsonDiff doc;
+  doc.large_residual = large_residual;
+  doc.summary = summary_kind(data);
+  auto before = [&] { return build_side(data.before_contents, data.before_path, data.before_ranges); };
+  if (data.before_contents.size() >= app::kSideThreadMinBytes &&
+      data.after_contents.size() >= app::kSideThreadMinBytes) {
+    auto side = common::spawn({"veltrane-side", common::kSideThreadStack}, before);
+    if (!side) common::panic("failed to spawn a side-building thread");
+    doc.after = build_side(data.after_contents, data.after_path, data.after_ranges);
+    doc.before = side->join();
+  } else {
+    doc.before = before();
+    doc.after = build_side(data.after_contents, data.after_path, data.after_ranges);
+  }
+  return doc;
+}
+
+common::Result<bool> run(headless::Pair pair, const diff::text::render_options::RenderOptions& options) {
+  const bool differ = pair.differ;
+  auto diff = std::move(pair).diff_and_node_lines(options, false);
+  if (!diff) return std::unexpected(std::move(diff.error()));
+  auto text = serialize(document(diff->data, diff->large_residual));
+  if (!text) return std::unexpected(std::move(text.error()));
+  if (auto written = headless::write_stdout(*text); !written) return std::unexpected(std::move(written.error()));
+  return differ;
 }
 
 JsonDiff binary_diff_json(std::string before_path, std::string after_path) {

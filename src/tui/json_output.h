@@ -14,7 +14,10 @@
 #include "code/language.h"
 #include "common/error.h"
 #include "diff/text/range_match.h"
+#include "diff/text/render_options.h"
 #include "diff/text/summary.h"
+#include "tui/actions/diff_session_data.h"
+#include "tui/headless/pair.h"
 
 namespace tui::json_output {
 
@@ -69,6 +72,16 @@ std::optional<std::string> encoding_of_file(const std::string& path);
 // reference lines, encoding from the file itself.
 JsonSide build_side(std::string_view text, std::string path,
                     std::span<const diff::text::render_options::RangeMatch> ranges);
+
+// The summary the document and the stacked layout's summary line share.
+std::optional<diff::text::summary::DiffSummary> summary_kind(const actions::DiffSessionData& data);
+
+// The document of a finished diff (range lists already filtered).
+JsonDiff document(const actions::DiffSessionData& data, bool large_residual);
+
+// Diffs a text pair and writes its document to standard output; returns
+// whether the two files' bytes differ.
+common::Result<bool> run(headless::Pair pair, const diff::text::render_options::RenderOptions& options);
 
 // A binary pair: each side its path and the language its name implies.
 JsonDiff binary_diff_json(std::string before_path, std::string after_path);
