@@ -52,6 +52,15 @@ std::string_view summary_text(DiffSummary kind) {
   return "";
 }
 
+bool has_change(std::span<const RangeMatch> ranges) {
+  return std::any_of(ranges.begin(), ranges.end(), [](const RangeMatch& m) {
+    const bool empty = m.source.start_line == m.source.end_line &&
+                       m.source.start_column == m.source.end_column;
+    return !empty && m.operation != TextOperation::Identical &&
+           m.operation != TextOperation::NotYetSet;
+  });
+}
+
 void push_code_row(std::string& out, const SideLines& side, std::size_t line, std::size_t width,
                    bool color) {
   const std::string gutter = fmt::format("{:>{}} ", line + 1, width);
@@ -184,6 +193,11 @@ std::string move_note(std::span<const RangeMatch> ranges, bool is_before, std::s
 std::optional<std::string> summary_header(const actions::DiffSessionData& data, bool color) {
   std::optional<DiffSummary> kind = diff::text::summary::summarize_diff(
       data.before_contents, data.after_contents, data.before_ranges, data.after_ranges);
+  // The contents are display-safe: texts that differ only in control
+  // characters compare equal, though their ranges show the change.
+  if (kind == DiffSummary::NoChanges && (has_change(data.before_ranges) || has_change(data.after_ranges))) {
+    kind.reset();
+  }
   if (data.comment_only && (!kind || *kind == DiffSummary::RefactorMovedOnly)) {
     kind = DiffSummary::CommentOnly;
   }
