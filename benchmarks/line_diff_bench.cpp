@@ -194,4 +194,11 @@ BENCHMARK(BM_AlignerFarApart)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  fs::remove_all(fs::temp_directory_path() / ("line_diff_bench_" + std::to_string(getpid())));
+  return 0;
+}

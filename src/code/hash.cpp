@@ -143,18 +143,18 @@ void write_sorted_child_hashes(MetroHash64& hasher, std::span<const std::uint32_
   for (std::uint64_t h : sorted) hasher.write_u64(h);
 }
 
-void record_hashes(std::shared_ptr<const NodeIndex> index, std::span<const std::uint64_t> hashes,
+void record_hashes(std::shared_ptr<const NodeIndex> index, std::vector<std::uint64_t> hashes,
                    NodeTable<std::uint64_t>& node_to_hash, HashIndex& hash_to_nodes) {
   std::size_t n = std::min(index->size(), hashes.size());
-  hash_to_nodes = HashIndex(index->ids().first(n), hashes.first(n));
-  std::vector<std::uint64_t> values(hashes.begin(), hashes.begin() + static_cast<std::ptrdiff_t>(n));
+  hashes.resize(n);
+  hash_to_nodes = HashIndex(index->ids().first(n), hashes);
   if (n == index->size()) {
-    node_to_hash = NodeTable<std::uint64_t>(std::move(index), std::move(values));
+    node_to_hash = NodeTable<std::uint64_t>(std::move(index), std::move(hashes));
   } else {
     // A partial table needs an index of its own.
-    std::vector<NodeId> ids(index->ids().begin(), index->ids().begin() + static_cast<std::ptrdiff_t>(n));
-    node_to_hash = NodeTable<std::uint64_t>(std::make_shared<NodeIndex>(std::move(ids)),
-                                            std::move(values));
+    auto ids = index->ids().first(n);
+    node_to_hash = NodeTable<std::uint64_t>(
+        std::make_shared<NodeIndex>(std::vector<NodeId>(ids.begin(), ids.end())), std::move(hashes));
   }
 }
 

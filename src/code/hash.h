@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "code/node_id.h"
 #include "code/node_table.h"
@@ -52,7 +53,7 @@ void write_sorted_child_hashes(MetroHash64& hasher, std::span<const std::uint32_
 
 // Fills id -> hash and hash -> ids (reverse preorder) for the first
 // min(ids, hashes) nodes; both outputs are replaced.
-void record_hashes(std::shared_ptr<const NodeIndex> index, std::span<const std::uint64_t> hashes,
+void record_hashes(std::shared_ptr<const NodeIndex> index, std::vector<std::uint64_t> hashes,
                    NodeTable<std::uint64_t>& node_to_hash, HashIndex& hash_to_nodes);
 
 }  // namespace code::hash

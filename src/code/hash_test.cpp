@@ -84,7 +84,7 @@ TEST(RecordHashes, ReversePreorderAndShortInput) {
   auto index = std::make_shared<const NodeIndex>(std::vector<NodeId>{10, 11, 12, 13});
   NodeTable<std::uint64_t> table;
   HashIndex by_hash;
-  const std::uint64_t hashes[] = {7, 8, 7, 7};
+  std::vector<std::uint64_t> hashes = {7, 8, 7, 7};
   record_hashes(index, hashes, table, by_hash);
   EXPECT_EQ(table.at(12), 7u);
   std::vector<NodeId> sevens(by_hash.find(7).begin(), by_hash.find(7).end());
@@ -93,7 +93,7 @@ TEST(RecordHashes, ReversePreorderAndShortInput) {
   EXPECT_TRUE(by_hash.find(9).empty());
 
   // Only min(records, hashes) take part; earlier contents are replaced.
-  const std::uint64_t two[] = {1, 1};
+  std::vector<std::uint64_t> two = {1, 1};
   record_hashes(index, two, table, by_hash);
   EXPECT_EQ(table.size(), 2u);
   EXPECT_FALSE(table.contains(12));

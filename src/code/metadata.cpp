@@ -317,7 +317,8 @@ ASTMetadata compute_ast_metadata_with(TSNode root, std::string_view text, Langua
   if (n == 0) return meta;
 
   SymbolCache symbols(ts_node_language(root), language);
-  const Sweep s = sweep(nr, text, symbols);
+  // Each task consumes its own arrays of the sweep.
+  Sweep s = sweep(nr, text, symbols);
 
   std::vector<NodeId> ids(n);
   for (std::size_t i = 0; i < n; ++i) ids[i] = nr.records[i].id;
@@ -326,16 +327,16 @@ ASTMetadata compute_ast_metadata_with(TSNode root, std::string_view text, Langua
 
   const std::function<void()> tasks[] = {
       [&] {
-        hash::record_hashes(index, s.node_hash, meta.node_hash, meta.nodes_by_hash);
-        hash::record_hashes(index, s.shape_hash, meta.node_shape_hash, meta.nodes_by_shape_hash);
+        hash::record_hashes(index, std::move(s.node_hash), meta.node_hash, meta.nodes_by_hash);
+        hash::record_hashes(index, std::move(s.shape_hash), meta.node_shape_hash, meta.nodes_by_shape_hash);
       },
       [&] {
-        hash::record_hashes(index, s.unordered_hash, meta.node_unordered_hash,
+        hash::record_hashes(index, std::move(s.unordered_hash), meta.node_unordered_hash,
                             meta.nodes_by_unordered_hash);
-        hash::record_hashes(index, s.unordered_shape_hash, meta.node_unordered_shape_hash,
+        hash::record_hashes(index, std::move(s.unordered_shape_hash), meta.node_unordered_shape_hash,
                             meta.nodes_by_unordered_shape_hash);
       },
-      [&] { meta.sketches = NodeTable<SimilaritySketch>(index, s.sketches); },
+      [&] { meta.sketches = NodeTable<SimilaritySketch>(index, std::move(s.sketches)); },
       [&] {
         std::vector<WidestDescendant> widest(n);
         std::vector<std::uint32_t> depths(n);
@@ -350,11 +351,11 @@ ASTMetadata compute_ast_metadata_with(TSNode root, std::string_view text, Langua
           depths[i] = r.depth;
           if (r.parent) parents[i] = nr.records[*r.parent].id;
         }
-        meta.subtree_sizes = NodeTable<std::uint32_t>(index, s.subtree_sizes);
+        meta.reference_nodes = discover_reference_nodes(nr, s.subtree_sizes, language);
+        meta.subtree_sizes = NodeTable<std::uint32_t>(index, std::move(s.subtree_sizes));
         meta.widest_descendants = NodeTable<WidestDescendant>(index, std::move(widest));
         meta.depths = NodeTable<std::uint32_t>(index, std::move(depths));
         meta.parents = ParentTable(index, std::move(parents));
-        meta.reference_nodes = discover_reference_nodes(nr, s.subtree_sizes, language);
       },
       [&] {
         auto child_ids = std::make_shared<std::vector<NodeId>>(nr.children.size());

@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -398,6 +399,34 @@ TEST(RunTasks, FailureWaitsForEveryWorker) {
     EXPECT_EQ(p.message(), "task failed");
   }
   EXPECT_EQ(finished, 4);
+}
+
+// The checked slices of the sweep hold for whatever tree a grammar makes of
+// broken input: error nodes, missing nodes, stray marks and bytes.
+TEST(Metadata, AnyParseGivesMetadata) {
+  std::mt19937 rng(42);
+  const char* pieces[] = {"{",  "}",   "(",  ")",   "[",   "]",  "\"",  "'",          "`",   "<",  ">",
+                          "/",  "*",   "#",  "\n", " ",   "x",  "1",   "=",          ";",   ":",  "$",
+                          "\xC3\xA9", "\xEF\xBB\xBF", "<?php", "?>", "<template>", "</", "--", "\t", "\r\n",
+                          "\\", "{{", "}}", "#{", "${", "SELECT", "def", "\"\"\"", "<!--", "-->"};
+  for (Language language : language::all()) {
+    if (!language::grammar(language)) continue;
+    for (int round = 0; round < 60; ++round) {
+      std::string text;
+      for (int i = static_cast<int>(rng() % 60); i > 0; --i) {
+        std::string_view piece = pieces[rng() % std::size(pieces)];
+        // The SQL grammar's scanner leaks the tag of an unfinished
+        // dollar-quoted string; that is its fault, not the sweep's.
+        if (language == Language::SQL && piece.find('$') != std::string_view::npos) continue;
+        text += piece;
+      }
+      Code code = Code::parse_only(text, language);
+      if (!code.tree) continue;
+      ASTMetadata m = compute_ast_metadata_with(code.tree.root_node(), code.text, language);
+      ASSERT_EQ(m.node_count(), ts_node_descendant_count(code.tree.root_node()))
+          << to_string(language) << ": " << testing::PrintToString(text);
+    }
+  }
 }
 
 TEST(Metadata, RowByteLengths) {

@@ -28,7 +28,10 @@ class NodeIndex {
     if (it == positions_.end()) return std::nullopt;
     return it->second;
   }
-  NodeId id_at(std::uint32_t preorder) const { return ids_.at(preorder); }
+  NodeId id_at(std::uint32_t preorder) const {
+    common::check(preorder < ids_.size(), "preorder index outside the tree");
+    return ids_[preorder];
+  }
   std::span<const NodeId> ids() const { return ids_; }
   std::size_t size() const { return ids_.size(); }
 
@@ -63,7 +66,10 @@ class NodeTable {
     const T* value = find(id);
     return value ? std::optional<T>(*value) : std::nullopt;
   }
-  const T& by_preorder(std::uint32_t preorder) const { return values_.at(preorder); }
+  const T& by_preorder(std::uint32_t preorder) const {
+    common::check(preorder < values_.size(), "preorder index outside the table");
+    return values_[preorder];
+  }
   std::span<const T> values() const { return values_; }
   std::size_t size() const { return values_.size(); }
   bool empty() const { return values_.empty(); }

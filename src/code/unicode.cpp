@@ -62,6 +62,12 @@ int classify(std::string_view text) {
   int result = 0;
   std::size_t pos = 0;
   while (pos < text.size()) {
+    auto b = static_cast<unsigned char>(text[pos]);
+    if (b < 0x80) {
+      if (!(b == ' ' || (b >= 0x09 && b <= 0x0D))) result = 1;
+      ++pos;
+      continue;
+    }
     auto c = decode_at(text, pos);
     if (!c) return -1;
     if (!is_white_space(c->code_point)) result = 1;

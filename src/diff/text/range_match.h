@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include <fmt/format.h>
 
 #include "diff/text_range.h"
 
@@ -36,4 +39,24 @@ struct RangeMatch {
   friend bool operator==(const RangeMatch&, const RangeMatch&) = default;
 };
 
+// The structure form: RangeMatch { source: TextRange { start_row: .. }, .. }.
+std::string debug_string(const text_range::TextRange& range);
+std::string debug_string(const RangeMatch& match);
+
+// A range as it can be painted on `text`: rows past the last line move to
+// the end of the text, columns past their line's end to that end, and an
+// end before the start to the start. Range ends may lie past the text (the
+// end of a last line without a line feed is normalized onto the next row),
+// so every consumer that indexes the text by a range goes through this.
+text_range::TextRange clamp_to_text(const text_range::TextRange& range,
+                                    const text_range::SourceText& text);
+
 }  // namespace diff::text::render_options
+
+template <>
+struct fmt::formatter<diff::text::render_options::TextOperation> : fmt::formatter<std::string_view> {
+  auto format(diff::text::render_options::TextOperation op, fmt::format_context& ctx) const {
+    return fmt::formatter<std::string_view>::format(diff::text::render_options::operation_name(op),
+                                                    ctx);
+  }
+};

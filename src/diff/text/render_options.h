@@ -6,10 +6,14 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/error.h"
+#include "diff/text/range_match.h"
 
 namespace diff::text::render_options {
 
@@ -63,5 +67,29 @@ common::Result<RenderOptions> from_toml(const toml::node& value);
 // The `[render_options]` table as TOML text: header line, then all ten keys
 // in field order, one per line.
 std::string to_toml(const RenderOptions& options);
+
+// One side's list cut down to what the options that act on whole ranges
+// (0, 1, 7 and 8) leave to paint. Never fails: positions outside the text
+// pass through or are dropped.
+std::vector<RangeMatch> ranges_for_options(std::span<const RangeMatch> ranges, std::string_view text,
+                                           const RenderOptions& options);
+
+// The text split at every line feed; a line keeps a carriage return before
+// its line feed, and a final line feed leaves a last, empty line.
+std::vector<std::string_view> option_lines(std::string_view text);
+
+// The entry without the whitespace it ends with (line ends included);
+// nothing when that empties it.
+std::optional<RangeMatch> trim_trailing_whitespace(const RangeMatch& entry,
+                                                   std::span<const std::string_view> lines);
+// The entry without the whitespace it starts with; nothing when that
+// empties it or runs past the last line.
+std::optional<RangeMatch> trim_leading_whitespace(const RangeMatch& entry,
+                                                  std::span<const std::string_view> lines);
+// One trimmed piece per row the entry touches, empty pieces left out.
+std::vector<RangeMatch> split_into_per_row_pieces(const RangeMatch& entry,
+                                                  std::span<const std::string_view> lines);
+// Non-empty and nothing but whitespace and ( ) , : ; [ ] { }.
+bool is_structural_only(std::string_view text);
 
 }  // namespace diff::text::render_options

@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "tui/theme/utf8.h"
+#include "common/utf8.h"
 
 namespace tui::theme {
 
@@ -18,7 +18,7 @@ namespace {
 // Set, not empty and valid UTF-8; anything else counts as unset.
 std::optional<std::string> usable_env(const char* name) {
   const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0' || !is_utf8(value)) return std::nullopt;
+  if (value == nullptr || *value == '\0' || !common::is_valid_utf8(value)) return std::nullopt;
   return std::string(value);
 }
 

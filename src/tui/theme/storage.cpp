@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "tui/theme/utf8.h"
+#include "common/utf8.h"
 
 namespace tui::theme {
 
@@ -26,7 +26,7 @@ namespace {
 constexpr std::size_t MAX_RECENT_PAIRS = 9;
 constexpr int TEMP_ATTEMPTS = 100;
 
-std::string path_text(const fs::path& path) { return lossy_utf8(path.native()); }
+std::string path_text(const fs::path& path) { return common::lossy_utf8(path.native()); }
 
 std::string quoted(const fs::path& path) {
   std::string out = "\"";
@@ -75,7 +75,7 @@ std::expected<std::string, ConfigError> read_all(int fd) {
     if (n == 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
   }
-  if (!is_utf8(text)) return std::unexpected(ConfigError::ReadFile);
+  if (!common::is_valid_utf8(text)) return std::unexpected(ConfigError::ReadFile);
   return text;
 }
 

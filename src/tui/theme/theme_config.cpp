@@ -6,7 +6,7 @@
 #include <array>
 #include <cstddef>
 
-#include "tui/theme/utf8.h"
+#include "common/utf8.h"
 
 namespace tui::theme {
 
@@ -55,7 +55,7 @@ common::Result<CustomPalette> read_custom_palette(const toml::node& node) {
 
 // A TOML basic string that reads back to `text`.
 common::Result<std::string> quote(std::string_view text) {
-  if (!is_utf8(text)) return common::fail("string is not valid UTF-8");
+  if (!common::is_valid_utf8(text)) return common::fail("string is not valid UTF-8");
   std::string out = "\"";
   for (char c : text) {
     switch (c) {

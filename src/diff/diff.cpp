@@ -1,0 +1,124 @@
+#include "diff/diff.h"
+
+#include <iterator>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "diff/invariants.h"
+#include "diff/solve_unresolved_nodes.h"
+
+namespace diff {
+
+namespace {
+
+// The fixed order of the matching steps. The phases frame them: the pending
+// phase builds the node cache and both metadata records before its steps and
+// counts the unmatched nodes after them; the finish phase obtains the
+// metadata again before its steps and assembles the Diff after them.
+constexpr Step kSteps[] = {
+    {"unresolved nodes", Phase::Finish, nullptr,
+     [](StepContext& s) { solve_unresolved_nodes::solve(s.before, s.after, s.cache, s.diff); }},
+};
+
+const StepObserver& default_observer() {
+#ifdef NDEBUG
+  static const StepObserver observer;
+#else
+  static const StepObserver observer = check_step;
+#endif
+  return observer;
+}
+
+void run_steps(Phase phase, StepContext& context, const StepObserver& observer) {
+  for (const Step& step : kSteps) {
+    if (step.phase != phase || !step.enabled(context.config)) continue;
+    step.run(context);
+    if (observer) observer(step, context);
+  }
+}
+
+std::optional<std::size_t> position(std::string_view name) {
+  for (std::size_t i = 0; i < std::size(kSteps); ++i)
+    if (kSteps[i].name == name) return i;
+  return std::nullopt;
+}
+
+std::uint64_t unmatched(const NodeCache::Map& nodes, const DirectionMap& held) {
+  const std::size_t count = held.node_count();
+  return nodes.size() > count ? nodes.size() - count : 0;
+}
+
+}  // namespace
+
+std::span<const Step> pipeline_steps() { return kSteps; }
+
+const Step* find_step(std::string_view name) {
+  const auto at = position(name);
+  return at ? &kSteps[*at] : nullptr;
+}
+
+void check_step(const Step& step, const StepContext& context) {
+  // From the final sweep on, no node may be left undecided.
+  const auto at = position(step.name);
+  const auto sweep = position("unresolved nodes");
+  const bool complete = at && sweep && *at >= *sweep;
+  std::vector<std::string> found = invariant_violations(context.diff, context.cache, complete);
+  if (found.empty()) return;
+  std::string message = fmt::format("after step \"{}\": {} broken invariant(s)", step.name, found.size());
+  constexpr std::size_t kShown = 8;
+  for (std::size_t i = 0; i < found.size() && i < kShown; ++i) message += "\n  " + found[i];
+  common::panic(std::move(message));
+}
+
+PendingDiff run_pending_phase(const code::Code& before, const code::Code& after,
+                              const DiffConfig& config, const StepObserver& observer) {
+  NodeCache cache = NodeCache::build(before, after);
+  code::metadata::MetadataRef before_meta = code::metadata::metadata_of(before);
+  code::metadata::MetadataRef after_meta = code::metadata::metadata_of(after);
+  ASTDiff diff;
+  StepContext context{before, after, cache, *before_meta, *after_meta, config, diff};
+  run_steps(Phase::Pending, context, observer);
+  const std::uint64_t unmatched_before = unmatched(cache.before, diff.before_to_after);
+  const std::uint64_t unmatched_after = unmatched(cache.after, diff.after_to_before);
+  return PendingDiff{std::move(diff), before,           after, std::move(cache), unmatched_before,
+                     unmatched_after, config};
+}
+
+Diff run_finish_phase(PendingDiff pending, const StepObserver& observer) {
+  code::metadata::MetadataRef before_meta = code::metadata::metadata_of(pending.before);
+  code::metadata::MetadataRef after_meta = code::metadata::metadata_of(pending.after);
+  StepContext context{pending.before, pending.after, pending.cache, *before_meta,
+                      *after_meta,    pending.config, pending.diff};
+  run_steps(Phase::Finish, context, observer);
+  Diff result;
+  result.ast = std::move(pending.diff);
+  result.language = pending.before.language();
+  return result;
+}
+
+PendingDiff Diff::pending_on_this_stack(const code::Code& before, const code::Code& after,
+                                        const DiffConfig& config) {
+  return run_pending_phase(before, after, config, default_observer());
+}
+
+PendingDiff Diff::pending_with_config(const code::Code& before, const code::Code& after,
+                                      const DiffConfig& config) {
+  return on_pipeline_stack([&] { return pending_on_this_stack(before, after, config); });
+}
+
+Diff PendingDiff::finish_on_this_stack(PendingDiff pending) {
+  return run_finish_phase(std::move(pending), default_observer());
+}
+
+Diff PendingDiff::finish(PendingDiff pending) {
+  return on_pipeline_stack([&] { return finish_on_this_stack(std::move(pending)); });
+}
+
+Diff Diff::from_code_with_config(const code::Code& before, const code::Code& after,
+                                 const DiffConfig& config) {
+  return on_pipeline_stack(
+      [&] { return PendingDiff::finish(pending_with_config(before, after, config)); });
+}
+
+}  // namespace diff

@@ -1,0 +1,323 @@
+#include "diff/text/node_class.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <array>
+
+#include "code/unicode.h"
+#include "diff/nodes.h"
+#include "diff/text/chars.h"
+#include "diff/text/summary.h"
+
+namespace diff::text {
+
+using render_options::RangeMatch;
+using render_options::TextOperation;
+
+namespace {
+
+std::string_view slice(std::string_view text, std::size_t start, std::size_t end) {
+  start = std::min(start, text.size());
+  end = std::clamp(end, start, text.size());
+  return text.substr(start, end - start);
+}
+
+Position start_position(TSNode node) {
+  const TSPoint p = ts_node_start_point(node);
+  return {p.row, p.column};
+}
+
+Position end_position(TSNode node) {
+  const TSPoint p = ts_node_end_point(node);
+  return {p.row, p.column};
+}
+
+bool is_blank(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const DecodedChar ch = decode_char(text, i);
+    if (!is_whitespace(ch.code)) return false;
+    i += ch.length;
+  }
+  return true;
+}
+
+bool is_alphabetic(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC); }
+
+bool is_numeric(char32_t c) {
+  const auto type = u_charType(static_cast<UChar32>(c));
+  return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
+}
+
+bool is_name(std::string_view text) {
+  if (text.empty() || !code::unicode::is_valid_utf8(text)) return false;
+  bool first = true;
+  for (std::size_t i = 0; i < text.size();) {
+    const DecodedChar ch = decode_char(text, i);
+    const bool ok = is_alphabetic(ch.code) || ch.code == '_' || ch.code == '$' ||
+                    (!first && is_numeric(ch.code));
+    if (!ok) return false;
+    first = false;
+    i += ch.length;
+  }
+  return true;
+}
+
+bool is_ascii_punctuation_only(std::string_view text) {
+  if (text.empty()) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 33 && u <= 47) || (u >= 58 && u <= 64) || (u >= 91 && u <= 96) ||
+           (u >= 123 && u <= 126);
+  });
+}
+
+bool is_word_byte(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
+         u >= 0x80;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool is_number_like(std::string_view text) {
+  bool digit = false;
+  for (char c : text) {
+    if (is_digit(c)) {
+      digit = true;
+    } else if (c != '+' && c != '-' && c != '.' && c != '_') {
+      return false;
+    }
+  }
+  return digit;
+}
+
+std::string ascii_lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+}  // namespace
+
+bool is_text_like_kind(std::string_view kind) {
+  return nodes::is_literal_kind(kind) || nodes::is_comment(kind) ||
+         kind.find("string") != std::string_view::npos ||
+         kind.find("comment") != std::string_view::npos ||
+         kind.find("raw_text") != std::string_view::npos;
+}
+
+std::vector<TSNode> children_of(TSNode node) {
+  std::vector<TSNode> out;
+  const std::uint32_t count = ts_node_child_count(node);
+  if (count == 0) return out;
+  out.reserve(count);
+  TSTreeCursor cursor = ts_tree_cursor_new(node);
+  if (ts_tree_cursor_goto_first_child(&cursor)) {
+    do {
+      out.push_back(ts_tree_cursor_current_node(&cursor));
+    } while (ts_tree_cursor_goto_next_sibling(&cursor));
+  }
+  ts_tree_cursor_delete(&cursor);
+  return out;
+}
+
+std::string own_content(TSNode node, std::string_view text) {
+  std::string bytes;
+  std::size_t cursor = ts_node_start_byte(node);
+  for (TSNode child : children_of(node)) {
+    const std::size_t start = ts_node_start_byte(child);
+    if (cursor < start) bytes += slice(text, cursor, start);
+    cursor = std::max<std::size_t>(cursor, ts_node_end_byte(child));
+  }
+  bytes += slice(text, cursor, ts_node_end_byte(node));
+  return code::unicode::lossy_utf8(bytes);
+}
+
+std::optional<Gap> own_content_span(TSNode node) {
+  std::optional<Gap> found;
+  int non_empty = 0;
+  std::size_t cursor = ts_node_start_byte(node);
+  Position at = start_position(node);
+  auto consider = [&](std::size_t end) {
+    if (cursor < end) {
+      ++non_empty;
+      found = Gap{at.row, at.column, cursor, end};
+    }
+  };
+  for (TSNode child : children_of(node)) {
+    consider(ts_node_start_byte(child));
+    cursor = std::max<std::size_t>(cursor, ts_node_end_byte(child));
+    at = end_position(child);
+  }
+  consider(ts_node_end_byte(node));
+  if (non_empty != 1) return std::nullopt;
+  return found;
+}
+
+std::vector<ChildGap> gaps_between_children(TSNode node) {
+  std::vector<ChildGap> out;
+  std::size_t cursor = ts_node_start_byte(node);
+  Position at = start_position(node);
+  std::optional<code::NodeId> left;
+  for (TSNode child : children_of(node)) {
+    const std::size_t end = std::max<std::size_t>(cursor, ts_node_start_byte(child));
+    out.push_back({left, {at.row, at.column, cursor, end}, code::node_id(child)});
+    cursor = std::max<std::size_t>(cursor, ts_node_end_byte(child));
+    at = end_position(child);
+    left = code::node_id(child);
+  }
+  const std::size_t end = std::max<std::size_t>(cursor, ts_node_end_byte(node));
+  out.push_back({left, {at.row, at.column, cursor, end}, std::nullopt});
+  return out;
+}
+
+NodeClass classify_node(TSNode node, code::NodeId partner, MappingKind kind, const NodeCache& cache,
+                        std::string_view walked_text, std::string_view other_text) {
+  using K = NodeClass::Kind;
+  auto partner_node = [&]() -> std::optional<TSNode> {
+    if (partner == 0) return std::nullopt;
+    return cache.get_in_any(partner);
+  };
+  switch (kind) {
+    case MappingKind::Identical:
+      return {K::Matched, partner_node()};
+    case MappingKind::Update:
+      return {K::Rewritten, partner_node()};
+    case MappingKind::Insert:
+    case MappingKind::InsertSubtree:
+    case MappingKind::Delete:
+    case MappingKind::DeleteSubtree: {
+      const bool insert = kind == MappingKind::Insert || kind == MappingKind::InsertSubtree;
+      const TextOperation op = insert ? TextOperation::Insert : TextOperation::Delete;
+      if (ts_node_child_count(node) == 0) return {K::EdgeLeaf, std::nullopt, op};
+      if (!is_blank(own_content(node, walked_text))) return {K::EdgeInner, std::nullopt, op};
+      return {K::Descend, std::nullopt};
+    }
+    case MappingKind::Match: {
+      auto other = partner_node();
+      if (!other) return {K::Descend, std::nullopt};
+      if (ts_node_child_count(node) == 0 && ts_node_child_count(*other) > 0) {
+        return {K::Rewritten, other};
+      }
+      if (summary::whitespace_stripped_equal(own_content(node, walked_text),
+                                             own_content(*other, other_text))) {
+        return {K::Descend, std::nullopt};
+      }
+      if (own_content_span(node) && own_content_span(*other)) return {K::OwnTextChanged, other};
+      return {K::GapsChanged, other};
+    }
+    case MappingKind::None:
+      break;
+  }
+  return {K::Descend, std::nullopt};
+}
+
+bool is_renamed_identifier(std::string_view kind, std::string_view a, std::string_view b) {
+  if (is_text_like_kind(kind) || kind == "text") return false;
+  return is_name(a) && is_name(b);
+}
+
+bool is_renamed_name(std::string_view kind, std::string_view a, std::string_view b) {
+  if (is_renamed_identifier(kind, a, b)) return true;
+  if (is_text_like_kind(kind) || kind == "text") return false;
+  return is_ascii_punctuation_only(a) && is_ascii_punctuation_only(b);
+}
+
+UpdateNarrowing narrowing(const render_options::RenderOptions& options, std::string_view kind,
+                          std::string_view a, std::string_view b) {
+  static constexpr std::array<std::string_view, 19> kWholeTokens = {
+      "==", "!=", "<=", ">=", "++", "--", "+=", "-=", "*=", ">>",
+      "<<", "/>", ".=", "===", "!==", "true", "false", "private", "protected"};
+  auto whole = [](std::string_view t) {
+    return std::find(kWholeTokens.begin(), kWholeTokens.end(), t) != kWholeTokens.end();
+  };
+  if (options.whole_pair_updates) return UpdateNarrowing::Whole;
+  if (whole(a) || whole(b)) return UpdateNarrowing::Whole;
+  if (options.whole_identifier_updates && is_renamed_identifier(kind, a, b)) {
+    return UpdateNarrowing::Whole;
+  }
+  if (!options.whole_word_updates) return UpdateNarrowing::Characters;
+  if (is_text_like_kind(ascii_lower(kind))) return UpdateNarrowing::Words;
+  if (is_number_like(a) || is_number_like(b)) return UpdateNarrowing::Words;
+  return UpdateNarrowing::Characters;
+}
+
+std::vector<RangeMatch> intra_node_update_ranges(text_range::TextRange& partner,
+                                                 const text_range::TextRange& source,
+                                                 const TextPiece& pa, const TextPiece& pb,
+                                                 bool is_before, bool swap,
+                                                 UpdateNarrowing narrow) {
+  const std::string_view a = pa.text, b = pb.text;
+  std::size_t prefix = common_prefix_byte_len(a, b);
+  std::size_t suffix = common_suffix_byte_len(a.substr(prefix), b.substr(prefix));
+  const std::size_t shorter = std::min(a.size(), b.size());
+
+  if (narrow == UpdateNarrowing::Words) {
+    auto after_cut_is_word = [&] {
+      if (prefix < a.size()) return is_word_byte(a[prefix]);
+      return prefix < b.size() && is_word_byte(b[prefix]);
+    };
+    while (prefix > 0 && is_word_byte(a[prefix - 1]) && after_cut_is_word()) --prefix;
+    auto before_suffix_is_word = [&] {
+      if (a.size() > suffix) return is_word_byte(a[a.size() - suffix - 1]);
+      return b.size() > suffix && is_word_byte(b[b.size() - suffix - 1]);
+    };
+    while (suffix > 0 && is_word_byte(a[a.size() - suffix]) && before_suffix_is_word()) --suffix;
+    // A time or ratio keeps its separator with the changed part: 12:30.
+    if (prefix > 1 && prefix + suffix < shorter && (a[prefix - 1] == '/' || a[prefix - 1] == ':') &&
+        is_digit(a[prefix - 2]) && is_digit(a[prefix]) && is_digit(b[prefix])) {
+      --prefix;
+    }
+  }
+
+  if (!swap && prefix + suffix == shorter) {
+    // A pure insertion or removal that ends in blanks slides left across
+    // them, so the blank run keeps its first character unchanged.
+    const std::string_view longer = a.size() >= b.size() ? a : b;
+    std::size_t k = 0;
+    while (k < prefix && longer.size() - suffix > prefix) {
+      const char c = longer[longer.size() - suffix - 1 - k];
+      if ((c != ' ' && c != '\t') || c != longer[prefix - 1 - k]) break;
+      ++k;
+    }
+    prefix -= k;
+    suffix += k;
+  }
+
+  if (narrow == UpdateNarrowing::Whole || (prefix == 0 && suffix == 0)) {
+    return {{source, zero_width(partner), TextOperation::Update}};
+  }
+
+  auto at = [](const TextPiece& p, std::size_t bytes) { return advance(p.start, p.text.substr(0, bytes)); };
+  auto end_at = [&](const TextPiece& p, std::size_t bytes) {
+    return normalize_end(at(p, bytes), p.row_lengths);
+  };
+  std::vector<RangeMatch> out;
+  if (prefix > 0) {
+    out.push_back({range_of(pa.start, end_at(pa, prefix)), range_of(pb.start, end_at(pb, prefix)),
+                   TextOperation::Identical});
+  }
+  const bool a_middle = a.size() > prefix + suffix;
+  const bool b_middle = b.size() > prefix + suffix;
+  if (a_middle || b_middle) {
+    TextOperation op = TextOperation::Update;
+    if (!swap && !(a_middle && b_middle)) {
+      // Text only the other side has is an insertion seen from the before
+      // side and a deletion seen from the after side, and the reverse.
+      const bool other_has_more = b_middle;
+      op = (other_has_more == is_before) ? TextOperation::Insert : TextOperation::Delete;
+    }
+    out.push_back({range_of(at(pa, prefix), end_at(pa, a.size() - suffix)), zero_width(partner), op});
+  }
+  if (suffix > 0) {
+    out.push_back({range_of(at(pa, a.size() - suffix), end_at(pa, a.size())),
+                   range_of(at(pb, b.size() - suffix), end_at(pb, b.size())),
+                   TextOperation::Identical});
+  }
+  return out;
+}
+
+}  // namespace diff::text

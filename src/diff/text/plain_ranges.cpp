@@ -1,0 +1,28 @@
+#include "diff/text/plain_ranges.h"
+
+#include "diff/text/move_reconciliation.h"
+#include "diff/text/range_walk.h"
+
+namespace diff::text {
+
+TextDiff plain_ranges(const code::Code& before, const code::Code& after, const ASTDiff& diff,
+                      const NodeCache& cache, const render_options::RenderOptions& options) {
+  // Embedded layers add their ranges here once they are diffed; until then
+  // no string node has a layer.
+  const LayerRanges before_layers, after_layers;
+  TextDiff out;
+  out.before = walk_ranges(before, after, diff, cache, true, options, before_layers);
+  out.after = walk_ranges(after, before, diff, cache, false, options, after_layers);
+  reconcile_moves(out.before, out.after, options.paint_resized_moves);
+  return out;
+}
+
+std::vector<std::size_t> line_starts(std::string_view text) {
+  std::vector<std::size_t> starts{0};
+  for (std::size_t p = text.find('\n'); p != std::string_view::npos; p = text.find('\n', p + 1)) {
+    starts.push_back(p + 1);
+  }
+  return starts;
+}
+
+}  // namespace diff::text
