@@ -10,6 +10,7 @@
 #include "common/thread.h"
 #include "common/utf8.h"
 #include "tui/app/diff_computation.h"
+#include "tui/headless/painted_ranges.h"
 #include "tui/headless/reference_line.h"
 #include "tui/headless/write_stdout.h"
 
@@ -174,9 +175,12 @@ JsonDiff document(const actions::DiffSessionData& data, bool large_residual) {
 
 common::Result<bool> run(headless::Pair pair, const diff::text::render_options::RenderOptions& options) {
   const bool differ = pair.differ;
+  const headless::OriginalTexts originals = headless::OriginalTexts::of(pair);
   auto diff = std::move(pair).diff_and_node_lines(options, false);
   if (!diff) return std::unexpected(std::move(diff.error()));
-  auto text = serialize(document(diff->data, diff->large_residual));
+  actions::DiffSessionData& data = diff->data;
+  headless::apply_render_options(data, originals, options);
+  auto text = serialize(document(data, diff->large_residual));
   if (!text) return std::unexpected(std::move(text.error()));
   if (auto written = headless::write_stdout(*text); !written) return std::unexpected(std::move(written.error()));
   return differ;

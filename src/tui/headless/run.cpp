@@ -4,6 +4,7 @@
 #include <string_view>
 #include <variant>
 
+#include "tui/headless/painted_ranges.h"
 #include "tui/headless/side_by_side/render.h"
 #include "tui/headless/stacked.h"
 #include "tui/headless/write_stdout.h"
@@ -41,6 +42,7 @@ common::Result<bool> run(Pair pair, const RunOptions& options) {
     }
   }
 
+  const OriginalTexts originals = OriginalTexts::of(pair);
   auto diff = std::move(pair).diff_and_node_lines(options.render, wants_width);
   if (!diff) {
     finish(annotation_patch);
@@ -57,6 +59,7 @@ common::Result<bool> run(Pair pair, const RunOptions& options) {
     data.before_path = options.display_names->first;
     data.after_path = options.display_names->second;
   }
+  apply_render_options(data, originals, options.render);
   if (diff->large_residual) {
     std::fwrite(kLargeResidualWarning.data(), 1, kLargeResidualWarning.size(), stderr);
     std::fflush(stderr);
