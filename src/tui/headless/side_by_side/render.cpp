@@ -211,8 +211,8 @@ std::optional<std::string> render(const actions::DiffSessionData& data, bool col
     if (rows[r].after) after_row[*rows[r].after] = r;
     next_after[r] = rows[r].after ? *rows[r].after : next_after[r + 1];
   }
-  const auto before_parsed = parsed_side(data.before_path, data.before_contents);
-  const auto after_parsed = parsed_side(data.after_path, data.after_contents);
+  // Parsed on first need: most blocks take their reference from the after side.
+  std::optional<std::optional<code::Code>> before_parsed, after_parsed;
 
   std::string out;
   if (auto summary = summary_header(data, color)) out += *summary;
@@ -240,7 +240,12 @@ std::optional<std::string> render(const actions::DiffSessionData& data, bool col
     if (r == 0 || !kept[r - 1]) {
       // The unit around the block, from the after side when it has a line here.
       const bool after_side = row.after.has_value();
-      const auto& parsed = after_side ? after_parsed : before_parsed;
+      auto& slot = after_side ? after_parsed : before_parsed;
+      if (!slot) {
+        slot.emplace(after_side ? parsed_side(data.after_path, data.after_contents)
+                                : parsed_side(data.before_path, data.before_contents));
+      }
+      const auto& parsed = *slot;
       const Half& half = after_side ? right : left;
       const std::size_t line = after_side ? *row.after : *row.before;
       const auto& line_rows = after_side ? after_row : before_row;
