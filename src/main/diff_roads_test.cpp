@@ -110,6 +110,17 @@ TEST_F(DiffRoads, SideBySideAndItsFallback) {
   EXPECT_EQ(columns.out, wide.out);
 }
 
+TEST_F(DiffRoads, SideBySideExitStatusFollowsTheBytes) {
+  const auto a = file("a.rs", kBefore);
+  const auto same = veltrane({a, a, "--headless", "--layout", "side-by-side", "--width", "100", "--exit-code"});
+  EXPECT_EQ(same.status.code, 0);
+  EXPECT_TRUE(same.out.starts_with("No changes - files are identical\n\n── before: ")) << same.out;
+  // A byte-order mark decodes to text that shows alike, but the bytes differ.
+  const auto bom = file("bom.rs", std::string("\xEF\xBB\xBF") + kBefore);
+  const auto marked = veltrane({a, bom, "--headless", "--layout", "auto", "--width", "200", "--exit-code"});
+  EXPECT_EQ(marked.status.code, 1);
+}
+
 TEST_F(DiffRoads, AnnotationRecordsWhenNegotiated) {
   const auto a = file("a.rs", kBefore);
   const auto b = file("b.rs", kAfter);

@@ -27,6 +27,11 @@ std::optional<osc1717::Patch> finish(std::optional<osc1717::PendingPatch>& pendi
 
 }  // namespace
 
+bool wants_rows_patch(std::uint64_t total_lines, const LayoutRequest& layout, bool annotation_patch) {
+  return total_lines >= kPatchedRowsMinLines && layout.layout != Layout::Stacked && layout.width &&
+         !annotation_patch;
+}
+
 common::Result<bool> run(Pair pair, const RunOptions& options) {
   const bool differ = pair.differ;
   const bool wants_width = options.layout.layout != Layout::Stacked && options.layout.width.has_value();
@@ -37,7 +42,7 @@ common::Result<bool> run(Pair pair, const RunOptions& options) {
   if (options.tag_path) start(annotation_patch);
   if (const auto* text = std::get_if<TextContents>(&pair.contents)) {
     const std::uint64_t lines = osc1717::line_count(text->before) + osc1717::line_count(text->after);
-    if (lines >= kPatchedRowsMinLines && wants_width && !annotation_patch) {
+    if (wants_rows_patch(lines, options.layout, annotation_patch.has_value())) {
       start(rows_patch);
     }
   }

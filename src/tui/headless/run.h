@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,6 +17,10 @@ namespace tui::headless {
 // Inputs of more lines than this together get a line patch for the
 // side-by-side rows, since their tree diff is too coarse to align by.
 inline constexpr std::uint64_t kPatchedRowsMinLines = 2'000'001;
+
+// Whether a run without an annotation patch starts one for the rows: only
+// for a side-by-side or automatic layout with a known width.
+bool wants_rows_patch(std::uint64_t total_lines, const LayoutRequest& layout, bool annotation_patch);
 
 struct RunOptions {
   bool color = false;
