@@ -5,18 +5,31 @@
 
 #include <fmt/format.h>
 
+#include "diff/hash_tree_matching.h"
 #include "diff/invariants.h"
+#include "diff/solve_hash_descent.h"
 #include "diff/solve_unresolved_nodes.h"
 
 namespace diff {
 
 namespace {
 
-// The fixed order of the matching steps. The phases frame them: the pending
+// The fixed order of the matching steps, one entry per step; a new step goes
+// in at its place in that order. The phases frame them: the pending
 // phase builds the node cache and both metadata records before its steps and
 // counts the unmatched nodes after them; the finish phase obtains the
 // metadata again before its steps and assembles the Diff after them.
 constexpr Step kSteps[] = {
+    {"hash matching", Phase::Pending, nullptr,
+     [](StepContext& s) {
+       hash_tree_matching::solve_with_hash_map(
+           s.before, s.after, s.cache, s.diff, s.before_meta.node_unordered_hash,
+           s.after_meta.nodes_by_unordered_hash, MappingOrigin::Tag::HashMatch,
+           MappingOrigin::Tag::IdenticalDescendants, *s.shifts,
+           hash_tree_matching::NodeSelectionConfig{}.to_node_list_selector());
+     }},
+    {"hash descent", Phase::Pending, nullptr,
+     [](StepContext& s) { solve_hash_descent::solve(s.before, s.after, s.cache, s.diff, *s.shifts); }},
     {"unresolved nodes", Phase::Finish, nullptr,
      [](StepContext& s) { solve_unresolved_nodes::solve(s.before, s.after, s.cache, s.diff); }},
 };
@@ -77,7 +90,8 @@ PendingDiff run_pending_phase(const code::Code& before, const code::Code& after,
   code::metadata::MetadataRef before_meta = code::metadata::metadata_of(before);
   code::metadata::MetadataRef after_meta = code::metadata::metadata_of(after);
   ASTDiff diff;
-  StepContext context{before, after, cache, *before_meta, *after_meta, config, diff};
+  hash_tree_matching::ShiftMap shifts;
+  StepContext context{before, after, cache, *before_meta, *after_meta, config, diff, &shifts};
   run_steps(Phase::Pending, context, observer);
   const std::uint64_t unmatched_before = unmatched(cache.before, diff.before_to_after);
   const std::uint64_t unmatched_after = unmatched(cache.after, diff.after_to_before);

@@ -19,6 +19,7 @@
 #include "common/panic.h"
 #include "common/thread.h"
 #include "diff/ast_diff.h"
+#include "diff/hash_tree_matching_positions.h"
 #include "diff/node_cache.h"
 #include "diff/text/text_diff.h"
 
@@ -107,6 +108,8 @@ struct StepContext {
   const code::ASTMetadata& after_meta;
   const DiffConfig& config;
   ASTDiff& diff;
+  // Offsets learned by hash matching for the hash descent; pending phase only.
+  hash_tree_matching::ShiftMap* shifts = nullptr;
 };
 
 struct Step {

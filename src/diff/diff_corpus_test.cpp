@@ -45,7 +45,6 @@ class Corpus : public ::testing::TestWithParam<std::string> {
 };
 
 TEST_P(Corpus, AgainstItselfEverythingIsIdentical) {
-  if (!find_step("hash matching")) GTEST_SKIP() << "identical-subtree matching is not in the pipeline yet";
   const Diff d = checked_diff(code_, code_);
   ASSERT_TRUE(d.ast);
   for (const auto& [key, mapping] : d.ast->mappings) {

@@ -117,6 +117,18 @@ TEST(Pipeline, UnmatchedCountsAgainstAnEmptySide) {
   EXPECT_EQ(backward.config.mutual_ancestors, true);
 }
 
+TEST(Pipeline, IdenticalFilesLeaveNothingUnmatched) {
+  const code::Code before = code::Code::from_string("for i in range(3):\n    print(i)\n", code::Language::Python);
+  const code::Code after = code::Code::from_string("for i in range(3):\n    print(i)\n", code::Language::Python);
+  PendingDiff pending = Diff::pending_with_config(before, after, {});
+  EXPECT_EQ(pending.unmatched_before, 0u);
+  EXPECT_EQ(pending.unmatched_after, 0u);
+  const auto roots = pending.diff.mapping_for_node(code::node_id(before.tree.root_node()));
+  ASSERT_TRUE(roots);
+  EXPECT_EQ(roots->first, code::node_id(after.tree.root_node()));
+  EXPECT_EQ(roots->second.origin, MappingOrigin::Tag::HashMatch);
+}
+
 TEST(Pipeline, LargeResidualIsAboveFiveThousand) {
   const code::Code code;
   struct Case {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 
+#include "common/panic.h"
 #include "diff/hash_tree_matching_assignment.h"
 #include "diff/hash_tree_matching_buckets.h"
 #include "diff/hash_tree_matching_children.h"
@@ -74,6 +75,11 @@ class Matcher {
         targets_(shifts) {}
 
   void run(const std::vector<NodeId>& candidates) {
+    // Identical files map every node; growing the maps step by step would
+    // rehash them a dozen times.
+    diff_.mappings.reserve(std::max(before_.node_count(), after_.node_count()));
+    diff_.before_to_after.reserve(before_.node_count());
+    diff_.after_to_before.reserve(after_.node_count());
     for (NodeId c : candidates) {
       if (const std::uint64_t* h = bucket_hash_.find(c)) groups_[*h].push_back(c);
     }
@@ -81,6 +87,67 @@ class Matcher {
   }
 
  private:
+  // A pair of nodes with their preorder positions, so that the descent
+  // reads every table by position instead of looking each id up.
+  struct Frame {
+    NodeId before, after;
+    std::uint32_t before_preorder, after_preorder;
+  };
+
+  std::optional<Frame> frame_of(NodeId b, NodeId a) const {
+    auto bp = before_.preorder_of(b);
+    auto ap = after_.preorder_of(a);
+    if (!bp || !ap) return std::nullopt;
+    return Frame{b, a, *bp, *ap};
+  }
+
+  // pair_cost for two nodes known to the metadata.
+  PairCost cost_at(const Frame& f) const {
+    if (before_.node_unordered_hash.by_preorder(f.before_preorder) ==
+        after_.node_unordered_hash.by_preorder(f.after_preorder))
+      return {MappingKind::Identical, 0};
+    const code::ASTNodeMetadata& b = before_.node_metadata.by_preorder(f.before_preorder);
+    const code::ASTNodeMetadata& a = after_.node_metadata.by_preorder(f.after_preorder);
+    if (b.children.empty() && a.children.empty()) return {MappingKind::Update, 1};
+    return {MappingKind::Match, b.own_text_hash == a.own_text_hash ? 0u : 1u};
+  }
+
+  // The children of the node at `parent` as the pairing sees them, with
+  // their preorder positions: the first follows the parent, each next one
+  // the previous one's subtree.
+  static void child_keys(const ASTMetadata& metadata, std::uint32_t parent, bool commutative,
+                         std::vector<ChildKey>& keys, std::vector<std::uint32_t>& preorders) {
+    std::span<const NodeId> children = metadata.node_metadata.by_preorder(parent).children;
+    keys.resize(children.size());
+    preorders.resize(children.size());
+    std::uint32_t next = parent + 1;
+    for (std::size_t k = 0; k < children.size(); ++k) {
+      common::check(metadata.index->id_at(next) == children[k],
+                    "node metadata does not describe its tree");
+      keys[k] = {metadata.node_metadata.by_preorder(next).kind,
+                 commutative ? metadata.node_unordered_hash.by_preorder(next) : 0,
+                 commutative ? metadata.node_unordered_shape_hash.by_preorder(next) : 0};
+      preorders[k] = next;
+      next += metadata.subtree_sizes.by_preorder(next);
+    }
+  }
+
+  // Appends the child pairs of `f` to `out` in pairing order, as
+  // pair_children_for_descent makes them; returns whether some child went
+  // to another index.
+  bool descend(const Frame& f, std::vector<Frame>& out) {
+    const code::ASTNodeMetadata& b = before_.node_metadata.by_preorder(f.before_preorder);
+    const code::ASTNodeMetadata& a = after_.node_metadata.by_preorder(f.after_preorder);
+    if (b.children.empty() || a.children.empty()) return false;
+    bool commutative = nodes::is_commutative_container(b.kind, before_.language);
+    child_keys(before_, f.before_preorder, commutative, before_keys_, before_preorders_);
+    child_keys(after_, f.after_preorder, commutative, after_keys_, after_preorders_);
+    ChildIndexPairs pairs = pair_child_indices(commutative, before_keys_, after_keys_);
+    for (auto [i, j] : pairs.pairs)
+      out.push_back({b.children[i], a.children[j], before_preorders_[i], after_preorders_[j]});
+    return pairs.reordered;
+  }
+
   void consider(NodeId c) {
     if (diff_.before_to_after.contains(c)) return;
     auto node = cache_.before.find(c);
@@ -201,17 +268,17 @@ class Matcher {
   }
 
   // The pair's cost with that of everything the descent pairs below it.
-  std::uint64_t subtree_cost(TSNode b, TSNode a) const {
-    NodeId b_id = code::node_id(b), a_id = code::node_id(a);
-    if (same_unordered_hash(b_id, a_id, before_, after_)) return 0;
+  std::uint64_t subtree_cost(TSNode b, TSNode a) {
+    std::optional<Frame> root = frame_of(code::node_id(b), code::node_id(a));
+    if (!root) return pair_cost(code::node_id(b), code::node_id(a), before_, after_).cost;
+    if (cost_at(*root).kind == MappingKind::Identical) return 0;
     std::uint64_t total = 0;
-    std::vector<Proposal> stack{{b, a}};
+    std::vector<Frame> stack{*root};
     while (!stack.empty()) {
-      auto [p, q] = stack.back();
+      Frame f = stack.back();
       stack.pop_back();
-      total += pair_cost(code::node_id(p), code::node_id(q), before_, after_).cost;
-      ChildPairs children = pair_children_for_descent(p, q, before_, after_);
-      stack.insert(stack.end(), children.pairs.begin(), children.pairs.end());
+      total += cost_at(f).cost;
+      descend(f, stack);
     }
     return total;
   }
@@ -249,37 +316,41 @@ class Matcher {
     return true;
   }
 
-  void add(NodeId b, NodeId a, MappingOrigin origin, std::vector<code::NodePair>& accepted) {
-    PairCost pc = pair_cost(b, a, before_, after_);
-    accepted.emplace_back(b, a);
-    diff_.add_mapping(b, a, ASTMapping{origin, pc.cost, pc.kind});
+  void add(const Frame& f, MappingOrigin origin, std::vector<code::NodePair>& accepted) {
+    PairCost pc = cost_at(f);
+    accepted.emplace_back(f.before, f.after);
+    diff_.add_mapping(f.before, f.after, ASTMapping{origin, pc.cost, pc.kind});
   }
 
   void map_pair(TSNode b, TSNode a) {
-    NodeId b_id = code::node_id(b), a_id = code::node_id(a);
+    NodeId b_id = code::node_id(b);
+    std::optional<Frame> root = frame_of(b_id, code::node_id(a));
+    if (!root) return;
     std::vector<code::NodePair> accepted;
     std::vector<NodeId> reordered;
-    add(b_id, a_id, root_origin_, accepted);
+    add(*root, root_origin_, accepted);
 
-    std::vector<Proposal> worklist{{b, a}};
+    std::vector<Frame> worklist{*root};
+    std::vector<Frame> children;
     while (!worklist.empty()) {
-      auto [p, q] = worklist.back();
+      Frame f = worklist.back();
       worklist.pop_back();
-      NodeId p_id = code::node_id(p), q_id = code::node_id(q);
-      ChildPairs children = pair_children_for_descent(p, q, before_, after_);
-      if (children.reordered) {
-        if (auto it = diff_.mappings.find(code::NodePair(p_id, q_id)); it != diff_.mappings.end()) {
+      children.clear();
+      if (descend(f, children)) {
+        if (auto it = diff_.mappings.find(code::NodePair(f.before, f.after));
+            it != diff_.mappings.end()) {
           it->second.origin = MappingOrigin::Tag::ReorderedChildren;
           it->second.kind = MappingKind::Match;
           it->second.cost = 1;
-          reordered.push_back(p_id);
+          reordered.push_back(f.before);
         }
       }
-      for (const auto& [x, y] : children.pairs) {
-        NodeId x_id = code::node_id(x), y_id = code::node_id(y);
-        if (diff_.before_to_after.contains(x_id) || diff_.after_to_before.contains(y_id)) continue;
-        add(x_id, y_id, descendant_origin_, accepted);
-        worklist.emplace_back(x, y);
+      for (const Frame& child : children) {
+        if (diff_.before_to_after.contains(child.before) ||
+            diff_.after_to_before.contains(child.after))
+          continue;
+        add(child, descendant_origin_, accepted);
+        worklist.push_back(child);
       }
     }
 
@@ -327,6 +398,9 @@ class Matcher {
   FreeBuckets buckets_;
   std::optional<KindIndex> after_kinds_;
   std::optional<KindIndex> before_kinds_;
+  // Scratch of the descent.
+  std::vector<ChildKey> before_keys_, after_keys_;
+  std::vector<std::uint32_t> before_preorders_, after_preorders_;
 };
 
 }  // namespace
@@ -339,8 +413,9 @@ std::vector<NodeId> build_extended_node_list(const ASTMetadata& before) {
   };
   std::vector<Candidate> candidates;
   for (const auto& [id, node] : before.node_metadata) {
-    const std::uint32_t* size = before.subtree_sizes.find(id);
-    std::uint32_t n = size ? *size : 0;
+    // Both tables follow the same preorder index.
+    std::uint32_t pre = node.preorder_index;
+    std::uint32_t n = pre < before.subtree_sizes.size() ? before.subtree_sizes.by_preorder(pre) : 0;
     if ((node.is_named && nodes::is_reference(node.kind, before.language)) || n > kLargeSubtree)
       candidates.push_back({id, n, node.start_byte});
   }

@@ -3,11 +3,9 @@
 #include <absl/container/flat_hash_map.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <set>
-#include <string_view>
 
 #include "code/node_id.h"
 #include "diff/nodes.h"
@@ -15,19 +13,6 @@
 namespace diff::hash_tree_matching {
 
 namespace {
-
-void collect_children(TSTreeCursor& cursor, TSNode node, std::vector<TSNode>& out) {
-  ts_tree_cursor_reset(&cursor, node);
-  if (!ts_tree_cursor_goto_first_child(&cursor)) return;
-  do {
-    out.push_back(ts_tree_cursor_current_node(&cursor));
-  } while (ts_tree_cursor_goto_next_sibling(&cursor));
-}
-
-std::uint64_t hash_or_zero(const code::NodeTable<std::uint64_t>& table, TSNode node) {
-  const std::uint64_t* hash = table.find(code::node_id(node));
-  return hash ? *hash : 0;
-}
 
 // Free after children by (hash, kind), each set holding child indices, so
 // the nearest one is a search, not a scan: containers such as large data
@@ -49,64 +34,84 @@ std::optional<std::uint32_t> nearest_free(const FreeChildren& free, std::uint64_
   return index - *pred <= *succ - index ? *pred : *succ;
 }
 
-ChildPairs pair_commutative(const std::vector<TSNode>& before, const std::vector<TSNode>& after,
-                            const code::ASTMetadata& before_metadata,
-                            const code::ASTMetadata& after_metadata) {
-  ChildPairs result;
-  std::vector<std::uint64_t> after_hash(after.size()), after_shape(after.size());
+ChildIndexPairs pair_commutative(std::span<const ChildKey> before,
+                                 std::span<const ChildKey> after) {
+  ChildIndexPairs result;
   FreeChildren by_hash, by_shape;
   for (std::uint32_t j = 0; j < after.size(); ++j) {
-    std::string_view kind = ts_node_type(after[j]);
-    after_hash[j] = hash_or_zero(after_metadata.node_unordered_hash, after[j]);
-    after_shape[j] = hash_or_zero(after_metadata.node_unordered_shape_hash, after[j]);
-    by_hash[std::pair(after_hash[j], kind)].insert(j);
-    by_shape[std::pair(after_shape[j], kind)].insert(j);
+    by_hash[std::pair(after[j].unordered_hash, after[j].kind)].insert(j);
+    by_shape[std::pair(after[j].unordered_shape_hash, after[j].kind)].insert(j);
   }
   auto take = [&](std::uint32_t i, std::uint32_t j) {
-    std::string_view kind = ts_node_type(after[j]);
-    by_hash[std::pair(after_hash[j], kind)].erase(j);
-    by_shape[std::pair(after_shape[j], kind)].erase(j);
+    by_hash[std::pair(after[j].unordered_hash, after[j].kind)].erase(j);
+    by_shape[std::pair(after[j].unordered_shape_hash, after[j].kind)].erase(j);
     if (i != j) result.reordered = true;
-    result.pairs.emplace_back(before[i], after[j]);
+    result.pairs.emplace_back(i, j);
   };
 
   std::vector<std::uint32_t> leftovers;
   for (std::uint32_t i = 0; i < before.size(); ++i) {
-    std::uint64_t hash = hash_or_zero(before_metadata.node_unordered_hash, before[i]);
-    if (auto j = nearest_free(by_hash, hash, ts_node_type(before[i]), i))
+    if (auto j = nearest_free(by_hash, before[i].unordered_hash, before[i].kind, i))
       take(i, *j);
     else
       leftovers.push_back(i);
   }
   for (std::uint32_t i : leftovers) {
-    std::uint64_t shape = hash_or_zero(before_metadata.node_unordered_shape_hash, before[i]);
-    if (auto j = nearest_free(by_shape, shape, ts_node_type(before[i]), i)) take(i, *j);
+    if (auto j = nearest_free(by_shape, before[i].unordered_shape_hash, before[i].kind, i))
+      take(i, *j);
   }
   return result;
 }
 
+// The children of `node` in order, with the keys the pairing reads.
+void collect(TSTreeCursor& cursor, TSNode node, const code::ASTMetadata& metadata, bool commutative,
+             std::vector<TSNode>& nodes, std::vector<ChildKey>& keys) {
+  ts_tree_cursor_reset(&cursor, node);
+  if (!ts_tree_cursor_goto_first_child(&cursor)) return;
+  do {
+    TSNode child = ts_tree_cursor_current_node(&cursor);
+    ChildKey key{ts_node_type(child)};
+    if (commutative) {
+      code::NodeId id = code::node_id(child);
+      key.unordered_hash = metadata.node_unordered_hash.get(id).value_or(0);
+      key.unordered_shape_hash = metadata.node_unordered_shape_hash.get(id).value_or(0);
+    }
+    nodes.push_back(child);
+    keys.push_back(key);
+  } while (ts_tree_cursor_goto_next_sibling(&cursor));
+}
+
 }  // namespace
+
+ChildIndexPairs pair_child_indices(bool commutative, std::span<const ChildKey> before,
+                                   std::span<const ChildKey> after) {
+  if (commutative) return pair_commutative(before, after);
+  ChildIndexPairs result;
+  auto n = static_cast<std::uint32_t>(std::min(before.size(), after.size()));
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (before[i].kind == after[i].kind) result.pairs.emplace_back(i, i);
+  }
+  return result;
+}
 
 ChildPairs pair_children_for_descent(TSNode before_node, TSNode after_node,
                                      const code::ASTMetadata& before_metadata,
                                      const code::ASTMetadata& after_metadata) {
-  // Leaves have nothing to pair; most calls of a descent end here.
   if (ts_node_child_count(before_node) == 0 || ts_node_child_count(after_node) == 0) return {};
+  bool commutative =
+      nodes::is_commutative_container(ts_node_type(before_node), before_metadata.language);
   std::vector<TSNode> before, after;
+  std::vector<ChildKey> before_keys, after_keys;
   TSTreeCursor cursor = ts_tree_cursor_new(before_node);
-  collect_children(cursor, before_node, before);
-  collect_children(cursor, after_node, after);
+  collect(cursor, before_node, before_metadata, commutative, before, before_keys);
+  collect(cursor, after_node, after_metadata, commutative, after, after_keys);
   ts_tree_cursor_delete(&cursor);
 
-  if (nodes::is_commutative_container(ts_node_type(before_node), before_metadata.language))
-    return pair_commutative(before, after, before_metadata, after_metadata);
-
+  ChildIndexPairs indices = pair_child_indices(commutative, before_keys, after_keys);
   ChildPairs result;
-  std::size_t n = std::min(before.size(), after.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    if (std::string_view(ts_node_type(before[i])) == ts_node_type(after[i]))
-      result.pairs.emplace_back(before[i], after[i]);
-  }
+  result.reordered = indices.reordered;
+  result.pairs.reserve(indices.pairs.size());
+  for (auto [i, j] : indices.pairs) result.pairs.emplace_back(before[i], after[j]);
   return result;
 }
 

@@ -4,6 +4,9 @@
 
 #include <tree_sitter/api.h>
 
+#include <cstdint>
+#include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,5 +27,23 @@ struct ChildPairs {
 ChildPairs pair_children_for_descent(TSNode before_node, TSNode after_node,
                                      const code::ASTMetadata& before_metadata,
                                      const code::ASTMetadata& after_metadata);
+
+// What the pairing reads of a child; the hashes only under a commutative
+// container (0 for a child without one).
+struct ChildKey {
+  std::string_view kind;
+  std::uint64_t unordered_hash = 0;
+  std::uint64_t unordered_shape_hash = 0;
+};
+
+struct ChildIndexPairs {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+  bool reordered = false;
+};
+
+// The same pairing over child keys, by index, for callers that walk the
+// children from the metadata themselves.
+ChildIndexPairs pair_child_indices(bool commutative, std::span<const ChildKey> before,
+                                   std::span<const ChildKey> after);
 
 }  // namespace diff::hash_tree_matching

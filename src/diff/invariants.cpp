@@ -70,16 +70,19 @@ class Checker {
 
   void check_direction(Side side) {
     for (const auto& [id, partner] : direction(side).nodes()) {
-      const std::string node = describe(side, id);
-      if (!nodes(side).contains(id)) report("{} holds {}", map_name(side), node);
+      // Descriptions are built only for what is reported: this runs after
+      // every step of a debug build.
+      auto node = [&, id = id] { return describe(side, id); };
+      auto other_node = [&, partner = partner] { return describe(other(side), partner); };
+      if (!nodes(side).contains(id)) report("{} holds {}", map_name(side), node());
       if (partner != 0 && !nodes(other(side)).contains(partner))
-        report("{} pairs {} with {}", map_name(side), node, describe(other(side), partner));
+        report("{} pairs {} with {}", map_name(side), node(), other_node());
       if (!diff_.mappings.contains(key(side, id, partner))) {
         if (partner == 0)
-          report("{} is recorded as {} without a mapping", node,
+          report("{} is recorded as {} without a mapping", node(),
                  side == Side::Before ? "deleted" : "inserted");
         else
-          report("{} is paired with {} without a mapping", node, describe(other(side), partner));
+          report("{} is paired with {} without a mapping", node(), other_node());
       }
       if (partner == 0) continue;
       const NodeId before = side == Side::Before ? id : partner;
@@ -87,11 +90,10 @@ class Checker {
       std::optional<NodeId> back = direction(other(side)).get(partner);
       if (back == id || same_group(before, after)) continue;
       if (!back)
-        report("stale back-link: {} is paired with {}, which is undecided", node,
-               describe(other(side), partner));
+        report("stale back-link: {} is paired with {}, which is undecided", node(), other_node());
       else
-        report("stale back-link: {} is paired with {}, which is held with {}", node,
-               describe(other(side), partner), describe(side, *back));
+        report("stale back-link: {} is paired with {}, which is held with {}", node(), other_node(),
+               describe(side, *back));
     }
   }
 

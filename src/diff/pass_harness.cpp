@@ -110,7 +110,7 @@ void PassHarness::run(std::string_view name) {
 }
 
 void PassHarness::run(const std::function<void(StepContext&)>& step) {
-  StepContext context{before_, after_, cache_, *before_meta_, *after_meta_, config_, diff_};
+  StepContext context{before_, after_, cache_, *before_meta_, *after_meta_, config_, diff_, &shifts_};
   on_pipeline_stack([&] { step(context); });
 }
 

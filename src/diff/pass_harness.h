@@ -36,6 +36,8 @@ class PassHarness {
   const code::ASTMetadata& after_meta() const { return *after_meta_; }
   const NodeCache& cache() const { return cache_; }
   ASTDiff& diff() { return diff_; }
+  // What hash matching learned for the hash descent.
+  hash_tree_matching::ShiftMap& shifts() { return shifts_; }
   const ASTDiff& diff() const { return diff_; }
   DiffConfig& config() { return config_; }
 
@@ -83,6 +85,7 @@ class PassHarness {
   NodeCache cache_;
   DiffConfig config_;
   ASTDiff diff_;
+  hash_tree_matching::ShiftMap shifts_;
 };
 
 // The harness's dump of any diff of these two Codes.

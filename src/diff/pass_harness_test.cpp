@@ -69,6 +69,15 @@ TEST(PassHarness, StepsRunOnThePipelineThread) {
   EXPECT_TRUE(h.diff().before_to_after.is_paired(h.before_at(0)));
 }
 
+TEST(PassHarness, PendingStepsShareTheShiftMap) {
+  PassHarness h(Language::Python, "def f():\n    return 1\n", "x = 0\n\ndef f():\n    return 1\n");
+  h.run("hash matching");
+  EXPECT_FALSE(h.shifts().empty());
+  EXPECT_TRUE(h.diff().before_to_after.is_paired(h.before_node("function_definition")));
+  h.run("hash descent");
+  EXPECT_TRUE(h.violations().empty());
+}
+
 TEST(PassHarness, SwitchedOffStepsAreSkipped) {
   const Step gated{"gated", Phase::Finish, &DiffConfig::moved_subtrees, nullptr};
   DiffConfig config;

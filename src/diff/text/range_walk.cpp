@@ -111,7 +111,10 @@ void RangeWalk::push(std::vector<RangeMatch> list) {
   if (list.empty()) return;
   if (list.size() == 1) {
     const RangeMatch& r = list.front();
-    if (r.operation == pending.operation &&
+    // Joining over whitespace alone would also join neighbours whose
+    // counterparts stand in the reverse order, leaving a destination that
+    // ends before it starts: those stay apart.
+    if (r.operation == pending.operation && end_of(pending.destination) <= start_of(r.destination) &&
         TextRange::can_extend_with_whitespace(r.source, pending.source, walked_text) &&
         TextRange::can_extend_with_whitespace(r.destination, pending.destination, other_text)) {
       pending.source.end_line = r.source.end_line;

@@ -2,13 +2,23 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "code/language.h"
+#include "code/metadata.h"
 #include "common/panic.h"
 #include "common/thread.h"
+#include "diff/diff.h"
+#include "diff/node_cache.h"
+#include "diff/text/comment_only_scan.h"
+#include "diff/text/move_reconciliation.h"
+#include "diff/text/plain_ranges.h"
 #include "diff/text/plain_text_diff.h"
+#include "diff/text/trailing_whitespace.h"
 #include "tui/app/display_safe.h"
+#include "tui/headless/alignment/mapping.h"
 
 namespace tui::app {
 
@@ -62,6 +72,79 @@ DiffOutput line_diff(std::string before_path, std::string after_path, const code
   return out;
 }
 
+// Starts `body` on an unnamed worker with the default stack; joined before
+// the caller returns, so it may borrow.
+template <class F>
+auto worker(F&& body) {
+  auto thread = common::spawn({"", common::kWorkerThreadStack}, std::forward<F>(body));
+  if (!thread) common::panic(fmt::format("failed to spawn a worker thread: {}", thread.error().message()));
+  return std::move(*thread);
+}
+
+common::Result<DiffOutput> tree_diff(std::string before_path, std::string after_path,
+                                     const code::Code& before, const code::Code& after,
+                                     const RenderOptions& options, bool want_node_lines) {
+  namespace mapping = headless::alignment::mapping;
+  using TreesWorker = decltype(worker([&] { return mapping::Trees::of(before, after); }));
+  std::optional<TreesWorker> trees_worker;
+  if (want_node_lines) trees_worker.emplace(worker([&] { return mapping::Trees::of(before, after); }));
+
+  diff::PendingDiff pending = diff::Diff::pending_with_config(before, after, diff::DiffConfig{});
+  const std::uint64_t unmatched = std::max(pending.unmatched_before, pending.unmatched_after);
+  const diff::Diff finished = diff::PendingDiff::finish(std::move(pending));
+
+  std::optional<mapping::Trees> trees;
+  if (trees_worker) trees.emplace(trees_worker->join());
+  DiffOutput out;
+  out.large_residual = unmatched > kLargeResidualNodes;
+
+  using LinesWorker = decltype(worker([&] { return mapping::node_lines(*trees, before.text, after.text, *finished.ast); }));
+  std::optional<LinesWorker> lines_worker;
+  if (trees && finished.ast) {
+    lines_worker.emplace(
+        worker([&] { return mapping::node_lines(*trees, before.text, after.text, *finished.ast); }));
+  }
+  const diff::NodeCache cache = diff::NodeCache::build(before, after);
+  if (!finished.ast) {
+    if (lines_worker) (void)lines_worker->join();
+    return common::fail("diff produced no AST mapping");
+  }
+  const diff::ASTDiff& ast = *finished.ast;
+
+  const diff::text::TextDiff painted = diff::text::plain_ranges(before, after, ast, cache, options);
+  std::vector<diff::text::render_options::RangeMatch> before_list =
+      diff::text::merge_ranges(painted.before, painted.after);
+  std::vector<diff::text::render_options::RangeMatch> after_list =
+      diff::text::merge_ranges(painted.after, painted.before);
+  if (options.changed_trailing_whitespace) {
+    namespace trailing = diff::text::trailing_whitespace;
+    const diff::text::TextDiff runs = trailing::changed_trailing_whitespace(before.text, after.text);
+    trailing::without_trailing_runs(before_list, before.text);
+    before_list = trailing::merged_by_position(before_list, runs.before);
+    trailing::without_trailing_runs(after_list, after.text);
+    after_list = trailing::merged_by_position(after_list, runs.after);
+  }
+
+  namespace comments = diff::text::summary::is_comment_only_diff;
+  const auto before_meta = code::metadata::metadata_of(before);
+  const auto after_meta = code::metadata::metadata_of(after);
+  const comments::Scan before_scan =
+      comments::scan(before.tree.root_node(), ast, cache, *before_meta, before.text, after.text);
+  const comments::Scan after_scan =
+      comments::scan(after.tree.root_node(), ast, cache, *after_meta, after.text, before.text);
+
+  out.data.before_path = std::move(before_path);
+  out.data.after_path = std::move(after_path);
+  out.data.before_contents = display_safe(before.text);
+  out.data.after_contents = display_safe(after.text);
+  out.data.before_ranges = std::move(before_list);
+  out.data.after_ranges = std::move(after_list);
+  out.data.comment_only = comments::comment_only(before_scan, after_scan);
+  out.data.plain_text_fallback = false;
+  if (lines_worker) out.node_lines = lines_worker->join();
+  return out;
+}
+
 }  // namespace
 
 void set_diff_probe(std::function<void()> probe) {
@@ -87,12 +170,12 @@ void substitute_missing_language(code::Code& side, std::optional<code::Language>
 common::Result<DiffOutput> diff_parsed(std::string before_path, std::string after_path,
                                        code::Code before, code::Code after,
                                        const RenderOptions& options, bool want_node_lines) {
-  (void)options;
-  (void)want_node_lines;
   run_probe();
-  // Tree diffs are not wired in yet: pairs with two trees take the line diff
-  // too, flagged as such, until the pipeline and the range painter are.
-  return line_diff(std::move(before_path), std::move(after_path), before, after);
+  if (!before.tree || !after.tree) {
+    return line_diff(std::move(before_path), std::move(after_path), before, after);
+  }
+  return tree_diff(std::move(before_path), std::move(after_path), before, after, options,
+                   want_node_lines);
 }
 
 common::Result<std::pair<actions::DiffSessionData, bool>> compute_diff_with_options(

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <mutex>
 #include <set>
 #include <string>
@@ -130,6 +131,95 @@ TEST_F(DiffComputation, FilesAreReadAndDiffed) {
     EXPECT_EQ(failed.error().message(), c.message);
   }
   fs::remove_all(dir);
+}
+
+using diff::text::render_options::RangeMatch;
+using diff::text::render_options::TextOperation;
+
+TEST_F(DiffComputation, EmptySideTakesTheTreeDiffOfTheOtherLanguage) {
+  const std::string after = "def f():\n    return 1\n";
+  for (std::string_view empty_name : {"/dev/null", "empty.unknownext"}) {
+    auto result = compute_diff_of_texts(empty_name, "", "f.py", after, {});
+    ASSERT_TRUE(result) << result.error().message();
+    const auto& data = result->first;
+    EXPECT_FALSE(data.plain_text_fallback) << empty_name;
+    EXPECT_EQ(data.before_path, empty_name);
+    ASSERT_FALSE(data.after_ranges.empty());
+    for (const RangeMatch& m : data.after_ranges) {
+      EXPECT_EQ(m.operation, TextOperation::Insert) << empty_name;
+    }
+  }
+}
+
+TEST_F(DiffComputation, OneSideWithoutGrammarTakesTheLineDiffForBoth) {
+  auto result = compute_diff_of_texts("a.py", "x = 1\n", "b.txt", "x = 2\n", {});
+  ASSERT_TRUE(result);
+  EXPECT_TRUE(result->first.plain_text_fallback);
+  EXPECT_EQ(result->first.before_ranges,
+            diff::text::plain_text_diff::plain_text_line_diff("x = 1\n", "x = 2\n").before);
+}
+
+TEST_F(DiffComputation, CommentOnlyWhenEveryChangeIsInAComment) {
+  const std::string before = "int f(void) {\n  /* old note */\n  return 1; // one\n}\n";
+  struct Case {
+    std::string after;
+    bool comment_only;
+  } cases[] = {
+      {"int f(void) {\n  /* new note */\n  return 1; // one\n}\n", true},
+      {"int f(void) {\n  /* new note */\n  return 1; // uno\n}\n", true},
+      {"int f(void) {\n  /* new note */\n  return 2; // one\n}\n", false},
+      {before, false},
+  };
+  for (const Case& c : cases) {
+    auto result = compute_diff_of_texts("a.c", before, "b.c", c.after, {});
+    ASSERT_TRUE(result) << result.error().message();
+    EXPECT_FALSE(result->first.plain_text_fallback);
+    EXPECT_EQ(result->first.comment_only, c.comment_only) << c.after;
+  }
+}
+
+TEST_F(DiffComputation, TrailingRunsAreRecomputedFromTheTextsWhenAsked) {
+  const std::string before = "int x = 1;\nint y = 2;\n";
+  const std::string after = "int x = 1;   \nint y = 2;\n";
+  RenderOptions on;
+  on.changed_trailing_whitespace = true;
+  auto with = compute_diff_of_texts("a.c", before, "b.c", after, on);
+  ASSERT_TRUE(with);
+  std::vector<diff::text_range::TextRange> inserts;
+  for (const RangeMatch& m : with->first.after_ranges) {
+    if (m.operation == TextOperation::Insert) inserts.push_back(m.source);
+  }
+  EXPECT_EQ(inserts, (std::vector<diff::text_range::TextRange>{{0, 10, 0, 13}}));
+}
+
+TEST_F(DiffComputation, NodeLinesOnlyWhenAskedForAndTreesExist) {
+  const std::string before = "int a;\nint b;\n";
+  const std::string after = "int b;\nint a;\n";
+  struct Case {
+    std::string name;
+    bool want;
+    bool present;
+  } cases[] = {{"x.c", true, true}, {"x.c", false, false}, {"x.txt", true, false}};
+  for (const Case& c : cases) {
+    auto out = compute_diff_of_decoded({c.name, before, c.name, after, {}, c.want});
+    ASSERT_TRUE(out) << out.error().message();
+    EXPECT_EQ(out->node_lines.has_value(), c.present) << c.name << " " << c.want;
+    if (out->node_lines) {
+      EXPECT_EQ(out->node_lines->before_classes.size(), 3u);
+      EXPECT_EQ(out->node_lines->after_classes.size(), 3u);
+    }
+  }
+}
+
+TEST_F(DiffComputation, ManyUnmatchedNodesAreALargeResidual) {
+  std::string many;
+  for (int i = 0; i < 3000; ++i) many += "int v" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+  auto large = compute_diff_of_texts("a.c", "int x;\n", "b.c", many, {});
+  ASSERT_TRUE(large);
+  EXPECT_TRUE(large->second);
+  auto small = compute_diff_of_texts("a.c", "int x;\n", "b.c", "int x;\nint y;\n", {});
+  ASSERT_TRUE(small);
+  EXPECT_FALSE(small->second);
 }
 
 TEST_F(DiffComputation, FailureOnTheDiffThreadReachesTheCaller) {
