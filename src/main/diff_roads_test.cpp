@@ -95,8 +95,9 @@ TEST_F(DiffRoads, JsonOfIdenticalAndBinaryPairs) {
 }
 
 TEST_F(DiffRoads, SideBySideAndItsFallback) {
-  const auto a = file("a.rs", kBefore);
-  const auto b = file("b.rs", kAfter);
+  // Plain text: lines are diffed by the line diff, whose result is fixed.
+  const auto a = file("a.txt", kBefore);
+  const auto b = file("b.txt", kAfter);
   const auto wide = veltrane({a, b, "--headless", "--layout", "side-by-side", "--width", "160"});
   EXPECT_EQ(wide.status.code, 0) << wide.err;
   EXPECT_NE(wide.out.find("2  ~     let x = 1;"), std::string::npos) << wide.out;
@@ -111,7 +112,7 @@ TEST_F(DiffRoads, SideBySideAndItsFallback) {
 }
 
 TEST_F(DiffRoads, SideBySideExitStatusFollowsTheBytes) {
-  const auto a = file("a.rs", kBefore);
+  const auto a = file("a.txt", kBefore);
   const auto same = veltrane({a, a, "--headless", "--layout", "side-by-side", "--width", "100", "--exit-code"});
   EXPECT_EQ(same.status.code, 0);
   EXPECT_TRUE(same.out.starts_with("No changes - files are identical\n\n── before: ")) << same.out;
@@ -122,8 +123,8 @@ TEST_F(DiffRoads, SideBySideExitStatusFollowsTheBytes) {
 }
 
 TEST_F(DiffRoads, AnnotationRecordsWhenNegotiated) {
-  const auto a = file("a.rs", kBefore);
-  const auto b = file("b.rs", kAfter);
+  const auto a = file("a.txt", kBefore);
+  const auto b = file("b.txt", kAfter);
   const auto out = veltrane({a, b, "--headless", "--layout", "side-by-side", "--width", "100"},
                             {{"OSC1717", "V2, V1"}});
   EXPECT_EQ(out.status.code, 0) << out.err;

@@ -7,9 +7,10 @@
 #include "code/code.h"
 #include "code/language.h"
 #include "common/text_width.h"
+#include "common/panic.h"
 #include "tui/display_columns.h"
+#include "tui/headless/alignment/span_chain.h"
 #include "tui/headless/reference_line.h"
-#include "tui/headless/side_by_side/chain.h"
 #include "tui/headless/side_by_side/geometry.h"
 #include "tui/headless/side_by_side/header.h"
 #include "tui/headless/side_by_side/rows.h"
@@ -47,19 +48,27 @@ std::vector<Row> choose_rows(const actions::DiffSessionData& data, const osc1717
                              const alignment::NodeLines* node_lines, std::size_t before_lines,
                              std::size_t after_lines) {
   if (patch != nullptr) return rows_from_patch(*patch, before_lines, after_lines);
-  std::vector<WeightedPair> pairs;
+  std::vector<alignment::Span> spans;
+  auto add = [&](std::size_t before, std::size_t after, std::uint64_t weight) {
+    common::check(before < UINT32_MAX && after < UINT32_MAX, "fewer than 2^32 lines");
+    const auto b = static_cast<std::uint32_t>(before);
+    const auto a = static_cast<std::uint32_t>(after);
+    spans.push_back({b, b + 1, a, a + 1, weight});
+  };
   if (node_lines != nullptr) {
     for (const auto& p : node_lines->line_pairs) {
-      if (p.before_row < before_lines && p.after_row < after_lines) {
-        pairs.push_back({p.before_row, p.after_row, p.support});
-      }
+      if (p.before_row < before_lines && p.after_row < after_lines) add(p.before_row, p.after_row, p.support);
     }
   } else {
     for (const auto& p : pairs_from_ranges(data.before_ranges, data.after_ranges, before_lines, after_lines)) {
-      pairs.push_back({p.before, p.after, p.count});
+      add(p.before, p.after, p.count);
     }
   }
-  return rows_from_anchors(heaviest_chain(pairs), before_lines, after_lines);
+  std::vector<std::pair<std::size_t, std::size_t>> anchors;
+  for (const std::size_t i : alignment::best_span_chain(spans)) {
+    anchors.emplace_back(spans[i].before_start, spans[i].after_start);
+  }
+  return rows_from_anchors(anchors, before_lines, after_lines);
 }
 
 // Move targets of lines that stand alone in their row.
