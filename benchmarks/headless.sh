@@ -33,7 +33,7 @@ best_time() { # command...: best wall seconds of five runs
   for _ in 1 2 3 4 5; do
     local s e
     s=$(date +%s.%N)
-    "$@" > /dev/null || true
+    "$@" > /dev/null 2>&1 || true
     e=$(date +%s.%N)
     best=$(awk -v b="$best" -v t="$(awk -v s="$s" -v e="$e" 'BEGIN { print e - s }')" \
       'BEGIN { if (b == "" || t < b) print t; else print b }')
