@@ -8,7 +8,6 @@
 #include <string_view>
 #include <variant>
 
-#include "diff/text/render_options.h"
 #include "main/completions.h"
 #include "main/contained_run.h"
 #include "main/git_configure.h"
@@ -19,10 +18,13 @@
 #include "main/run_binary.h"
 #include "main/text_options.h"
 #include "tui/headless/pair.h"
-#include "tui/headless/stacked.h"
+#include "tui/headless/run.h"
+#include "tui/headless/side_by_side/terminal_width.h"
 #include "tui/headless/write_stdout.h"
+#include "tui/json_output.h"
 #include "tui/osc1717.h"
 #include "tui/panic_guard.h"
+#include "tui/positional.h"
 
 namespace veltrane {
 
@@ -57,38 +59,28 @@ common::Result<int> run_command(const TopCommand& command) {
   return run_util(std::get<Util>(command).command);
 }
 
-constexpr std::string_view kLargeResidualWarning =
-    "veltrane: this diff left an unusually large unmatched residual after the heuristic passes; "
-    "the structural matching for that portion may be coarser than usual.\n";
+tui::headless::LayoutRequest layout_request(const Args& args) {
+  using tui::headless::Layout;
+  if (args.layout == LayoutChoice::Stacked) return {Layout::Stacked, std::nullopt};
+  return {args.layout == LayoutChoice::Auto ? Layout::Auto : Layout::SideBySide,
+          tui::headless::side_by_side::terminal_width(args.width)};
+}
 
-// The stacked text diff of a text pair, written in one piece.
-common::Result<bool> headless_text(const Args& args, tui::headless::Pair pair) {
-  const bool differ = pair.differ;
-  // The options judge white space on the real texts: the display-safe ones
-  // show control characters as spaces, and a change of one would vanish.
-  const tui::headless::TextContents texts = std::get<tui::headless::TextContents>(pair.contents);
-  const auto options = render_options(args);
-  auto diff = std::move(pair).diff_and_node_lines(options, false);
-  if (!diff) return std::unexpected(std::move(diff.error()));
-  auto& data = diff->data;
-  using diff::text::render_options::ranges_for_options;
-  data.before_ranges = ranges_for_options(data.before_ranges, texts.before, options);
-  data.after_ranges = ranges_for_options(data.after_ranges, texts.after, options);
-  if (diff->large_residual) {
-    std::fputs(std::string(kLargeResidualWarning).c_str(), stderr);
-    std::fflush(stderr);
-  }
-  const std::string text = tui::headless::render_annotated_text_diff(
-      data, use_color(args.color, std::getenv("NO_COLOR")), args.context);
-  if (auto written = tui::headless::write_stdout(text); !written) {
-    return std::unexpected(std::move(written.error()));
-  }
-  return differ;
+// The text diff of a text pair, written in one piece.
+common::Result<bool> headless_text(const Args& args, tui::headless::Pair pair,
+                                   const std::optional<std::string>& tag) {
+  tui::headless::RunOptions options;
+  options.color = use_color(args.color, std::getenv("NO_COLOR"));
+  options.context = args.context;
+  options.render = render_options(args);
+  options.display_names = tui::positional::display_names(args.paths);
+  options.tag_path = tag;
+  options.layout = layout_request(args);
+  return tui::headless::run(std::move(pair), options);
 }
 
 // Reading the pair and diffing it as text or content.
 common::Result<bool> diff_pair(const Args& args, Road road, const std::optional<std::string>& tag) {
-  if (road == Road::Json) return common::fail("JSON output is not built yet");
   const PairPaths paths = pair_paths(args.paths);
   auto pair = tui::headless::Pair::read(std::string(paths.before), std::string(paths.after));
   if (!pair) return std::unexpected(std::move(pair.error()));
@@ -97,7 +89,8 @@ common::Result<bool> diff_pair(const Args& args, Road road, const std::optional<
     if (!printed) return std::unexpected(std::move(printed.error()));
     return pair->differ;
   }
-  return headless_text(args, std::move(*pair));
+  if (road == Road::Json) return tui::json_output::run(std::move(*pair), render_options(args));
+  return headless_text(args, std::move(*pair), tag);
 }
 
 common::Result<int> text_road(const Args& args, Road road) {
