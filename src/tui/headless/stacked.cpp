@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include "code/code.h"
@@ -78,7 +79,14 @@ void push_code_row(std::string& out, const SideLines& side, std::size_t line, st
 
 std::vector<StackedRow> side_rows(const SideLines& side, std::span<const RangeMatch> ranges,
                                   bool is_before, const code::Code* parsed,
-                                  code::Language language, std::size_t context) {
+                                  code::Language language, std::size_t context,
+                                  const osc1717::SectionRecords* records) {
+  auto content = [&](std::size_t line) {
+    return records ? records->content(line) : std::nullopt;
+  };
+  auto heading = [&](std::size_t line) {
+    return records ? records->heading(static_cast<std::uint64_t>(line) + 1) : std::nullopt;
+  };
   const std::size_t count = side.lines.size();
   std::vector<bool> interesting(count);
   for (std::size_t i = 0; i < count; ++i) interesting[i] = side.flags[i].any() || side.annotated[i];
@@ -88,14 +96,15 @@ std::vector<StackedRow> side_rows(const SideLines& side, std::span<const RangeMa
     if (!kept[i]) {
       std::size_t end = i;
       while (end < count && !kept[end]) ++end;
-      rows.push_back({GapRow{end - i}, std::nullopt});
+      // A gap names the line that follows it, unless it runs to the end.
+      rows.push_back({GapRow{end - i}, end < count ? heading(end) : std::nullopt});
       i = end;
       continue;
     }
     if (parsed != nullptr && (i == 0 || !kept[i - 1])) {
       if (auto reference = nearest_reference_line(*parsed, language, i);
           reference && *reference < count && !kept[*reference]) {
-        rows.push_back({ReferenceRow{*reference}, std::nullopt});
+        rows.push_back({ReferenceRow{*reference}, heading(i)});
       }
     }
     const bool moved = side.flags[i].moved;
@@ -104,7 +113,7 @@ std::vector<StackedRow> side_rows(const SideLines& side, std::span<const RangeMa
       while (last + 1 < count && side.flags[last + 1].moved) ++last;
       rows.push_back({MoveNoteRow{move_note(ranges, is_before, i, last)}, std::nullopt});
     }
-    rows.push_back({CodeRow{i}, std::nullopt});
+    rows.push_back({CodeRow{i}, content(i)});
     if (moved && (i + 1 == count || !side.flags[i + 1].moved)) {
       rows.push_back({SeparatorRow{}, std::nullopt});
     }
@@ -207,8 +216,16 @@ std::optional<std::string> summary_header(const actions::DiffSessionData& data, 
 }
 
 std::string render_side(std::string_view text, std::span<const RangeMatch> ranges, bool is_before,
-                        bool color, std::string_view path, std::size_t context) {
-  const SideLines side = SideLines::build(text, ranges);
+                        bool color, std::string_view path, std::size_t context,
+                        const osc1717::SectionRecords* records) {
+  std::vector<std::size_t> annotated;
+  if (records) {
+    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    for (std::size_t i = 0; i < lines; ++i) {
+      if (records->lists(i)) annotated.push_back(i + 1);
+    }
+  }
+  const SideLines side = SideLines::build(text, ranges, annotated);
   std::optional<code::Code> parsed;
   code::Language language = code::Language::Unknown;
   if (auto detected = code::language::language_for_path_and_content(path, text)) {
@@ -219,7 +236,7 @@ std::string render_side(std::string_view text, std::span<const RangeMatch> range
   const std::size_t width = digits(side.lines.size());
   std::string out;
   for (const StackedRow& row : side_rows(side, ranges, is_before, parsed ? &*parsed : nullptr,
-                                         language, context)) {
+                                         language, context, records)) {
     if (row.record) out += *row.record;
     if (const auto* gap = std::get_if<GapRow>(&row.row)) {
       push_chrome_row(out,
@@ -243,10 +260,19 @@ std::string render_side(std::string_view text, std::span<const RangeMatch> range
 }
 
 std::string render_annotated_text_diff(const actions::DiffSessionData& data, bool color,
-                                       std::size_t context) {
+                                       std::size_t context, const osc1717::Annotation* annotation) {
+  std::optional<osc1717::SectionRecords> before_records, after_records;
+  if (annotation != nullptr) {
+    before_records = annotation->section(false);
+    after_records = annotation->section(true);
+  }
   auto render_before = [&] {
     return render_side(data.before_contents, data.before_ranges, true, color, data.before_path,
-                       context);
+                       context, before_records ? &*before_records : nullptr);
+  };
+  auto render_after = [&] {
+    return render_side(data.after_contents, data.after_ranges, false, color, data.after_path,
+                       context, after_records ? &*after_records : nullptr);
   };
   std::string before;
   std::string after;
@@ -254,15 +280,18 @@ std::string render_annotated_text_diff(const actions::DiffSessionData& data, boo
       data.after_contents.size() >= kSideThreadMinBytes) {
     auto thread = common::spawn({"veltrane-side", common::kSideThreadStack}, render_before);
     if (!thread) common::panic("failed to spawn a side-building thread");
-    after = render_side(data.after_contents, data.after_ranges, false, color, data.after_path, context);
+    after = render_after();
     before = thread->join();
   } else {
     before = render_before();
-    after = render_side(data.after_contents, data.after_ranges, false, color, data.after_path, context);
+    after = render_after();
   }
+  const std::string file_record = annotation != nullptr ? annotation->file_record() : "";
   std::string out = summary_header(data, color).value_or("");
+  out += file_record;
   out += fmt::format("=== before: {} ===\n", printable_path(data.before_path));
   out += before;
+  out += file_record;
   out += fmt::format("=== after: {} ===\n", printable_path(data.after_path));
   out += after;
   return out;

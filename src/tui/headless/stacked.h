@@ -14,6 +14,7 @@
 #include "diff/text/range_match.h"
 #include "tui/actions/diff_session_data.h"
 #include "tui/headless/side_lines.h"
+#include "tui/osc1717.h"
 
 namespace tui::headless {
 
@@ -37,14 +38,18 @@ struct StackedRow {
   std::optional<std::string> record;
 };
 
-// `data`'s range lists already filtered by the render options.
+// `data`'s range lists already filtered by the render options. With an
+// annotation each section and row carries its records, and the lines the
+// annotation's patch changes count as changed.
 std::string render_annotated_text_diff(const actions::DiffSessionData& data, bool color,
-                                       std::size_t context);
+                                       std::size_t context,
+                                       const osc1717::Annotation* annotation = nullptr);
 
 // One side's rows, as printed.
 std::string render_side(std::string_view text,
                         std::span<const diff::text::render_options::RangeMatch> ranges,
-                        bool is_before, bool color, std::string_view path, std::size_t context);
+                        bool is_before, bool color, std::string_view path, std::size_t context,
+                        const osc1717::SectionRecords* records = nullptr);
 
 // The summary line and two line feeds, or nothing.
 std::optional<std::string> summary_header(const actions::DiffSessionData& data, bool color);

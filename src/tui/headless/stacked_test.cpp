@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "diff/text/range_match_test_printers.h"
+#include "tui/osc1717.h"
 
 namespace tui::headless {
 namespace {
@@ -347,6 +348,55 @@ TEST(Stacked, LargeSidesRenderAsSmallOnesDo) {
                      "=== after: big2.txt ===\n" +
                      render_side(after, data.after_ranges, false, false, "big2.txt", 1));
   EXPECT_TRUE(out.ends_with("2000    l2000\n2001  + extra\n")) << out.substr(out.size() - 80);
+}
+
+TEST(Stacked, AnnotationRecordsLeadTheSectionsAndRows) {
+  actions::DiffSessionData data;
+  data.before_path = "a";
+  data.after_path = "b";
+  data.before_contents = "a\nb\nc\nd\ne\nf\ng\n";
+  data.after_contents = "a\nb\nC\nd\ne\nf\ng\n";
+  // The patch alone makes line 3 interesting: no ranges are given.
+  const osc1717::Annotation annotation("t.txt", osc1717::Patch::parse("@@ -3 +3 @@\n-c\n+C\n"), 7, 7);
+  ASSERT_NE(annotation.patch(), nullptr);
+  auto r = [](char kind, std::optional<std::uint64_t> first, std::optional<std::uint64_t> second) {
+    return osc1717::record(kind, first, second, "t.txt");
+  };
+  const std::string f = annotation.file_record();
+  EXPECT_EQ(render_annotated_text_diff(data, false, 1, &annotation),
+            f + "=== before: a ===\n"
+                "      ... 1 unchanged line ...\n" +
+                r('c', 2, {}) + "2    b\n" +
+                r('d', 3, 3) + "3    c\n" +
+                r('c', 4, {}) + "4    d\n"
+                "      ... 4 unchanged lines ...\n" +
+                f + "=== after: b ===\n" +
+                r('h', 2, {}) + "      ... 1 unchanged line ...\n" +
+                r('c', 2, {}) + "2    b\n" +
+                r('a', 3, {}) + "3    C\n" +
+                r('c', 4, {}) + "4    d\n"
+                "      ... 4 unchanged lines ...\n");
+  // Without an annotation the same data shows no change at all.
+  EXPECT_EQ(render_annotated_text_diff(data, false, 1).find("=== before: a ===\n      ... 8 unchanged"),
+            0u);
+}
+
+TEST(Stacked, ReferenceRowOfTheAfterTextNamesTheBlockItStarts) {
+  actions::DiffSessionData data;
+  data.before_path = "f.c";
+  data.after_path = "f.c";
+  data.before_contents = data.after_contents = std::string(kFunction);
+  data.after_contents.replace(data.after_contents.find("return x"), 8, "return y");
+  const osc1717::Annotation annotation(
+      "f.c", osc1717::Patch::parse("@@ -6 +6 @@\n-\treturn x;\n+\treturn y;\n"), 7, 7);
+  ASSERT_NE(annotation.patch(), nullptr);
+  const std::string out = render_annotated_text_diff(data, false, 1, &annotation);
+  const std::string after = out.substr(out.find("=== after"));
+  const std::string h5 = osc1717::record('h', 5, std::nullopt, "f.c");
+  // The gap names line 5, as does the reference row above it.
+  EXPECT_NE(after.find(h5 + "      ... 4 unchanged lines ...\n" + h5 + "1 @ int f(int x) {\n"),
+            std::string::npos)
+      << after;
 }
 
 }  // namespace
