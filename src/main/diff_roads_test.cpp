@@ -142,6 +142,10 @@ TEST_F(DiffRoads, AnnotationRecordsWhenNegotiated) {
     rest.erase(at, stop + 2 - at);
   }
   EXPECT_EQ(rest.find('\x1b'), std::string::npos);
+  const auto stacked = veltrane({a, b, "--headless"}, {{"OSC1717", "V1"}});
+  EXPECT_TRUE(stacked.out.starts_with("\x1b]1717;1\x1b\\" + f + "=== before: ")) << stacked.out;
+  EXPECT_NE(stacked.out.find("\x1b]1717;1;d;2;2;" + b + "\x1b\\2  ~"), std::string::npos) << stacked.out;
+  EXPECT_NE(stacked.out.find(f + "=== after: "), std::string::npos) << stacked.out;
   const auto off = veltrane({a, b, "--headless", "--layout", "side-by-side", "--width", "100"},
                             {{"OSC1717", "v1"}});
   EXPECT_EQ(off.out.find('\x1b'), std::string::npos);
