@@ -4,6 +4,7 @@
 // catch it.
 #pragma once
 
+#include <functional>
 #include <source_location>
 #include <string>
 
@@ -22,6 +23,17 @@ class Panic {
   std::string message_;
   std::source_location where_;
 };
+
+// Called with every Panic that `panic` raises, on the raising thread and
+// before the stack unwinds, so that a report can still name the thread.
+using PanicHook = std::function<void(const Panic&)>;
+
+// Installs `hook` for the whole process; returns the hook it replaces. A
+// process starts with `report_panic`; an empty hook reports nothing.
+PanicHook set_panic_hook(PanicHook hook);
+
+// The usual report on standard error: the thread, the message, the place.
+void report_panic(const Panic& panic);
 
 [[noreturn]] void panic(std::string message,
                         std::source_location where = std::source_location::current());

@@ -1,7 +1,9 @@
 #include "common/panic.h"
 
 #include <exception>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,20 @@ TEST(Panic, IsNotCaughtAsStdException) {
   }
   EXPECT_FALSE(as_std);
   EXPECT_TRUE(as_panic);
+}
+
+TEST(Panic, HookSeesThePanicBeforeItUnwinds) {
+  std::vector<std::string> seen;
+  PanicHook previous = set_panic_hook([&](const Panic& p) { seen.push_back(p.message()); });
+  EXPECT_TRUE(previous);  // the process starts with the report
+  EXPECT_THROW(panic("first"), Panic);
+  EXPECT_THROW(check(false, "second"), Panic);
+  check(true, "never");
+  PanicHook mine = set_panic_hook({});
+  EXPECT_THROW(panic("unreported"), Panic);  // an empty hook is allowed
+  set_panic_hook(std::move(previous));
+  EXPECT_EQ(seen, (std::vector<std::string>{"first", "second"}));
+  EXPECT_TRUE(mine);
 }
 
 TEST(Slice, InRangeAndOutOfRange) {

@@ -3,6 +3,11 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <variant>
+
 #include "main/completions.h"
 #include "main/contained_run.h"
 #include "main/git_configure.h"
@@ -10,8 +15,16 @@
 #include "main/man_page.h"
 #include "main/pair_paths.h"
 #include "main/road.h"
+#include "main/run_binary.h"
+#include "main/text_options.h"
+#include "tui/headless/pair.h"
+#include "tui/headless/run.h"
+#include "tui/headless/side_by_side/terminal_width.h"
 #include "tui/headless/write_stdout.h"
+#include "tui/json_output.h"
 #include "tui/osc1717.h"
+#include "tui/panic_guard.h"
+#include "tui/positional.h"
 
 namespace veltrane {
 
@@ -46,13 +59,42 @@ common::Result<int> run_command(const TopCommand& command) {
   return run_util(std::get<Util>(command).command);
 }
 
+tui::headless::LayoutRequest layout_request(const Args& args) {
+  using tui::headless::Layout;
+  if (args.layout == LayoutChoice::Stacked) return {Layout::Stacked, std::nullopt};
+  return {args.layout == LayoutChoice::Auto ? Layout::Auto : Layout::SideBySide,
+          tui::headless::side_by_side::terminal_width(args.width)};
+}
+
+// The text diff of a text pair, written in one piece.
+common::Result<bool> headless_text(const Args& args, tui::headless::Pair pair,
+                                   const std::optional<std::string>& tag) {
+  tui::headless::RunOptions options;
+  options.color = use_color(args.color, std::getenv("NO_COLOR"));
+  options.context = args.context;
+  options.render = render_options(args);
+  options.display_names = tui::positional::display_names(args.paths);
+  options.tag_path = tag;
+  options.layout = layout_request(args);
+  return tui::headless::run(std::move(pair), options);
+}
+
 // Reading the pair and diffing it as text or content.
-common::Result<bool> diff_pair(const Args&, Road road, const std::optional<std::string>&) {
-  if (road == Road::Json) return common::fail("JSON output is not built yet");
-  return common::fail("headless output is not built yet");
+common::Result<bool> diff_pair(const Args& args, Road road, const std::optional<std::string>& tag) {
+  const PairPaths paths = pair_paths(args.paths);
+  auto pair = tui::headless::Pair::read(std::string(paths.before), std::string(paths.after));
+  if (!pair) return std::unexpected(std::move(pair.error()));
+  if (const auto* binary = std::get_if<tui::headless::BinaryContents>(&pair->contents)) {
+    auto printed = run_binary(args, paths.before, paths.after, binary->before, binary->after, tag);
+    if (!printed) return std::unexpected(std::move(printed.error()));
+    return pair->differ;
+  }
+  if (road == Road::Json) return tui::json_output::run(std::move(*pair), render_options(args));
+  return headless_text(args, std::move(*pair), tag);
 }
 
 common::Result<int> text_road(const Args& args, Road road) {
+  tui::panic_guard::install_quiet_hook();
   bool records = false;
   if (road != Road::Json && tui::osc1717::negotiated()) {
     if (auto written = tui::headless::write_stdout("\x1b]1717;1\x1b\\"); !written) {
@@ -61,7 +103,10 @@ common::Result<int> text_road(const Args& args, Road road) {
     records = true;
   }
   const std::optional<std::string> tag = tag_path(args.paths, records);
-  Outcome outcome = contained([&] { return diff_pair(args, road, tag); });
+  Outcome outcome = [&] {
+    tui::panic_guard::Running guard;
+    return contained([&] { return diff_pair(args, road, tag); });
+  }();
   Finish finish = finish_contained(args, road, tag, std::move(outcome));
   if (!finish.to_stderr.empty()) {
     std::fputs(finish.to_stderr.c_str(), stderr);

@@ -7,6 +7,7 @@
 #include "main/tagged.h"
 #include "tui/headless/printable.h"
 #include "tui/headless/write_stdout.h"
+#include "tui/json_output.h"
 
 namespace veltrane {
 
@@ -26,9 +27,16 @@ common::Result<int> run_binary(const Args& args, std::string_view before_path,
                                std::string_view after, const std::optional<std::string>& tag_path) {
   const bool differ = before != after;
   // Without content comparisons every binary pair is compared as bytes.
-  if (args.mode == Mode::Json) return common::fail("JSON output is not built yet");
-  const std::string text = binary_notice(args, before_path, after_path, differ);
-  if (auto written = tui::headless::write_stdout(tagged(text, tag_path)); !written) {
+  std::string text;
+  if (args.mode == Mode::Json) {
+    auto json = tui::json_output::serialize(
+        tui::json_output::binary_diff_json(std::string(before_path), std::string(after_path)));
+    if (!json) return common::fail(std::move(json.error()));
+    text = std::move(*json);
+  } else {
+    text = tagged(binary_notice(args, before_path, after_path, differ), tag_path);
+  }
+  if (auto written = tui::headless::write_stdout(text); !written) {
     return common::fail(std::move(written.error()));
   }
   return diff_status(args, differ);

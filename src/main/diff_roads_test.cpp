@@ -1,0 +1,217 @@
+// The program's text, JSON and git external-diff roads, end to end.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/process.h"
+#include "review/test_repo.h"
+
+namespace {
+
+using review::testing::GitSandbox;
+using review::testing::TempDir;
+using review::testing::write_file;
+
+std::string program() {
+  const char* bin = std::getenv("VELTRANE_BIN");
+  return std::string(bin != nullptr ? bin : "build/bin") + "/veltrane";
+}
+
+common::ProcessOutput run(std::vector<std::string> argv,
+                          std::vector<std::pair<std::string, std::optional<std::string>>> env = {},
+                          const std::string& cwd = "") {
+  common::Command command;
+  command.argv = std::move(argv);
+  command.cwd = cwd;
+  command.env = {{"GIT_DIFF_PATH_TOTAL", std::nullopt}, {"OSC1717", std::nullopt},
+                 {"COLUMNS", std::nullopt}, {"NO_COLOR", "1"}};
+  command.env.insert(command.env.end(), env.begin(), env.end());
+  auto out = common::run_process(command);
+  if (!out) {
+    ADD_FAILURE() << out.error().message();
+    return {};
+  }
+  return std::move(*out);
+}
+
+common::ProcessOutput veltrane(std::vector<std::string> args,
+                               std::vector<std::pair<std::string, std::optional<std::string>>> env = {}) {
+  args.insert(args.begin(), program());
+  return run(std::move(args), std::move(env));
+}
+
+class DiffRoads : public ::testing::Test {
+ protected:
+  std::string file(const std::string& name, const std::string& text) {
+    const auto path = dir.path() / name;
+    write_file(path, text);
+    return path.string();
+  }
+  TempDir dir;
+};
+
+constexpr const char* kBefore = "fn main() {\n    let x = 1;\n    println!(\"{}\", x);\n}\n";
+constexpr const char* kAfter = "fn main() {\n    let x = 2;\n    println!(\"{}\", x);\n    foo();\n}\n";
+
+TEST_F(DiffRoads, JsonDocumentOfATextPair) {
+  const auto a = file("a.rs", kBefore);
+  const auto b = file("b.rs", kAfter);
+  const auto out = veltrane({a, b, "--mode", "json"});
+  EXPECT_EQ(out.status.code, 0) << out.err;
+  EXPECT_EQ(out.err, "");
+  ASSERT_TRUE(out.out.starts_with("{\n  \"before\": {\n    \"path\": \"" + a + "\",\n    \"language\": \"Rust\",\n"))
+      << out.out;
+  const std::size_t after = out.out.find("\n  \"after\": {\n    \"path\": \"" + b + "\",\n");
+  const std::size_t residual = out.out.find("\n  \"large_residual\": false\n}\n");
+  EXPECT_NE(after, std::string::npos);
+  EXPECT_EQ(residual + std::string("\n  \"large_residual\": false\n}\n").size(), out.out.size());
+  EXPECT_NE(out.out.find("\"operation\": \"insert\""), std::string::npos);
+  EXPECT_EQ(veltrane({a, b, "--mode", "json", "--exit-code"}).status.code, 1);
+  EXPECT_EQ(veltrane({a, a, "--mode", "json", "--exit-code"}).status.code, 0);
+}
+
+TEST_F(DiffRoads, JsonOfIdenticalAndBinaryPairs) {
+  const auto a = file("same.txt", "one\ntwo\n");
+  const auto same = veltrane({a, a, "--mode", "json"});
+  EXPECT_EQ(same.out,
+            "{\n  \"before\": {\n    \"path\": \"" + a + "\",\n    \"language\": null,\n    \"hunks\": []\n  },\n"
+            "  \"after\": {\n    \"path\": \"" + a + "\",\n    \"language\": null,\n    \"hunks\": []\n  },\n"
+            "  \"large_residual\": false,\n  \"summary\": \"no_changes\"\n}\n");
+  const auto bin = file("x.bin", "\xFF\xFE\xFD");
+  const auto binary = veltrane({bin, a, "--mode", "json", "--exit-code"});
+  EXPECT_EQ(binary.status.code, 1);
+  EXPECT_EQ(binary.out,
+            "{\n  \"before\": {\n    \"path\": \"" + bin + "\",\n    \"language\": null,\n    \"hunks\": []\n  },\n"
+            "  \"after\": {\n    \"path\": \"" + a + "\",\n    \"language\": null,\n    \"hunks\": []\n  },\n"
+            "  \"large_residual\": false,\n  \"binary\": true\n}\n");
+  // A path that JSON cannot carry is an error, with nothing on stdout.
+  const auto bad = file("caf\xE9.txt", "one\n");
+  const auto refused = veltrane({bad, a, "--mode", "json"});
+  EXPECT_EQ(refused.status.code, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "veltrane: path contains invalid UTF-8 characters\n");
+}
+
+TEST_F(DiffRoads, SideBySideAndItsFallback) {
+  // Plain text: lines are diffed by the line diff, whose result is fixed.
+  const auto a = file("a.txt", kBefore);
+  const auto b = file("b.txt", kAfter);
+  const auto wide = veltrane({a, b, "--headless", "--layout", "side-by-side", "--width", "160"});
+  EXPECT_EQ(wide.status.code, 0) << wide.err;
+  EXPECT_NE(wide.out.find("2  ~     let x = 1;"), std::string::npos) << wide.out;
+  const std::size_t row = wide.out.find("2  ~     let x = 1;");
+  const std::size_t end = wide.out.find('\n', row);
+  EXPECT_NE(wide.out.substr(row, end - row).find("│ 2  ~     let x = 2;"), std::string::npos) << wide.out;
+  const auto narrow = veltrane({a, b, "--headless", "--layout", "side-by-side", "--width", "30"});
+  EXPECT_TRUE(narrow.out.starts_with("=== before: " + a + " ===\n")) << narrow.out;
+  // COLUMNS stands in for --width.
+  const auto columns = veltrane({a, b, "--headless", "--layout", "side-by-side"}, {{"COLUMNS", "160"}});
+  EXPECT_EQ(columns.out, wide.out);
+}
+
+TEST_F(DiffRoads, SideBySideExitStatusFollowsTheBytes) {
+  const auto a = file("a.txt", kBefore);
+  const auto same = veltrane({a, a, "--headless", "--layout", "side-by-side", "--width", "100", "--exit-code"});
+  EXPECT_EQ(same.status.code, 0);
+  EXPECT_TRUE(same.out.starts_with("No changes - files are identical\n\n── before: ")) << same.out;
+  // A byte-order mark decodes to text that shows alike, but the bytes differ.
+  const auto bom = file("bom.rs", std::string("\xEF\xBB\xBF") + kBefore);
+  const auto marked = veltrane({a, bom, "--headless", "--layout", "auto", "--width", "200", "--exit-code"});
+  EXPECT_EQ(marked.status.code, 1);
+}
+
+TEST_F(DiffRoads, AnnotationRecordsWhenNegotiated) {
+  const auto a = file("a.txt", kBefore);
+  const auto b = file("b.txt", kAfter);
+  const auto out = veltrane({a, b, "--headless", "--layout", "side-by-side", "--width", "100"},
+                            {{"OSC1717", "V2, V1"}});
+  EXPECT_EQ(out.status.code, 0) << out.err;
+  const std::string f = "\x1b]1717;1;f;;;" + b + "\x1b\\";
+  ASSERT_TRUE(out.out.starts_with("\x1b]1717;1\x1b\\" + f + "── before: ")) << out.out;
+  // Line 2 changed; line 4 of the after side is new.
+  EXPECT_NE(out.out.find("\x1b]1717;1;d;2;2;" + b + "\x1b\\2  ~"), std::string::npos) << out.out;
+  EXPECT_NE(out.out.find("\x1b]1717;1;a;4;;" + b + "\x1b\\ 4  +"), std::string::npos) << out.out;
+  EXPECT_NE(out.out.find("\x1b]1717;1;c;5;;" + b + "\x1b\\4    }"), std::string::npos) << out.out;
+  // Outside the records nothing is an escape.
+  std::string rest = out.out;
+  for (std::size_t at; (at = rest.find("\x1b]1717;1")) != std::string::npos;) {
+    const std::size_t stop = rest.find("\x1b\\", at + 1);
+    ASSERT_NE(stop, std::string::npos);
+    rest.erase(at, stop + 2 - at);
+  }
+  EXPECT_EQ(rest.find('\x1b'), std::string::npos);
+  const auto stacked = veltrane({a, b, "--headless"}, {{"OSC1717", "V1"}});
+  EXPECT_TRUE(stacked.out.starts_with("\x1b]1717;1\x1b\\" + f + "=== before: ")) << stacked.out;
+  EXPECT_NE(stacked.out.find("\x1b]1717;1;d;2;2;" + b + "\x1b\\2  ~"), std::string::npos) << stacked.out;
+  EXPECT_NE(stacked.out.find(f + "=== after: "), std::string::npos) << stacked.out;
+  const auto off = veltrane({a, b, "--headless", "--layout", "side-by-side", "--width", "100"},
+                            {{"OSC1717", "v1"}});
+  EXPECT_EQ(off.out.find('\x1b'), std::string::npos);
+}
+
+// git drives veltrane as its external diff: modified, added, deleted and
+// renamed files, one headless diff each, status 0.
+TEST(GitExternalDiff, EveryChangedFileGetsADiff) {
+  GitSandbox sandbox;
+  const auto repo = sandbox.init_repo();
+  write_file(repo / "mod.rs", "fn a() {\n    1\n}\n");
+  write_file(repo / "del.txt", "gone\n");
+  write_file(repo / "old.txt", "one\ntwo\nthree\nfour\nfive\n");
+  GitSandbox::git(repo, {"add", "."});
+  GitSandbox::git(repo, {"commit", "-q", "-m", "start"});
+  write_file(repo / "mod.rs", "fn a() {\n    2\n}\n");
+  GitSandbox::git(repo, {"rm", "-q", "del.txt"});
+  GitSandbox::git(repo, {"mv", "old.txt", "new.txt"});
+  write_file(repo / "new.txt", "one\ntwo\nthree\nfour\nfive\nsix\n");
+  write_file(repo / "add.txt", "new\n");
+  GitSandbox::git(repo, {"add", "."});
+
+  const std::string expected =
+      "New file - everything inserted\n\n"
+      "=== before: /dev/null ===\n"
+      "      ... 1 unchanged line ...\n"
+      "=== after: add.txt ===\n"
+      "1  + new\n"
+      "2    \n"
+      "Deleted file - everything removed\n\n"
+      "=== before: del.txt ===\n"
+      "1  - gone\n"
+      "2    \n"
+      "=== after: /dev/null ===\n"
+      "      ... 1 unchanged line ...\n"
+      "=== before: mod.rs ===\n"
+      "1    fn a() {\n"
+      "2  ~     1\n"
+      "3    }\n"
+      "4    \n"
+      "=== after: mod.rs ===\n"
+      "1    fn a() {\n"
+      "2  ~     2\n"
+      "3    }\n"
+      "4    \n"
+      "=== before: old.txt ===\n"
+      "      ... 6 unchanged lines ...\n"
+      "=== after: new.txt ===\n"
+      "      ... 2 unchanged lines ...\n"
+      "3    three\n"
+      "4    four\n"
+      "5    five\n"
+      "6  + six\n"
+      "7    \n";
+  const std::vector<std::vector<std::string>> ways = {
+      {"git", "diff", "--cached", "-M"},
+      {"git", "-c", "diff.external=" + program(), "diff", "--cached", "-M"},
+  };
+  for (std::size_t i = 0; i < ways.size(); ++i) {
+    std::vector<std::pair<std::string, std::optional<std::string>>> env;
+    if (i == 0) env.emplace_back("GIT_EXTERNAL_DIFF", program());
+    const auto out = run(ways[i], env, repo.string());
+    EXPECT_EQ(out.status.code, 0) << out.err;
+    EXPECT_EQ(out.err, "");
+    EXPECT_EQ(out.out, expected) << i;
+  }
+}
+
+}  // namespace

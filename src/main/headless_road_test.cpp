@@ -1,0 +1,383 @@
+// The headless road end to end: the program's output, exit statuses and
+// failures, and an internal failure contained inside a run.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/panic.h"
+#include "common/process.h"
+#include "main/run.h"
+#include "tui/app/diff_computation.h"
+
+extern char** environ;
+
+namespace veltrane {
+namespace {
+
+namespace fs = std::filesystem;
+
+
+std::string program() {
+  const char* bin = std::getenv("VELTRANE_BIN");
+  // Absolute: the runs below change their working directory.
+  return fs::absolute(fs::path(bin != nullptr ? bin : "build/bin") / "veltrane").string();
+}
+
+struct Ran {
+  int status = -1;
+  std::string out, err;
+};
+
+class HeadlessRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "veltrane-headless-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    tui::app::set_diff_probe({});
+    fs::remove_all(dir_);
+  }
+
+  std::string file(const std::string& name, std::string_view bytes) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+
+  // The program with a clean environment for annotation records, git's form
+  // and the configuration file.
+  Ran veltrane(std::vector<std::string> args,
+               std::vector<std::pair<std::string, std::optional<std::string>>> env = {}) {
+    common::Command command;
+    command.argv = {program()};
+    command.argv.insert(command.argv.end(), args.begin(), args.end());
+    command.cwd = dir_.string();
+    command.env = {{"GIT_DIFF_PATH_TOTAL", std::nullopt},
+                   {"OSC1717", std::nullopt},
+                   {"NO_COLOR", std::nullopt},
+                   {"VELTRANE_BACKTRACE", std::nullopt},
+                   {"VELTRANE_CONFIG", (dir_ / "config.toml").string()}};
+    command.env.insert(command.env.end(), env.begin(), env.end());
+    auto result = common::run_process(command);
+    if (!result) {
+      ADD_FAILURE() << result.error().message();
+      return {};
+    }
+    EXPECT_EQ(result->status.signal, 0);
+    return {result->status.code, result->out, result->err};
+  }
+
+  fs::path dir_;
+};
+
+constexpr std::string_view kBefore = "alpha\nbeta\ngamma\ndelta\nepsilon\nzeta\neta\ntheta\n";
+constexpr std::string_view kAfter = "alpha\nbeta\ngamma\ndelta\nepsilon\nzeta\neta\ntheta\niota\n";
+
+TEST_F(HeadlessRoad, PrintsTheStackedDiff) {
+  file("a.txt", kBefore);
+  file("b.txt", kAfter);
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"a.txt", "b.txt", "--headless", "--color", "never"},
+       "=== before: a.txt ===\n"
+       "      ... 9 unchanged lines ...\n"
+       "=== after: b.txt ===\n"
+       "      ... 5 unchanged lines ...\n"
+       " 6    zeta\n"
+       " 7    eta\n"
+       " 8    theta\n"
+       " 9  + iota\n"
+       "10    \n"},
+      {{"a.txt", "b.txt", "--headless", "--color", "never", "--context", "0"},
+       "=== before: a.txt ===\n"
+       "      ... 9 unchanged lines ...\n"
+       "=== after: b.txt ===\n"
+       "      ... 8 unchanged lines ...\n"
+       " 9  + iota\n"
+       "      ... 1 unchanged line ...\n"},
+      {{"a.txt", "b.txt", "--headless", "--color", "always", "--context", "0"},
+       "=== before: a.txt ===\n"
+       "\x1b[90m      ... 9 unchanged lines ...\x1b[0m\n"
+       "=== after: b.txt ===\n"
+       "\x1b[90m      ... 8 unchanged lines ...\x1b[0m\n"
+       "\x1b[90m 9 \x1b[0m \x1b[32m+\x1b[0m \x1b[32miota\x1b[0m\n"
+       "\x1b[90m      ... 1 unchanged line ...\x1b[0m\n"},
+      // A context beyond any file, up to the largest the option takes.
+      {{"a.txt", "b.txt", "--headless", "--color", "never", "--context", "18446744073709551615"},
+       "=== before: a.txt ===\n"
+       "      ... 9 unchanged lines ...\n"
+       "=== after: b.txt ===\n"
+       " 1    alpha\n 2    beta\n 3    gamma\n 4    delta\n 5    epsilon\n 6    zeta\n"
+       " 7    eta\n 8    theta\n 9  + iota\n10    \n"},
+  };
+  for (const Case& c : cases) {
+    const Ran run = veltrane(c.args);
+    EXPECT_EQ(run.status, 0) << c.args.back();
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, c.out) << c.args.back();
+  }
+}
+
+TEST_F(HeadlessRoad, ColourUnderAutoFollowsNoColor) {
+  file("a.txt", "x\n");
+  file("b.txt", "y\n");
+  struct Case {
+    std::optional<std::string> no_color;
+    bool colored;
+  } cases[] = {{std::nullopt, true}, {"", true}, {"1", false}};
+  for (const Case& c : cases) {
+    const Ran run = veltrane({"a.txt", "b.txt", "--headless"}, {{"NO_COLOR", c.no_color}});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.find('\x1b') != std::string::npos, c.colored) << c.no_color.value_or("unset");
+  }
+  // Always colours whatever NO_COLOR says.
+  const Ran always =
+      veltrane({"a.txt", "b.txt", "--headless", "--color", "always"}, {{"NO_COLOR", "1"}});
+  EXPECT_NE(always.out.find('\x1b'), std::string::npos);
+}
+
+TEST_F(HeadlessRoad, ExitCodeSaysWhetherTheBytesDiffer) {
+  file("a.txt", kBefore);
+  file("same.txt", kBefore);
+  file("b.txt", kAfter);
+  file("no-newline.txt", kBefore.substr(0, kBefore.size() - 1));
+  file("x.py", "def f():\n    return 1\n");
+  file("y.py", "def f():\n    return 2\n");
+  const std::vector<std::string> git_tail = {"a.txt", "0000000", "100644", "b.txt", "1111111",
+                                             "100644"};
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"a.txt", "b.txt", "--headless", "--exit-code"}, 1},
+      {{"x.py", "y.py", "--headless", "--exit-code"}, 1},
+      {{"x.py", "x.py", "--headless", "--exit-code"}, 0},
+      {{"a.txt", "same.txt", "--headless", "--exit-code"}, 0},
+      {{"a.txt", "no-newline.txt", "--headless", "--exit-code"}, 1},
+      {{"a.txt", "b.txt", "--headless"}, 0},
+      // git's form ignores --exit-code.
+      {{"--exit-code", "--", "a.txt", "a.txt", "0000000", "100644", "b.txt", "1111111", "100644"}, 0},
+  };
+  for (const Case& c : cases) {
+    const Ran run = veltrane(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(run.err, "");
+    EXPECT_FALSE(run.out.empty());
+  }
+}
+
+TEST_F(HeadlessRoad, BadInputGivesItsMessageAndStatus) {
+  file("text.txt", "text\n");
+  file("other.txt", "other\n");
+  file("bad.txt", "bad \xff\xfe byte\n");
+  // Not UTF-8; NUL bytes alone would still be text.
+  file("bin1", std::string_view("\x89PNG\0\x01", 6));
+  file("bin2", std::string_view("\x89PNG\0\x02", 6));
+  file("empty1", "");
+  file("empty2", "");
+  file("bom", "\xef\xbb\xbf");
+  file("ctl1", "a\x01" "b\n");
+  file("ctl2", "a\x02" "b\n");
+  fs::create_directory(dir_ / "dir");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {{"missing", "text.txt"}, 2, "",
+       "veltrane: Failed to read file missing: No such file or directory\n"},
+      {{"text.txt", "missing"}, 2, "",
+       "veltrane: Failed to read file missing: No such file or directory\n"},
+      {{"dir", "text.txt"}, 2, "", "veltrane: Failed to read file dir: Is a directory\n"},
+      {{"bin1", "bin2"}, 0, "Binary files bin1 and bin2 differ\n", ""},
+      {{"bin1", "bin2", "--exit-code"}, 1, "Binary files bin1 and bin2 differ\n", ""},
+      {{"bin1", "bin1", "--exit-code"}, 0, "Binary files bin1 and bin1 are identical\n", ""},
+      {{"text.txt", "bad.txt", "--exit-code"}, 1, "Binary files text.txt and bad.txt differ\n", ""},
+      {{"empty1", "empty2", "--exit-code"}, 0,
+       "No changes - files are identical\n\n"
+       "=== before: empty1 ===\n"
+       "      ... 1 unchanged line ...\n"
+       "=== after: empty2 ===\n"
+       "      ... 1 unchanged line ...\n",
+       ""},
+      // Texts that only show alike are not called identical.
+      {{"ctl1", "ctl2", "--exit-code"}, 1,
+       "=== before: ctl1 ===\n"
+       "1  ~ a b\n"
+       "2    \n"
+       "=== after: ctl2 ===\n"
+       "1  ~ a b\n"
+       "2    \n",
+       ""},
+      {{"bom", "empty1", "--exit-code"}, 1,
+       "Deleted file - everything removed\n\n"
+       "=== before: bom ===\n"
+       "1  - \xef\xbb\xbf\n"
+       "=== after: empty1 ===\n"
+       "      ... 1 unchanged line ...\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--headless", "--color", "never"});
+    const Ran run = veltrane(args);
+    EXPECT_EQ(run.status, c.status) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(run.out, c.out) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(run.err, c.err) << c.args[0] << " " << c.args[1];
+  }
+}
+
+TEST_F(HeadlessRoad, UnderGitEveryHandledOutcomeExitsZero) {
+  file("text.txt", "text\n");
+  file("bin1", std::string_view("\x89\0\x01", 3));
+  file("bin2", std::string_view("\x89\0\x02", 3));
+  const std::vector<std::pair<std::string, std::string>> git_env = {{"GIT_DIFF_PATH_TOTAL", "1"}};
+  struct Case {
+    std::string old_file, new_file;
+    std::string out;
+    bool err;
+  } cases[] = {
+      {"missing", "text.txt", "veltrane: could not diff src/x.txt\n", true},
+      {"bin1", "bin2", "Binary file src/x.txt differs\n", false},
+      {"bin1", "bin1", "Binary file src/x.txt is unchanged\n", false},
+  };
+  for (const Case& c : cases) {
+    const Ran run = veltrane({"--exit-code", "src/x.txt", c.old_file, "0000000", "100644", c.new_file,
+                              "1111111", "100644"},
+                             {{"GIT_DIFF_PATH_TOTAL", "1"}});
+    EXPECT_EQ(run.status, 0) << c.old_file;
+    EXPECT_EQ(run.out, c.out);
+    if (c.err) {
+      EXPECT_EQ(run.err,
+                "veltrane: could not diff src/x.txt: Failed to read file missing: No such file or "
+                "directory\n");
+    } else {
+      EXPECT_EQ(run.err, "");
+    }
+  }
+}
+
+// Runs the program with a standard output whose reader has already gone.
+Ran closed_stdout(const std::vector<std::string>& args, const std::string& cwd) {
+  int out[2], err[2];
+  EXPECT_EQ(pipe(out), 0);
+  EXPECT_EQ(pipe(err), 0);
+  close(out[0]);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  posix_spawn_file_actions_addclose(&actions, err[0]);
+  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  // The runner may ignore SIGPIPE; the program must not rely on either.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attr, &pipe_signal);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  std::string path = program();
+  std::vector<std::string> owned = args;
+  std::vector<char*> argv = {path.data()};
+  for (auto& a : owned) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  EXPECT_EQ(posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  close(out[1]);
+  close(err[1]);
+  Ran run;
+  char buffer[4096];
+  for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) run.err.append(buffer, n);
+  close(err[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST_F(HeadlessRoad, ClosedPipeExitsZeroSilently) {
+  file("a.txt", kBefore);
+  file("b.txt", kAfter);
+  const Ran run = closed_stdout({"a.txt", "b.txt", "--headless", "--exit-code"}, dir_.string());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  // A reader that stops after the first line, past the pipe's buffer.
+  std::string big;
+  for (int i = 0; i < 20000; ++i) big += "line " + std::to_string(i) + "\n";
+  file("big1.txt", big);
+  file("big2.txt", "changed\n" + big);
+  const std::string script = "set -o pipefail; '" + program() +
+                             "' big1.txt big2.txt --headless --context 100000 | head -1";
+  common::Command command;
+  command.argv = {"bash", "-c", script};
+  command.cwd = dir_.string();
+  command.env = {{"VELTRANE_CONFIG", (dir_ / "config.toml").string()}};
+  auto piped = common::run_process(command);
+  ASSERT_TRUE(piped);
+  EXPECT_EQ(piped->status.code, 0);
+  EXPECT_EQ(piped->err, "");
+  EXPECT_EQ(piped->out, "=== before: big1.txt ===\n");
+}
+
+// Args of a headless run of `paths`, without reading the saved settings.
+Args headless_args(std::vector<std::string> paths) {
+  Args args;
+  args.paths = std::move(paths);
+  args.headless = true;
+  args.minimal = true;
+  args.color = ColorChoice::Never;
+  return args;
+}
+
+TEST_F(HeadlessRoad, InternalFailureInsideTheDiffIsReportedNotFatal) {
+  const std::string a = file("a.txt", "a\n");
+  const std::string b = file("b.txt", "b\n");
+  tui::app::set_diff_probe([] { common::panic("forced for the test"); });
+
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  auto status = run(headless_args({a, b}));
+  std::string out = ::testing::internal::GetCapturedStdout();
+  std::string err = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(status) << status.error().message();
+  EXPECT_EQ(*status, 2);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "veltrane: could not diff " + a + " and " + b +
+                     ": internal error: forced for the test\n");
+
+  // git's form reports it on both streams and ends with 0.
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  Args git = headless_args({"src/a.txt", a, "0000000", "100644", b, "1111111", "100644"});
+  git.headless = false;
+  git.exit_code = true;
+  status = run(git);
+  out = ::testing::internal::GetCapturedStdout();
+  err = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(out, "veltrane: could not diff src/a.txt\n");
+  EXPECT_EQ(err, "veltrane: could not diff src/a.txt: internal error: forced for the test\n");
+}
+
+}  // namespace
+}  // namespace veltrane

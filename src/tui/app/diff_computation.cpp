@@ -1,0 +1,234 @@
+#include "tui/app/diff_computation.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "code/language.h"
+#include "code/metadata.h"
+#include "common/panic.h"
+#include "common/thread.h"
+#include "diff/diff.h"
+#include "diff/node_cache.h"
+#include "diff/text/comment_only_scan.h"
+#include "diff/text/move_reconciliation.h"
+#include "diff/text/plain_ranges.h"
+#include "diff/text/plain_text_diff.h"
+#include "diff/text/trailing_whitespace.h"
+#include "tui/app/display_safe.h"
+#include "tui/headless/alignment/mapping.h"
+
+namespace tui::app {
+
+namespace {
+
+std::mutex probe_mutex;
+std::function<void()> diff_probe;
+
+void run_probe() {
+  std::function<void()> probe;
+  {
+    std::lock_guard lock(probe_mutex);
+    probe = diff_probe;
+  }
+  if (probe) probe();
+}
+
+// Starts `body` on a "veltrane-side" thread; the OS refusing is an internal
+// failure.
+template <class F>
+auto side_thread(F&& body) {
+  auto thread = common::spawn({"veltrane-side", common::kSideThreadStack}, std::forward<F>(body));
+  if (!thread) {
+    common::panic(fmt::format("failed to spawn a side-building thread: {}", thread.error().message()));
+  }
+  return std::move(*thread);
+}
+
+// Languages are noted before either substitution, so the second side sees
+// the first side's language as it was.
+void substitute_both(code::Code& before, const std::string& before_path, code::Code& after,
+                     const std::string& after_path) {
+  const auto before_language = before.metadata.language;
+  const auto after_language = after.metadata.language;
+  substitute_missing_language(before, after_language, before_path);
+  substitute_missing_language(after, before_language, after_path);
+}
+
+DiffOutput line_diff(std::string before_path, std::string after_path, const code::Code& before,
+                     const code::Code& after) {
+  auto ranges = diff::text::plain_text_diff::plain_text_line_diff(before.text, after.text);
+  DiffOutput out;
+  out.data.before_path = std::move(before_path);
+  out.data.after_path = std::move(after_path);
+  out.data.before_contents = display_safe(before.text);
+  out.data.after_contents = display_safe(after.text);
+  out.data.before_ranges = std::move(ranges.before);
+  out.data.after_ranges = std::move(ranges.after);
+  out.data.comment_only = false;
+  out.data.plain_text_fallback = true;
+  return out;
+}
+
+// Starts `body` on an unnamed worker with the default stack; joined before
+// the caller returns, so it may borrow.
+template <class F>
+auto worker(F&& body) {
+  auto thread = common::spawn({"", common::kWorkerThreadStack}, std::forward<F>(body));
+  if (!thread) common::panic(fmt::format("failed to spawn a worker thread: {}", thread.error().message()));
+  return std::move(*thread);
+}
+
+common::Result<DiffOutput> tree_diff(std::string before_path, std::string after_path,
+                                     const code::Code& before, const code::Code& after,
+                                     const RenderOptions& options, bool want_node_lines) {
+  namespace mapping = headless::alignment::mapping;
+  using TreesWorker = decltype(worker([&] { return mapping::Trees::of(before, after); }));
+  std::optional<TreesWorker> trees_worker;
+  if (want_node_lines) trees_worker.emplace(worker([&] { return mapping::Trees::of(before, after); }));
+
+  diff::PendingDiff pending = diff::Diff::pending_with_config(before, after, diff::DiffConfig{});
+  const std::uint64_t unmatched = std::max(pending.unmatched_before, pending.unmatched_after);
+  const diff::Diff finished = diff::PendingDiff::finish(std::move(pending));
+
+  std::optional<mapping::Trees> trees;
+  if (trees_worker) trees.emplace(trees_worker->join());
+  DiffOutput out;
+  out.large_residual = unmatched > kLargeResidualNodes;
+
+  using LinesWorker = decltype(worker([&] { return mapping::node_lines(*trees, before.text, after.text, *finished.ast); }));
+  std::optional<LinesWorker> lines_worker;
+  if (trees && finished.ast) {
+    lines_worker.emplace(
+        worker([&] { return mapping::node_lines(*trees, before.text, after.text, *finished.ast); }));
+  }
+  const diff::NodeCache cache = diff::NodeCache::build(before, after);
+  if (!finished.ast) {
+    if (lines_worker) (void)lines_worker->join();
+    return common::fail("diff produced no AST mapping");
+  }
+  const diff::ASTDiff& ast = *finished.ast;
+
+  const diff::text::TextDiff painted = diff::text::plain_ranges(before, after, ast, cache, options);
+  std::vector<diff::text::render_options::RangeMatch> before_list =
+      diff::text::merge_ranges(painted.before, painted.after);
+  std::vector<diff::text::render_options::RangeMatch> after_list =
+      diff::text::merge_ranges(painted.after, painted.before);
+  if (options.changed_trailing_whitespace) {
+    namespace trailing = diff::text::trailing_whitespace;
+    const diff::text::TextDiff runs = trailing::changed_trailing_whitespace(before.text, after.text);
+    trailing::without_trailing_runs(before_list, before.text);
+    before_list = trailing::merged_by_position(before_list, runs.before);
+    trailing::without_trailing_runs(after_list, after.text);
+    after_list = trailing::merged_by_position(after_list, runs.after);
+  }
+
+  namespace comments = diff::text::summary::is_comment_only_diff;
+  const auto before_meta = code::metadata::metadata_of(before);
+  const auto after_meta = code::metadata::metadata_of(after);
+  const comments::Scan before_scan =
+      comments::scan(before.tree.root_node(), ast, cache, *before_meta, before.text, after.text);
+  const comments::Scan after_scan =
+      comments::scan(after.tree.root_node(), ast, cache, *after_meta, after.text, before.text);
+
+  out.data.before_path = std::move(before_path);
+  out.data.after_path = std::move(after_path);
+  out.data.before_contents = display_safe(before.text);
+  out.data.after_contents = display_safe(after.text);
+  out.data.before_ranges = std::move(before_list);
+  out.data.after_ranges = std::move(after_list);
+  out.data.comment_only = comments::comment_only(before_scan, after_scan);
+  out.data.plain_text_fallback = false;
+  if (lines_worker) out.node_lines = lines_worker->join();
+  return out;
+}
+
+}  // namespace
+
+void set_diff_probe(std::function<void()> probe) {
+  std::lock_guard lock(probe_mutex);
+  diff_probe = std::move(probe);
+}
+
+code::Code side_from_text(std::string_view name, std::string_view text) {
+  const code::Language language =
+      code::language::language_for_path_and_content(name, text).value_or(code::Language::Unknown);
+  code::Code side = code::Code::from_string(text, language);
+  side.metadata.path = std::string(name);
+  return side;
+}
+
+void substitute_missing_language(code::Code& side, std::optional<code::Language> other,
+                                 std::string_view path) {
+  if (side.tree || !side.text.empty() || !other) return;
+  side = code::Code::from_string("", *other);
+  side.metadata.path = std::string(path);
+}
+
+common::Result<DiffOutput> diff_parsed(std::string before_path, std::string after_path,
+                                       code::Code before, code::Code after,
+                                       const RenderOptions& options, bool want_node_lines) {
+  run_probe();
+  if (!before.tree || !after.tree) {
+    return line_diff(std::move(before_path), std::move(after_path), before, after);
+  }
+  return tree_diff(std::move(before_path), std::move(after_path), before, after, options,
+                   want_node_lines);
+}
+
+common::Result<std::pair<actions::DiffSessionData, bool>> compute_diff_with_options(
+    const std::string& before_path, const std::string& after_path, const RenderOptions& options) {
+  auto before_side = side_thread([&before_path] { return code::Code::from_file(before_path); });
+  common::Result<code::Code> after = code::Code::from_file(after_path);
+  common::Result<code::Code> before = before_side.join();
+  if (!before) return std::unexpected(std::move(before.error()));
+  if (!after) return std::unexpected(std::move(after.error()));
+  substitute_both(*before, before_path, *after, after_path);
+  auto out = diff_parsed(before_path, after_path, std::move(*before), std::move(*after), options, false);
+  if (!out) return std::unexpected(std::move(out.error()));
+  return std::pair{std::move(out->data), out->large_residual};
+}
+
+common::Result<DiffOutput> compute_diff_of_decoded(DecodedJob job) {
+  auto before_side = side_thread([&job] { return side_from_text(job.before_path, job.before_text); });
+  code::Code after = side_from_text(job.after_path, job.after_text);
+  code::Code before = before_side.join();
+  substitute_both(before, job.before_path, after, job.after_path);
+  return diff_parsed(std::move(job.before_path), std::move(job.after_path), std::move(before),
+                     std::move(after), job.options, job.want_node_lines);
+}
+
+common::Result<std::pair<actions::DiffSessionData, bool>> compute_diff_of_texts(
+    std::string_view before_name, std::string_view before_text, std::string_view after_name,
+    std::string_view after_text, const RenderOptions& options) {
+  std::optional<code::Code> before;
+  std::optional<code::Code> after;
+  if (before_text.size() >= kSideThreadMinBytes && after_text.size() >= kSideThreadMinBytes) {
+    auto before_side = side_thread([&] { return side_from_text(before_name, before_text); });
+    after.emplace(side_from_text(after_name, after_text));
+    before.emplace(before_side.join());
+  } else {
+    before.emplace(side_from_text(before_name, before_text));
+    after.emplace(side_from_text(after_name, after_text));
+  }
+  auto diff_thread = common::spawn(
+      {"veltrane-diff", common::kDiffThreadStack},
+      [&]() -> common::Result<std::pair<actions::DiffSessionData, bool>> {
+        const std::string before_path(before_name);
+        const std::string after_path(after_name);
+        substitute_both(*before, before_path, *after, after_path);
+        auto out = diff_parsed(before_path, after_path, std::move(*before), std::move(*after),
+                               options, false);
+        if (!out) return std::unexpected(std::move(out.error()));
+        return std::pair{std::move(out->data), out->large_residual};
+      });
+  if (!diff_thread) {
+    common::panic(
+        fmt::format("failed to spawn diff-computation thread: {}", diff_thread.error().message()));
+  }
+  return diff_thread->join();
+}
+
+}  // namespace tui::app

@@ -1,0 +1,231 @@
+#include "tui/app/diff_computation.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "common/thread.h"
+#include "diff/text/plain_text_diff.h"
+#include "diff/text/range_match_test_printers.h"
+
+namespace tui::app {
+namespace {
+
+namespace fs = std::filesystem;
+using code::Language;
+
+class DiffComputation : public ::testing::Test {
+ protected:
+  void TearDown() override { set_diff_probe({}); }
+};
+
+TEST_F(DiffComputation, EmptySideWithoutTreeTakesTheOtherLanguage) {
+  struct Case {
+    std::string_view text;
+    Language language;
+    std::optional<Language> other;
+    bool replaced;
+  } cases[] = {
+      {"", Language::Unknown, Language::Python, true},
+      {"", Language::Unknown, std::nullopt, false},          // the other side has no language
+      {"text", Language::Unknown, Language::Python, false},  // not empty
+      {"", Language::C, Language::Python, false},            // has a tree already
+  };
+  for (const Case& c : cases) {
+    code::Code side = code::Code::from_string(c.text, c.language);
+    side.metadata.path = "old";
+    substitute_missing_language(side, c.other, "new");
+    if (c.replaced) {
+      EXPECT_EQ(side.language(), *c.other);
+      EXPECT_TRUE(side.tree);
+      EXPECT_EQ(side.metadata.path, "new");
+    } else {
+      EXPECT_EQ(side.language(), c.language);
+      EXPECT_EQ(side.metadata.path, "old");
+    }
+  }
+}
+
+TEST_F(DiffComputation, SidesFromTextsPickTheirLanguageByName) {
+  const code::Code python = side_from_text("x.py", "x = 1\n");
+  EXPECT_EQ(python.language(), Language::Python);
+  EXPECT_TRUE(python.tree);
+  EXPECT_EQ(python.metadata.path, "x.py");
+  const code::Code unknown = side_from_text("notes.unknownext", "x = 1\n");
+  EXPECT_EQ(unknown.language(), Language::Unknown);
+  EXPECT_FALSE(unknown.tree);
+}
+
+TEST_F(DiffComputation, TextsWithoutGrammarTakeTheLineDiff) {
+  const std::string before = "one\ntwo\x0b\nthree\n";
+  const std::string after = "one\ntwo\x0b\nTHREE\xc2\x85\n";
+  auto result = compute_diff_of_texts("a.txt", before, "b.txt", after, {});
+  ASSERT_TRUE(result) << result.error().message();
+  const auto& [data, large_residual] = *result;
+  const auto lines = diff::text::plain_text_diff::plain_text_line_diff(before, after);
+  EXPECT_EQ(data.before_ranges, lines.before);
+  EXPECT_EQ(data.after_ranges, lines.after);
+  EXPECT_TRUE(data.plain_text_fallback);
+  EXPECT_FALSE(data.comment_only);
+  EXPECT_FALSE(large_residual);
+  EXPECT_EQ(data.before_path, "a.txt");
+  EXPECT_EQ(data.after_path, "b.txt");
+  // Display-safe, byte for byte the same length.
+  EXPECT_EQ(data.before_contents, "one\ntwo \nthree\n");
+  EXPECT_EQ(data.after_contents, "one\ntwo \nTHREE\xc2\xbf\n");
+}
+
+// Which threads built the sides and ran the diff.
+std::set<std::string> threads_of_texts(std::size_t before_size, std::size_t after_size) {
+  std::mutex mutex;
+  std::set<std::string> names;
+  set_diff_probe([&] {
+    std::lock_guard lock(mutex);
+    names.insert(common::current_thread_name());
+  });
+  auto result = compute_diff_of_texts("a.txt", std::string(before_size, 'x'), "b.txt",
+                                      std::string(after_size, 'y'), {});
+  EXPECT_TRUE(result);
+  return names;
+}
+
+TEST_F(DiffComputation, InMemoryTextsRunTheDiffOnTheDiffThread) {
+  EXPECT_EQ(threads_of_texts(10, 10), std::set<std::string>{"veltrane-diff"});
+  EXPECT_EQ(threads_of_texts(9000, 9000), std::set<std::string>{"veltrane-diff"});
+}
+
+TEST_F(DiffComputation, FilesAreReadAndDiffed) {
+  std::string tmpl = (fs::temp_directory_path() / "veltrane-diffjob-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+  const fs::path dir = tmpl;
+  std::ofstream(dir / "a.txt") << "a\n";
+  std::ofstream(dir / "b.txt") << "b\n";
+  std::ofstream(dir / "bad.txt", std::ios::binary) << "\xff\xff";
+  const std::string a = (dir / "a.txt").string(), b = (dir / "b.txt").string();
+  const std::string bad = (dir / "bad.txt").string(), missing = (dir / "missing").string();
+
+  auto ok = compute_diff_with_options(a, b, {});
+  ASSERT_TRUE(ok) << ok.error().message();
+  EXPECT_EQ(ok->first.before_contents, "a\n");
+  EXPECT_EQ(ok->first.after_path, b);
+  EXPECT_TRUE(ok->first.plain_text_fallback);
+
+  // The before side's error wins over the after side's.
+  struct Case {
+    std::string before, after, message;
+  } cases[] = {
+      {missing, bad, "Failed to read file " + missing + ": No such file or directory"},
+      {a, bad, "Failed to read file " + bad + ": not valid UTF-8 text"},
+      {bad, missing, "Failed to read file " + bad + ": not valid UTF-8 text"},
+  };
+  for (const Case& c : cases) {
+    auto failed = compute_diff_with_options(c.before, c.after, {});
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().message(), c.message);
+  }
+  fs::remove_all(dir);
+}
+
+using diff::text::render_options::RangeMatch;
+using diff::text::render_options::TextOperation;
+
+TEST_F(DiffComputation, EmptySideTakesTheTreeDiffOfTheOtherLanguage) {
+  const std::string after = "def f():\n    return 1\n";
+  for (std::string_view empty_name : {"/dev/null", "empty.unknownext"}) {
+    auto result = compute_diff_of_texts(empty_name, "", "f.py", after, {});
+    ASSERT_TRUE(result) << result.error().message();
+    const auto& data = result->first;
+    EXPECT_FALSE(data.plain_text_fallback) << empty_name;
+    EXPECT_EQ(data.before_path, empty_name);
+    ASSERT_FALSE(data.after_ranges.empty());
+    for (const RangeMatch& m : data.after_ranges) {
+      EXPECT_EQ(m.operation, TextOperation::Insert) << empty_name;
+    }
+  }
+}
+
+TEST_F(DiffComputation, OneSideWithoutGrammarTakesTheLineDiffForBoth) {
+  auto result = compute_diff_of_texts("a.py", "x = 1\n", "b.txt", "x = 2\n", {});
+  ASSERT_TRUE(result);
+  EXPECT_TRUE(result->first.plain_text_fallback);
+  EXPECT_EQ(result->first.before_ranges,
+            diff::text::plain_text_diff::plain_text_line_diff("x = 1\n", "x = 2\n").before);
+}
+
+TEST_F(DiffComputation, CommentOnlyWhenEveryChangeIsInAComment) {
+  const std::string before = "int f(void) {\n  /* old note */\n  return 1; // one\n}\n";
+  struct Case {
+    std::string after;
+    bool comment_only;
+  } cases[] = {
+      {"int f(void) {\n  /* new note */\n  return 1; // one\n}\n", true},
+      {"int f(void) {\n  /* new note */\n  return 1; // uno\n}\n", true},
+      {"int f(void) {\n  /* new note */\n  return 2; // one\n}\n", false},
+      {before, false},
+  };
+  for (const Case& c : cases) {
+    auto result = compute_diff_of_texts("a.c", before, "b.c", c.after, {});
+    ASSERT_TRUE(result) << result.error().message();
+    EXPECT_FALSE(result->first.plain_text_fallback);
+    EXPECT_EQ(result->first.comment_only, c.comment_only) << c.after;
+  }
+}
+
+TEST_F(DiffComputation, TrailingRunsAreRecomputedFromTheTextsWhenAsked) {
+  const std::string before = "int x = 1;\nint y = 2;\n";
+  const std::string after = "int x = 1;   \nint y = 2;\n";
+  RenderOptions on;
+  on.changed_trailing_whitespace = true;
+  auto with = compute_diff_of_texts("a.c", before, "b.c", after, on);
+  ASSERT_TRUE(with);
+  std::vector<diff::text_range::TextRange> inserts;
+  for (const RangeMatch& m : with->first.after_ranges) {
+    if (m.operation == TextOperation::Insert) inserts.push_back(m.source);
+  }
+  EXPECT_EQ(inserts, (std::vector<diff::text_range::TextRange>{{0, 10, 0, 13}}));
+}
+
+TEST_F(DiffComputation, NodeLinesOnlyWhenAskedForAndTreesExist) {
+  const std::string before = "int a;\nint b;\n";
+  const std::string after = "int b;\nint a;\n";
+  struct Case {
+    std::string name;
+    bool want;
+    bool present;
+  } cases[] = {{"x.c", true, true}, {"x.c", false, false}, {"x.txt", true, false}};
+  for (const Case& c : cases) {
+    auto out = compute_diff_of_decoded({c.name, before, c.name, after, {}, c.want});
+    ASSERT_TRUE(out) << out.error().message();
+    EXPECT_EQ(out->node_lines.has_value(), c.present) << c.name << " " << c.want;
+    if (out->node_lines) {
+      EXPECT_EQ(out->node_lines->before_classes.size(), 3u);
+      EXPECT_EQ(out->node_lines->after_classes.size(), 3u);
+    }
+  }
+}
+
+TEST_F(DiffComputation, ManyUnmatchedNodesAreALargeResidual) {
+  std::string many;
+  for (int i = 0; i < 3000; ++i) many += "int v" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+  auto large = compute_diff_of_texts("a.c", "int x;\n", "b.c", many, {});
+  ASSERT_TRUE(large);
+  EXPECT_TRUE(large->second);
+  auto small = compute_diff_of_texts("a.c", "int x;\n", "b.c", "int x;\nint y;\n", {});
+  ASSERT_TRUE(small);
+  EXPECT_FALSE(small->second);
+}
+
+TEST_F(DiffComputation, FailureOnTheDiffThreadReachesTheCaller) {
+  set_diff_probe([] { common::panic("diff broke"); });
+  EXPECT_THROW((void)compute_diff_of_texts("a", "x", "b", "y", {}), common::Panic);
+}
+
+}  // namespace
+}  // namespace tui::app

@@ -1,0 +1,308 @@
+#include "tui/headless/alignment/mapping.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <tuple>
+
+#include <absl/container/flat_hash_map.h>
+
+#include "common/panic.h"
+#include "common/thread.h"
+#include "tui/headless/alignment/span_chain.h"
+
+namespace tui::headless::alignment::mapping {
+
+namespace {
+
+bool on_two_threads(std::string_view before, std::string_view after) {
+  return before.size() >= Trees::kSideThreadMinBytes && after.size() >= Trees::kSideThreadMinBytes;
+}
+
+// Runs `before` on a "veltrane-side" thread while this thread runs `after`.
+template <class B, class A>
+auto side_by_side(B&& before, A&& after) {
+  auto thread = common::spawn({"veltrane-side", common::kSideThreadStack}, std::forward<B>(before));
+  if (!thread) common::panic("failed to spawn a side-building thread");
+  auto after_result = after();
+  auto before_result = thread->join();
+  return std::pair{std::move(before_result), std::move(after_result)};
+}
+
+std::size_t line_count(std::string_view text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
+
+// A node's last row, not counting a row it only reaches at column 0.
+std::size_t last_row(TSNode node) {
+  const TSPoint start = ts_node_start_point(node);
+  const TSPoint end = ts_node_end_point(node);
+  if (end.column == 0 && end.row > start.row) return end.row - 1;
+  return end.row;
+}
+
+// Fenwick tree of counts over after indices.
+class Counts {
+ public:
+  explicit Counts(std::size_t size) : tree_(size + 1, 0) {}
+  void add(std::size_t position) {
+    for (std::size_t i = position + 1; i < tree_.size(); i += i & (~i + 1)) ++tree_[i];
+  }
+  // Entries at positions [0, end).
+  std::int64_t prefix(std::size_t end) const {
+    std::int64_t sum = 0;
+    for (std::size_t i = std::min(end, tree_.size() - 1); i > 0; i -= i & (~i + 1)) sum += tree_[i];
+    return sum;
+  }
+
+ private:
+  std::vector<std::int64_t> tree_;
+};
+
+std::uint64_t pair_key(Index before, Index after) {
+  return (static_cast<std::uint64_t>(before) << 32) | after;
+}
+
+// Per matched pair (b, a): the before nodes in b's subtree whose partner
+// lies in a's subtree.
+absl::flat_hash_map<std::uint64_t, std::uint64_t> weights(
+    const Indexed& before, const Indexed& after, std::span<const Index> before_partners,
+    std::span<const std::pair<Index, Index>> pairs) {
+  const std::size_t n = before.nodes.size();
+  std::vector<std::vector<std::size_t>> starts(n + 1), ends(n + 1);
+  for (std::size_t p = 0; p < pairs.size(); ++p) {
+    starts[pairs[p].first].push_back(p);
+    ends[before.subtree_end[pairs[p].first]].push_back(p);
+  }
+  std::vector<std::int64_t> weight(pairs.size(), 0);
+  Counts counts(after.nodes.size());
+  auto inside = [&](std::size_t p) {
+    const Index a = pairs[p].second;
+    return counts.prefix(after.subtree_end[a]) - counts.prefix(a);
+  };
+  for (std::size_t i = 0; i <= n; ++i) {
+    for (std::size_t p : starts[i]) weight[p] -= inside(p);
+    for (std::size_t p : ends[i]) weight[p] += inside(p);
+    if (i < n && before_partners[i] != kNoNode) counts.add(before_partners[i]);
+  }
+  absl::flat_hash_map<std::uint64_t, std::uint64_t> out;
+  out.reserve(pairs.size());
+  for (std::size_t p = 0; p < pairs.size(); ++p) {
+    common::check(weight[p] >= 0, "a count");
+    out.emplace(pair_key(pairs[p].first, pairs[p].second), static_cast<std::uint64_t>(weight[p]));
+  }
+  return out;
+}
+
+struct Anchors {
+  std::vector<Index> before;
+  std::vector<Index> after;
+};
+
+Anchors anchor(const Indexed& before, const Indexed& after, std::span<const Index> before_partners,
+               std::span<const Index> after_partners,
+               const absl::flat_hash_map<std::uint64_t, std::uint64_t>& weight) {
+  Anchors anchors{std::vector<Index>(before.nodes.size(), kNoNode),
+                  std::vector<Index>(after.nodes.size(), kNoNode)};
+  if (before.nodes.empty() || after.nodes.empty()) return anchors;
+  auto weight_of = [&](Index b, Index a) {
+    auto it = weight.find(pair_key(b, a));
+    return it == weight.end() ? std::uint64_t{0} : it->second;
+  };
+  std::vector<std::pair<Index, Index>> stack = {{0, 0}};
+  std::vector<std::tuple<Index, Index, std::uint64_t>> candidates;
+  std::vector<Span> spans;
+  while (!stack.empty()) {
+    const auto [b, a] = stack.back();
+    stack.pop_back();
+    anchors.before[b] = a;
+    anchors.after[a] = b;
+    const Index b_end = before.subtree_end[b];
+    const Index a_end = after.subtree_end[a];
+    candidates.clear();
+    for (Index v = b + 1; v < b_end;) {
+      const Index p = before_partners[v];
+      if (p != kNoNode && a < p && p < a_end) {
+        candidates.emplace_back(v, p, weight_of(v, p));
+        v = before.subtree_end[v];
+      } else {
+        ++v;
+      }
+    }
+    for (Index v = a + 1; v < a_end;) {
+      const Index p = after_partners[v];
+      if (p != kNoNode && b < p && p < b_end) {
+        candidates.emplace_back(p, v, weight_of(p, v));
+        v = after.subtree_end[v];
+      } else {
+        ++v;
+      }
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end(),
+                                 [](const auto& x, const auto& y) {
+                                   return std::get<0>(x) == std::get<0>(y) &&
+                                          std::get<1>(x) == std::get<1>(y);
+                                 }),
+                     candidates.end());
+    spans.clear();
+    for (const auto& [cb, ca, w] : candidates) {
+      spans.push_back({cb, before.subtree_end[cb], ca, after.subtree_end[ca], w});
+    }
+    for (std::size_t chosen : best_span_chain(spans)) {
+      stack.emplace_back(std::get<0>(candidates[chosen]), std::get<1>(candidates[chosen]));
+    }
+  }
+  return anchors;
+}
+
+}  // namespace
+
+Indexed indexed(const code::Tree& tree) {
+  Indexed side;
+  if (!tree) return side;
+  const TSNode root = tree.root_node();
+  common::check(ts_node_descendant_count(root) < UINT32_MAX, "fewer than 2^32 nodes");
+  const std::size_t count = ts_node_descendant_count(root);
+  side.nodes.reserve(count);
+  side.subtree_end.reserve(count);
+  side.index.reserve(count);
+  TSTreeCursor cursor = ts_tree_cursor_new(root);
+  std::vector<Index> open;
+  for (bool more = true; more;) {
+    const TSNode node = ts_tree_cursor_current_node(&cursor);
+    const auto at = static_cast<Index>(side.nodes.size());
+    side.nodes.push_back(node);
+    side.subtree_end.push_back(at + 1);
+    side.index.emplace(code::node_id(node), at);
+    if (ts_tree_cursor_goto_first_child(&cursor)) {
+      open.push_back(at);
+      continue;
+    }
+    while (!ts_tree_cursor_goto_next_sibling(&cursor)) {
+      if (!ts_tree_cursor_goto_parent(&cursor)) {
+        more = false;
+        break;
+      }
+      common::check(!open.empty(), "an open node");
+      side.subtree_end[open.back()] = static_cast<Index>(side.nodes.size());
+      open.pop_back();
+    }
+  }
+  ts_tree_cursor_delete(&cursor);
+  common::check(open.empty(), "an open node");
+  return side;
+}
+
+Trees Trees::of(const code::Code& before, const code::Code& after) {
+  if (on_two_threads(before.text, after.text)) {
+    auto [b, a] = side_by_side([&] { return indexed(before.tree); }, [&] { return indexed(after.tree); });
+    return Trees{std::move(b), std::move(a)};
+  }
+  Indexed b = indexed(before.tree);
+  Indexed a = indexed(after.tree);
+  return Trees{std::move(b), std::move(a)};
+}
+
+std::vector<Index> partners(std::span<const TSNode> nodes, const diff::DirectionMap& map,
+                            const code::NodeMap<Index>& other_index) {
+  std::vector<Index> out(nodes.size(), kNoNode);
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const std::optional<code::NodeId> partner = map.get(code::node_id(nodes[i]));
+    if (!partner || *partner == 0) continue;
+    if (auto it = other_index.find(*partner); it != other_index.end()) out[i] = it->second;
+  }
+  return out;
+}
+
+Classified classify(const Indexed& side, std::span<const Index> side_partners,
+                    const Indexed& other, std::span<const Index> anchors, std::size_t lines) {
+  Classified out;
+  out.classes.assign(lines, Blank{});
+  if (lines == 0) return out;
+  for (std::size_t i = 0; i < side.nodes.size(); ++i) {
+    if (side.subtree_end[i] != i + 1) continue;
+    const TSNode leaf = side.nodes[i];
+    if (ts_node_start_byte(leaf) == ts_node_end_byte(leaf)) continue;
+    const std::size_t first = ts_node_start_point(leaf).row;
+    const std::size_t last = last_row(leaf);
+    LineClass cls = Unmatched{};
+    if (anchors[i] != kNoNode) {
+      cls = Matched{};
+      const TSNode there = other.nodes[anchors[i]];
+      const std::size_t there_first = ts_node_start_point(there).row;
+      const std::size_t there_last = last_row(there);
+      out.pairs.emplace_back(first, there_first);
+      if (first != last || there_first != there_last) out.pairs.emplace_back(last, there_last);
+    } else if (side_partners[i] != kNoNode) {
+      cls = Moved{ts_node_start_point(other.nodes[side_partners[i]]).row};
+    }
+    for (std::size_t row = first; row <= std::min(last, lines - 1); ++row) {
+      if (cls.index() < out.classes[row].index()) out.classes[row] = cls;
+    }
+  }
+  return out;
+}
+
+NodeLines node_lines(const Trees& trees, std::string_view before_text, std::string_view after_text,
+                     const diff::ASTDiff& diff) {
+  const bool two_threads = on_two_threads(before_text, after_text);
+  auto before_partners_of = [&] {
+    return partners(trees.before.nodes, diff.before_to_after, trees.after.index);
+  };
+  auto after_partners_of = [&] {
+    return partners(trees.after.nodes, diff.after_to_before, trees.before.index);
+  };
+  std::vector<Index> before_partners, after_partners;
+  if (two_threads) {
+    std::tie(before_partners, after_partners) = side_by_side(before_partners_of, after_partners_of);
+  } else {
+    before_partners = before_partners_of();
+    after_partners = after_partners_of();
+  }
+
+  std::vector<std::pair<Index, Index>> pairs;
+  for (std::size_t b = 0; b < before_partners.size(); ++b) {
+    if (before_partners[b] != kNoNode) pairs.emplace_back(static_cast<Index>(b), before_partners[b]);
+  }
+  for (std::size_t a = 0; a < after_partners.size(); ++a) {
+    const Index p = after_partners[a];
+    if (p != kNoNode && before_partners[p] != a) pairs.emplace_back(p, static_cast<Index>(a));
+  }
+  const auto weight = weights(trees.before, trees.after, before_partners, pairs);
+  const Anchors anchors = anchor(trees.before, trees.after, before_partners, after_partners, weight);
+
+  const std::size_t before_lines = line_count(before_text);
+  const std::size_t after_lines = line_count(after_text);
+  auto classify_before = [&] {
+    return classify(trees.before, before_partners, trees.after, anchors.before, before_lines);
+  };
+  auto classify_after = [&] {
+    return classify(trees.after, after_partners, trees.before, anchors.after, after_lines);
+  };
+  Classified before, after;
+  if (two_threads) {
+    std::tie(before, after) = side_by_side(classify_before, classify_after);
+  } else {
+    before = classify_before();
+    after = classify_after();
+  }
+
+  std::vector<std::pair<std::size_t, std::size_t>> rows = std::move(before.pairs);
+  for (const auto& [here, there] : after.pairs) rows.emplace_back(there, here);
+  std::sort(rows.begin(), rows.end());
+  NodeLines out;
+  for (const auto& row : rows) {
+    if (!out.line_pairs.empty() && out.line_pairs.back().before_row == row.first &&
+        out.line_pairs.back().after_row == row.second) {
+      ++out.line_pairs.back().support;
+    } else {
+      out.line_pairs.push_back({row.first, row.second, 1});
+    }
+  }
+  out.before_classes = std::move(before.classes);
+  out.after_classes = std::move(after.classes);
+  return out;
+}
+
+}  // namespace tui::headless::alignment::mapping

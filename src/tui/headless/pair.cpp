@@ -1,0 +1,83 @@
+#include "tui/headless/pair.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <fmt/format.h>
+
+#include "code/code.h"
+#include "common/panic.h"
+#include "common/thread.h"
+#include "common/utf8.h"
+#include "tui/headless/printable.h"
+
+namespace tui::headless {
+
+namespace {
+
+common::Result<std::string> read_whole(const std::string& path) {
+  auto failed = [&](int err) {
+    return common::fail_os(fmt::format("Failed to read file {}", common::lossy_utf8(path)), err);
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return failed(errno);
+  std::string bytes;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      return failed(err);
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+}  // namespace
+
+common::Result<Pair> Pair::read(const std::string& before_path, const std::string& after_path) {
+  auto before = read_whole(before_path);
+  if (!before) return std::unexpected(std::move(before.error()));
+  auto after = read_whole(after_path);
+  if (!after) return std::unexpected(std::move(after.error()));
+  Pair pair;
+  pair.differ = *before != *after;
+  std::optional<std::string> before_text = code::decode_text(*before);
+  std::optional<std::string> after_text = code::decode_text(*after);
+  if (before_text && after_text) {
+    pair.contents = TextContents{std::move(*before_text), std::move(*after_text)};
+  } else {
+    pair.contents = BinaryContents{std::move(*before), std::move(*after)};
+  }
+  pair.before_path = before_path;
+  pair.after_path = after_path;
+  return pair;
+}
+
+common::Result<app::DiffOutput> Pair::diff_and_node_lines(
+    const diff::text::render_options::RenderOptions& options, bool want_node_lines) && {
+  auto* text = std::get_if<TextContents>(&contents);
+  if (text == nullptr) {
+    return common::fail(fmt::format("{} and {} are not both text", printable_path(before_path),
+                                    printable_path(after_path)));
+  }
+  app::DecodedJob job{before_path,  std::move(text->before), after_path, std::move(text->after),
+                      options,      want_node_lines};
+  auto thread = common::spawn({"veltrane-diff", common::kDiffThreadStack},
+                              [job = std::move(job)]() mutable {
+                                return app::compute_diff_of_decoded(std::move(job));
+                              });
+  if (!thread) {
+    common::panic("failed to spawn diff-computation thread");
+  }
+  return thread->join();
+}
+
+}  // namespace tui::headless

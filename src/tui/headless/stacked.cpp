@@ -1,0 +1,300 @@
+#include "tui/headless/stacked.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "code/code.h"
+#include "code/language.h"
+#include "common/panic.h"
+#include "common/thread.h"
+#include "diff/text/summary.h"
+#include "tui/display_columns.h"
+#include "tui/headless/printable.h"
+#include "tui/headless/reference_line.h"
+
+namespace tui::headless {
+
+namespace {
+
+using diff::text::render_options::RangeMatch;
+using diff::text::render_options::TextOperation;
+using diff::text::summary::DiffSummary;
+
+// Both texts at least this long: the before side is rendered on its own thread.
+constexpr std::size_t kSideThreadMinBytes = 8192;
+
+std::size_t digits(std::size_t n) {
+  std::size_t count = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++count;
+  }
+  return count;
+}
+
+// A range's last row, not counting a row it only reaches at column 0.
+std::size_t last_row(const diff::text_range::TextRange& range) {
+  if (range.end_column == 0 && range.end_line > range.start_line) return range.end_line - 1;
+  return range.end_line;
+}
+
+std::string_view summary_text(DiffSummary kind) {
+  switch (kind) {
+    case DiffSummary::NoChanges: return "No changes - files are identical";
+    case DiffSummary::NewFile: return "New file - everything inserted";
+    case DiffSummary::DeletedFile: return "Deleted file - everything removed";
+    case DiffSummary::WhitespaceOnly: return "Whitespace changes only";
+    case DiffSummary::CommentOnly: return "Comment changes only";
+    case DiffSummary::RefactorMovedOnly: return "Refactor - code moved, no content changes";
+  }
+  return "";
+}
+
+bool has_change(std::span<const RangeMatch> ranges) {
+  return std::any_of(ranges.begin(), ranges.end(), [](const RangeMatch& m) {
+    const bool empty = m.source.start_line == m.source.end_line &&
+                       m.source.start_column == m.source.end_column;
+    return !empty && m.operation != TextOperation::Identical &&
+           m.operation != TextOperation::NotYetSet;
+  });
+}
+
+void push_code_row(std::string& out, const SideLines& side, std::size_t line, std::size_t width,
+                   bool color) {
+  const std::string gutter = fmt::format("{:>{}} ", line + 1, width);
+  if (color) {
+    out += "\x1b[90m";
+    out += gutter;
+    out += "\x1b[0m";
+  } else {
+    out += gutter;
+  }
+  out += markers(side.flags[line], color);
+  paint_pieces(out, side.pieces(line, color));
+  out += '\n';
+}
+
+std::vector<StackedRow> side_rows(const SideLines& side, std::span<const RangeMatch> ranges,
+                                  bool is_before, const code::Code* parsed,
+                                  code::Language language, std::size_t context,
+                                  const osc1717::SectionRecords* records) {
+  auto content = [&](std::size_t line) {
+    return records ? records->content(line) : std::nullopt;
+  };
+  auto heading = [&](std::size_t line) {
+    return records ? records->heading(static_cast<std::uint64_t>(line) + 1) : std::nullopt;
+  };
+  const std::size_t count = side.lines.size();
+  std::vector<bool> interesting(count);
+  for (std::size_t i = 0; i < count; ++i) interesting[i] = side.flags[i].any() || side.annotated[i];
+  const std::vector<bool> kept = keep_around(interesting, context);
+  std::vector<StackedRow> rows;
+  for (std::size_t i = 0; i < count;) {
+    if (!kept[i]) {
+      std::size_t end = i;
+      while (end < count && !kept[end]) ++end;
+      // A gap names the line that follows it, unless it runs to the end.
+      rows.push_back({GapRow{end - i}, end < count ? heading(end) : std::nullopt});
+      i = end;
+      continue;
+    }
+    if (parsed != nullptr && (i == 0 || !kept[i - 1])) {
+      if (auto reference = nearest_reference_line(*parsed, language, i);
+          reference && *reference < count && !kept[*reference]) {
+        rows.push_back({ReferenceRow{*reference}, heading(i)});
+      }
+    }
+    const bool moved = side.flags[i].moved;
+    if (moved && (i == 0 || !side.flags[i - 1].moved)) {
+      std::size_t last = i;
+      while (last + 1 < count && side.flags[last + 1].moved) ++last;
+      rows.push_back({MoveNoteRow{move_note(ranges, is_before, i, last)}, std::nullopt});
+    }
+    rows.push_back({CodeRow{i}, content(i)});
+    if (moved && (i + 1 == count || !side.flags[i + 1].moved)) {
+      rows.push_back({SeparatorRow{}, std::nullopt});
+    }
+    ++i;
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::vector<bool> keep_around(const std::vector<bool>& interesting, std::size_t context) {
+  const std::size_t count = interesting.size();
+  std::vector<bool> kept(count, false);
+  constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+  // Distance to the nearest interesting line before or at i, then after.
+  std::size_t previous = kNone;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (interesting[i]) previous = i;
+    if (previous != kNone && i - previous <= context) kept[i] = true;
+  }
+  std::size_t next = kNone;
+  for (std::size_t i = count; i-- > 0;) {
+    if (interesting[i]) next = i;
+    if (next != kNone && next - i <= context) kept[i] = true;
+  }
+  return kept;
+}
+
+std::string markers(const LineFlags& flags, bool color) {
+  std::string out;
+  if (flags.moved) {
+    out += color ? "\x1b[90m|\x1b[0m" : "|";
+  } else {
+    out += ' ';
+  }
+  char change = ' ';
+  std::string_view code;
+  if (flags.updated) {
+    change = '~';
+    code = kUpdated;
+  } else if (flags.deleted) {
+    change = '-';
+    code = kDeleted;
+  } else if (flags.inserted) {
+    change = '+';
+    code = kInserted;
+  }
+  if (change != ' ' && color) {
+    fmt::format_to(std::back_inserter(out), "\x1b[{}m{}\x1b[0m", code, change);
+  } else {
+    out += change;
+  }
+  out += ' ';
+  return out;
+}
+
+void push_chrome_row(std::string& out, std::string_view text, bool color) {
+  if (color) {
+    out += "\x1b[90m";
+    out += text;
+    out += "\x1b[0m\n";
+  } else {
+    out += text;
+    out += '\n';
+  }
+}
+
+std::string move_note(std::span<const RangeMatch> ranges, bool is_before, std::size_t first,
+                      std::size_t last) {
+  const std::string_view word = is_before ? "to" : "from";
+  std::optional<std::size_t> low;
+  std::optional<std::size_t> high;
+  for (const RangeMatch& range : ranges) {
+    if (range.operation != TextOperation::Move) continue;
+    const auto& source = range.source;
+    if (source.start_line == source.end_line && source.start_column == source.end_column) continue;
+    if (source.start_line > last || last_row(source) < first) continue;
+    low = std::min(low.value_or(range.destination.start_line), range.destination.start_line);
+    high = std::max(high.value_or(0), last_row(range.destination));
+  }
+  if (!low) return fmt::format("Moved {} elsewhere", word);
+  if (*low == *high) return fmt::format("Moved {} line {}", word, *low + 1);
+  return fmt::format("Moved {} lines {}-{}", word, *low + 1, *high + 1);
+}
+
+std::optional<std::string> summary_header(const actions::DiffSessionData& data, bool color) {
+  std::optional<DiffSummary> kind = diff::text::summary::summarize_diff(
+      data.before_contents, data.after_contents, data.before_ranges, data.after_ranges);
+  // The contents are display-safe: texts that differ only in control
+  // characters compare equal, though their ranges show the change.
+  if (kind == DiffSummary::NoChanges && (has_change(data.before_ranges) || has_change(data.after_ranges))) {
+    kind.reset();
+  }
+  if (data.comment_only && (!kind || *kind == DiffSummary::RefactorMovedOnly)) {
+    kind = DiffSummary::CommentOnly;
+  }
+  if (!kind) return std::nullopt;
+  if (color) return fmt::format("\x1b[1m{}\x1b[0m\n\n", summary_text(*kind));
+  return fmt::format("{}\n\n", summary_text(*kind));
+}
+
+std::string render_side(std::string_view text, std::span<const RangeMatch> ranges, bool is_before,
+                        bool color, std::string_view path, std::size_t context,
+                        const osc1717::SectionRecords* records) {
+  std::vector<std::size_t> annotated;
+  if (records) {
+    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    for (std::size_t i = 0; i < lines; ++i) {
+      if (records->lists(i)) annotated.push_back(i + 1);
+    }
+  }
+  const SideLines side = SideLines::build(text, ranges, annotated);
+  std::optional<code::Code> parsed;
+  code::Language language = code::Language::Unknown;
+  if (auto detected = code::language::language_for_path_and_content(path, text)) {
+    language = *detected;
+    parsed.emplace(code::Code::parse_only(text, language));
+    if (!parsed->tree) parsed.reset();
+  }
+  const std::size_t width = digits(side.lines.size());
+  std::string out;
+  for (const StackedRow& row : side_rows(side, ranges, is_before, parsed ? &*parsed : nullptr,
+                                         language, context, records)) {
+    if (row.record) out += *row.record;
+    if (const auto* gap = std::get_if<GapRow>(&row.row)) {
+      push_chrome_row(out,
+                      fmt::format("      ... {} unchanged line{} ...", gap->hidden,
+                                  gap->hidden == 1 ? "" : "s"),
+                      color);
+    } else if (const auto* reference = std::get_if<ReferenceRow>(&row.row)) {
+      push_chrome_row(out,
+                      fmt::format("{:>{}} @ {}", reference->line + 1, width,
+                                  display_columns::expand_tabs(side.lines[reference->line])),
+                      color);
+    } else if (const auto* note = std::get_if<MoveNoteRow>(&row.row)) {
+      push_chrome_row(out, note->text, color);
+    } else if (const auto* code_row = std::get_if<CodeRow>(&row.row)) {
+      push_code_row(out, side, code_row->line, width, color);
+    } else {
+      push_chrome_row(out, "--------------------", color);
+    }
+  }
+  return out;
+}
+
+std::string render_annotated_text_diff(const actions::DiffSessionData& data, bool color,
+                                       std::size_t context, const osc1717::Annotation* annotation) {
+  std::optional<osc1717::SectionRecords> before_records, after_records;
+  if (annotation != nullptr) {
+    before_records = annotation->section(false);
+    after_records = annotation->section(true);
+  }
+  auto render_before = [&] {
+    return render_side(data.before_contents, data.before_ranges, true, color, data.before_path,
+                       context, before_records ? &*before_records : nullptr);
+  };
+  auto render_after = [&] {
+    return render_side(data.after_contents, data.after_ranges, false, color, data.after_path,
+                       context, after_records ? &*after_records : nullptr);
+  };
+  std::string before;
+  std::string after;
+  if (data.before_contents.size() >= kSideThreadMinBytes &&
+      data.after_contents.size() >= kSideThreadMinBytes) {
+    auto thread = common::spawn({"veltrane-side", common::kSideThreadStack}, render_before);
+    if (!thread) common::panic("failed to spawn a side-building thread");
+    after = render_after();
+    before = thread->join();
+  } else {
+    before = render_before();
+    after = render_after();
+  }
+  const std::string file_record = annotation != nullptr ? annotation->file_record() : "";
+  std::string out = summary_header(data, color).value_or("");
+  out += file_record;
+  out += fmt::format("=== before: {} ===\n", printable_path(data.before_path));
+  out += before;
+  out += file_record;
+  out += fmt::format("=== after: {} ===\n", printable_path(data.after_path));
+  out += after;
+  return out;
+}
+
+}  // namespace tui::headless

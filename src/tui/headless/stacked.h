@@ -1,0 +1,70 @@
+// The stacked text layout: an optional summary line, then the whole before
+// side under its header, then the whole after side. Only changed lines and
+// their context are shown; the rest collapses into gap rows.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "diff/text/range_match.h"
+#include "tui/actions/diff_session_data.h"
+#include "tui/headless/side_lines.h"
+#include "tui/osc1717.h"
+
+namespace tui::headless {
+
+struct GapRow {
+  std::size_t hidden = 0;
+};
+struct ReferenceRow {
+  std::size_t line = 0;  // 0-based
+};
+struct MoveNoteRow {
+  std::string text;
+};
+struct CodeRow {
+  std::size_t line = 0;  // 0-based
+};
+struct SeparatorRow {};
+
+struct StackedRow {
+  std::variant<GapRow, ReferenceRow, MoveNoteRow, CodeRow, SeparatorRow> row;
+  // Printed right before the row.
+  std::optional<std::string> record;
+};
+
+// `data`'s range lists already filtered by the render options. With an
+// annotation each section and row carries its records, and the lines the
+// annotation's patch changes count as changed.
+std::string render_annotated_text_diff(const actions::DiffSessionData& data, bool color,
+                                       std::size_t context,
+                                       const osc1717::Annotation* annotation = nullptr);
+
+// One side's rows, as printed.
+std::string render_side(std::string_view text,
+                        std::span<const diff::text::render_options::RangeMatch> ranges,
+                        bool is_before, bool color, std::string_view path, std::size_t context,
+                        const osc1717::SectionRecords* records = nullptr);
+
+// The summary line and two line feeds, or nothing.
+std::optional<std::string> summary_header(const actions::DiffSessionData& data, bool color);
+
+// Lines within `context` of an interesting line; never overflows.
+std::vector<bool> keep_around(const std::vector<bool>& interesting, std::size_t context);
+
+// Three characters: moved, the change, a space.
+std::string markers(const LineFlags& flags, bool color);
+
+// A row of the layout's frame, greyed with colour.
+void push_chrome_row(std::string& out, std::string_view text, bool color);
+
+// "Moved to lines 20-22" and its kin for the moved run [first, last].
+std::string move_note(std::span<const diff::text::render_options::RangeMatch> ranges,
+                      bool is_before, std::size_t first, std::size_t last);
+
+}  // namespace tui::headless

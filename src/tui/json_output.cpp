@@ -1,0 +1,203 @@
+#include "tui/json_output.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <nlohmann/json.hpp>
+
+#include "code/code.h"
+#include "common/thread.h"
+#include "common/utf8.h"
+#include "tui/app/diff_computation.h"
+#include "tui/headless/painted_ranges.h"
+#include "tui/headless/reference_line.h"
+#include "tui/headless/write_stdout.h"
+
+namespace tui::json_output {
+
+namespace {
+
+using nlohmann::ordered_json;
+using diff::text::render_options::RangeMatch;
+using diff::text::render_options::TextOperation;
+
+std::string_view operation_name(HunkOperation op) {
+  switch (op) {
+    case HunkOperation::Insert: return "insert";
+    case HunkOperation::Delete: return "delete";
+    case HunkOperation::Update: return "update";
+    case HunkOperation::Move: return "move";
+  }
+  return "update";
+}
+
+ordered_json range_json(const JsonRange& r) {
+  ordered_json out;
+  out["start_row"] = r.start_row;
+  out["start_column"] = r.start_column;
+  out["end_row"] = r.end_row;
+  out["end_column"] = r.end_column;
+  return out;
+}
+
+ordered_json side_json(const JsonSide& side) {
+  ordered_json out;
+  out["path"] = side.path;
+  out["language"] = side.language ? ordered_json(code::to_string(*side.language)) : ordered_json(nullptr);
+  if (side.encoding) out["encoding"] = *side.encoding;
+  ordered_json hunks = ordered_json::array();
+  for (const JsonHunk& hunk : side.hunks) {
+    ordered_json h;
+    h["operation"] = operation_name(hunk.operation);
+    h["range"] = range_json(hunk.range);
+    if (hunk.move_target) h["move_target"] = range_json(*hunk.move_target);
+    if (hunk.reference_line) h["reference_line"] = *hunk.reference_line;
+    hunks.push_back(std::move(h));
+  }
+  out["hunks"] = std::move(hunks);
+  return out;
+}
+
+JsonRange json_range(const diff::text_range::TextRange& r) {
+  return {r.start_line, r.start_column, r.end_line, r.end_column};
+}
+
+std::optional<HunkOperation> hunk_operation(TextOperation op) {
+  switch (op) {
+    case TextOperation::Insert: return HunkOperation::Insert;
+    case TextOperation::Delete: return HunkOperation::Delete;
+    case TextOperation::Update: return HunkOperation::Update;
+    case TextOperation::Move: return HunkOperation::Move;
+    case TextOperation::Identical:
+    case TextOperation::NotYetSet: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+common::Result<std::string> serialize(const JsonDiff& diff) {
+  if (!common::is_valid_utf8(diff.before.path) || !common::is_valid_utf8(diff.after.path)) {
+    return common::fail("path contains invalid UTF-8 characters");
+  }
+  ordered_json doc;
+  doc["before"] = side_json(diff.before);
+  doc["after"] = side_json(diff.after);
+  doc["large_residual"] = diff.large_residual;
+  if (diff.summary) doc["summary"] = diff::text::summary::summary_name(*diff.summary);
+  if (diff.binary) doc["binary"] = true;
+  try {
+    // Every string is checked or ASCII; replacing stays the safety net.
+    return doc.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+  } catch (const ordered_json::exception& e) {
+    return common::fail(e.what());
+  }
+}
+
+std::vector<JsonHunk> hunks_of(std::span<const RangeMatch> ranges, const ReferenceLine& reference_line) {
+  std::vector<JsonHunk> hunks;
+  for (const RangeMatch& range : ranges) {
+    const auto op = hunk_operation(range.operation);
+    if (!op) continue;
+    JsonHunk hunk{*op, json_range(range.source), std::nullopt, std::nullopt};
+    if (*op == HunkOperation::Move) hunk.move_target = json_range(range.destination);
+    if (reference_line) hunk.reference_line = reference_line(range.source.start_line);
+    hunks.push_back(hunk);
+  }
+  return hunks;
+}
+
+std::optional<std::string> encoding_of_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  unsigned char head[4];
+  std::size_t got = 0;
+  while (got < sizeof head) {
+    const ssize_t n = ::read(fd, head + got, sizeof head - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (got == 4 && head[0] == 0xFF && head[1] == 0xFE && head[2] == 0 && head[3] == 0) return "UTF-32LE";
+  if (got == 4 && head[0] == 0 && head[1] == 0 && head[2] == 0xFE && head[3] == 0xFF) return "UTF-32BE";
+  if (got >= 2 && head[0] == 0xFE && head[1] == 0xFF) return "UTF-16BE";
+  if (got >= 2 && head[0] == 0xFF && head[1] == 0xFE) return "UTF-16LE";
+  return std::nullopt;
+}
+
+JsonSide build_side(std::string_view text, std::string path, std::span<const RangeMatch> ranges) {
+  JsonSide side;
+  side.language = code::language::language_for_path_and_content(path, text);
+  std::optional<code::Code> parsed;
+  if (side.language) {
+    parsed.emplace(code::Code::parse_only(text, *side.language));
+    if (!parsed->tree) parsed.reset();
+  }
+  ReferenceLine reference;
+  if (parsed) {
+    reference = [&](std::size_t row) {
+      return headless::nearest_reference_line(*parsed, *side.language, row);
+    };
+  }
+  side.hunks = hunks_of(ranges, reference);
+  side.encoding = encoding_of_file(path);
+  side.path = std::move(path);
+  return side;
+}
+
+std::optional<diff::text::summary::DiffSummary> summary_kind(const actions::DiffSessionData& data) {
+  using diff::text::summary::DiffSummary;
+  auto kind = diff::text::summary::summarize_diff(data.before_contents, data.after_contents,
+                                                  data.before_ranges, data.after_ranges);
+  if (data.comment_only && (!kind || kind == DiffSummary::RefactorMovedOnly)) kind = DiffSummary::CommentOnly;
+  return kind;
+}
+
+JsonDiff document(const actions::DiffSessionData& data, bool large_residual) {
+  JsonDiff doc;
+  doc.large_residual = large_residual;
+  doc.summary = summary_kind(data);
+  auto before = [&] { return build_side(data.before_contents, data.before_path, data.before_ranges); };
+  if (data.before_contents.size() >= app::kSideThreadMinBytes &&
+      data.after_contents.size() >= app::kSideThreadMinBytes) {
+    auto side = common::spawn({"veltrane-side", common::kSideThreadStack}, before);
+    if (!side) common::panic("failed to spawn a side-building thread");
+    doc.after = build_side(data.after_contents, data.after_path, data.after_ranges);
+    doc.before = side->join();
+  } else {
+    doc.before = before();
+    doc.after = build_side(data.after_contents, data.after_path, data.after_ranges);
+  }
+  return doc;
+}
+
+common::Result<bool> run(headless::Pair pair, const diff::text::render_options::RenderOptions& options) {
+  const bool differ = pair.differ;
+  const headless::OriginalTexts originals = headless::OriginalTexts::of(pair);
+  auto diff = std::move(pair).diff_and_node_lines(options, false);
+  if (!diff) return std::unexpected(std::move(diff.error()));
+  actions::DiffSessionData& data = diff->data;
+  headless::apply_render_options(data, originals, options);
+  auto text = serialize(document(data, diff->large_residual));
+  if (!text) return std::unexpected(std::move(text.error()));
+  if (auto written = headless::write_stdout(*text); !written) return std::unexpected(std::move(written.error()));
+  return differ;
+}
+
+JsonDiff binary_diff_json(std::string before_path, std::string after_path) {
+  auto side = [](std::string path) {
+    JsonSide s;
+    s.language = code::language::language_for_path(path);
+    s.path = std::move(path);
+    return s;
+  };
+  JsonDiff diff;
+  diff.before = side(std::move(before_path));
+  diff.after = side(std::move(after_path));
+  diff.binary = true;
+  return diff;
+}
+
+}  // namespace tui::json_output

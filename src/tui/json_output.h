@@ -1,0 +1,89 @@
+// The JSON document of `--mode json`: both sides with their hunks, the
+// summary and the large-residual flag, for editor integrations.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "code/language.h"
+#include "common/error.h"
+#include "diff/text/range_match.h"
+#include "diff/text/render_options.h"
+#include "diff/text/summary.h"
+#include "tui/actions/diff_session_data.h"
+#include "tui/headless/pair.h"
+
+namespace tui::json_output {
+
+enum class HunkOperation : std::uint8_t { Insert, Delete, Update, Move };
+
+// Rows 0-based, columns byte offsets within the row, end exclusive.
+struct JsonRange {
+  std::size_t start_row = 0;
+  std::size_t start_column = 0;
+  std::size_t end_row = 0;
+  std::size_t end_column = 0;
+  friend bool operator==(const JsonRange&, const JsonRange&) = default;
+};
+
+struct JsonHunk {
+  HunkOperation operation = HunkOperation::Update;
+  JsonRange range;
+  std::optional<JsonRange> move_target;     // moves only
+  std::optional<std::size_t> reference_line;  // first row of the enclosing unit
+  friend bool operator==(const JsonHunk&, const JsonHunk&) = default;
+};
+
+struct JsonSide {
+  std::string path;  // raw bytes; must be UTF-8 to serialise
+  std::optional<code::Language> language;
+  std::optional<std::string> encoding;  // set for UTF-16 and UTF-32 files only
+  std::vector<JsonHunk> hunks;
+};
+
+struct JsonDiff {
+  JsonSide before;
+  JsonSide after;
+  bool large_residual = false;
+  std::optional<diff::text::summary::DiffSummary> summary;
+  bool binary = false;
+};
+
+// The document at two-space indent, with a final line feed; fails only for
+// a path that is not UTF-8.
+common::Result<std::string> serialize(const JsonDiff& diff);
+
+// Hunks of one side's (filtered) ranges; `reference_line` maps a start row
+// to the first row of its enclosing unit, when the side parsed.
+using ReferenceLine = std::function<std::optional<std::size_t>(std::size_t row)>;
+std::vector<JsonHunk> hunks_of(std::span<const diff::text::render_options::RangeMatch> ranges,
+                               const ReferenceLine& reference_line = {});
+
+// The byte-order mark among a file's first four bytes, by name.
+std::optional<std::string> encoding_of_file(const std::string& path);
+
+// One side of a text pair: language from path and content, hunks with
+// reference lines, encoding from the file itself.
+JsonSide build_side(std::string_view text, std::string path,
+                    std::span<const diff::text::render_options::RangeMatch> ranges);
+
+// The summary the document and the stacked layout's summary line share.
+std::optional<diff::text::summary::DiffSummary> summary_kind(const actions::DiffSessionData& data);
+
+// The document of a finished diff (range lists already filtered).
+JsonDiff document(const actions::DiffSessionData& data, bool large_residual);
+
+// Diffs a text pair and writes its document to standard output; returns
+// whether the two files' bytes differ.
+common::Result<bool> run(headless::Pair pair, const diff::text::render_options::RenderOptions& options);
+
+// A binary pair: each side its path and the language its name implies.
+JsonDiff binary_diff_json(std::string before_path, std::string after_path);
+
+}  // namespace tui::json_output

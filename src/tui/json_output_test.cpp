@@ -1,0 +1,184 @@
+#include "tui/json_output.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace tui::json_output {
+namespace {
+
+using diff::text::render_options::RangeMatch;
+using diff::text::render_options::TextOperation;
+using diff::text::summary::DiffSummary;
+
+RangeMatch match(TextOperation op, diff::text_range::TextRange source,
+                 diff::text_range::TextRange destination = {}) {
+  return {source, destination, op};
+}
+
+TEST(JsonOutput, IdenticalPairDocument) {
+  JsonDiff diff;
+  diff.before = {"a.rs", code::Language::Rust, std::nullopt, {}};
+  diff.after = {"b.rs", code::Language::Rust, std::nullopt, {}};
+  diff.summary = DiffSummary::NoChanges;
+  EXPECT_EQ(*serialize(diff),
+            "{\n"
+            "  \"before\": {\n"
+            "    \"path\": \"a.rs\",\n"
+            "    \"language\": \"Rust\",\n"
+            "    \"hunks\": []\n"
+            "  },\n"
+            "  \"after\": {\n"
+            "    \"path\": \"b.rs\",\n"
+            "    \"language\": \"Rust\",\n"
+            "    \"hunks\": []\n"
+            "  },\n"
+            "  \"large_residual\": false,\n"
+            "  \"summary\": \"no_changes\"\n"
+            "}\n");
+}
+
+TEST(JsonOutput, HunksKeepTheirKeysInOrder) {
+  JsonDiff diff;
+  diff.before = {"x\"\\.txt",
+                 std::nullopt,
+                 "UTF-16LE",
+                 {{HunkOperation::Move, {0, 0, 2, 0}, JsonRange{5, 1, 7, 0}, std::nullopt}}};
+  diff.after = {"y", code::Language::CPP, std::nullopt,
+                {{HunkOperation::Insert, {3, 4, 3, 9}, std::nullopt, 1}}};
+  diff.large_residual = true;
+  EXPECT_EQ(*serialize(diff),
+            "{\n"
+            "  \"before\": {\n"
+            "    \"path\": \"x\\\"\\\\.txt\",\n"
+            "    \"language\": null,\n"
+            "    \"encoding\": \"UTF-16LE\",\n"
+            "    \"hunks\": [\n"
+            "      {\n"
+            "        \"operation\": \"move\",\n"
+            "        \"range\": {\n"
+            "          \"start_row\": 0,\n"
+            "          \"start_column\": 0,\n"
+            "          \"end_row\": 2,\n"
+            "          \"end_column\": 0\n"
+            "        },\n"
+            "        \"move_target\": {\n"
+            "          \"start_row\": 5,\n"
+            "          \"start_column\": 1,\n"
+            "          \"end_row\": 7,\n"
+            "          \"end_column\": 0\n"
+            "        }\n"
+            "      }\n"
+            "    ]\n"
+            "  },\n"
+            "  \"after\": {\n"
+            "    \"path\": \"y\",\n"
+            "    \"language\": \"CPP\",\n"
+            "    \"hunks\": [\n"
+            "      {\n"
+            "        \"operation\": \"insert\",\n"
+            "        \"range\": {\n"
+            "          \"start_row\": 3,\n"
+            "          \"start_column\": 4,\n"
+            "          \"end_row\": 3,\n"
+            "          \"end_column\": 9\n"
+            "        },\n"
+            "        \"reference_line\": 1\n"
+            "      }\n"
+            "    ]\n"
+            "  },\n"
+            "  \"large_residual\": true\n"
+            "}\n");
+}
+
+TEST(JsonOutput, BinaryPairDocument) {
+  EXPECT_EQ(*serialize(binary_diff_json("logo.png", "notes")),
+            "{\n"
+            "  \"before\": {\n"
+            "    \"path\": \"logo.png\",\n"
+            "    \"language\": null,\n"
+            "    \"hunks\": []\n"
+            "  },\n"
+            "  \"after\": {\n"
+            "    \"path\": \"notes\",\n"
+            "    \"language\": null,\n"
+            "    \"hunks\": []\n"
+            "  },\n"
+            "  \"large_residual\": false,\n"
+            "  \"binary\": true\n"
+            "}\n");
+  EXPECT_EQ(binary_diff_json("main.go", "x").before.language, code::Language::Go);
+}
+
+TEST(JsonOutput, PathThatIsNotUtf8FailsWithoutThrowing) {
+  for (const char* bad : {"caf\xE9.txt", "\xC0\x80", "ok\xED\xA0\x80"}) {
+    JsonDiff diff = binary_diff_json("fine", bad);
+    const auto text = serialize(diff);
+    ASSERT_FALSE(text) << bad;
+    EXPECT_EQ(text.error().message(), "path contains invalid UTF-8 characters");
+    std::swap(diff.before, diff.after);
+    EXPECT_FALSE(serialize(diff));
+  }
+  // Control characters are escaped, not refused.
+  EXPECT_NE(serialize(binary_diff_json("a\x1b\n", "b"))->find("\"a\\u001b\\n\""), std::string::npos);
+}
+
+TEST(JsonOutput, HunksSkipIdenticalAndUnsetRanges) {
+  const std::vector<RangeMatch> ranges = {
+      match(TextOperation::Identical, {0, 0, 0, 3}),
+      match(TextOperation::Update, {1, 2, 1, 5}, {1, 2, 1, 6}),
+      match(TextOperation::NotYetSet, {2, 0, 2, 1}),
+      match(TextOperation::Move, {3, 0, 4, 0}, {9, 0, 10, 0}),
+      match(TextOperation::Delete, {5, 0, 5, 4}),
+      match(TextOperation::Insert, {6, 0, 6, 4}),
+  };
+  const auto hunks = hunks_of(ranges, [](std::size_t row) -> std::optional<std::size_t> {
+    if (row < 4) return std::nullopt;
+    return row - 4;
+  });
+  ASSERT_EQ(hunks.size(), 4u);
+  EXPECT_EQ(hunks[0], (JsonHunk{HunkOperation::Update, {1, 2, 1, 5}, std::nullopt, std::nullopt}));
+  EXPECT_EQ(hunks[1], (JsonHunk{HunkOperation::Move, {3, 0, 4, 0}, JsonRange{9, 0, 10, 0}, std::nullopt}));
+  EXPECT_EQ(hunks[2], (JsonHunk{HunkOperation::Delete, {5, 0, 5, 4}, std::nullopt, 1}));
+  EXPECT_EQ(hunks[3], (JsonHunk{HunkOperation::Insert, {6, 0, 6, 4}, std::nullopt, 2}));
+}
+
+TEST(JsonOutput, EncodingFromTheByteOrderMark) {
+  const auto dir = std::filesystem::temp_directory_path() / ("json-enc-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  struct Case {
+    std::string bytes;
+    std::optional<std::string> encoding;
+  } cases[] = {
+      {std::string("\xFF\xFE\0\0", 4), "UTF-32LE"},
+      {std::string("\0\0\xFE\xFF", 4), "UTF-32BE"},
+      {std::string("\xFE\xFF\0a", 4), "UTF-16BE"},
+      {std::string("\xFF\xFE" "a\0", 4), "UTF-16LE"},
+      {std::string("\xFF\xFE\0", 3), "UTF-16LE"},
+      {"\xEF\xBB\xBFx", std::nullopt},
+      {"\xFF", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::string path = (dir / "f").string();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+    EXPECT_EQ(encoding_of_file(path), c.encoding) << c.bytes.size();
+  }
+  EXPECT_EQ(encoding_of_file((dir / "missing").string()), std::nullopt);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(JsonOutput, SideOfAnUnknownLanguageHasNoReferenceLines) {
+  const std::vector<RangeMatch> ranges = {match(TextOperation::Insert, {1, 0, 1, 3})};
+  const JsonSide side = build_side("a\nbcd\n", "/nonexistent/notes.unknownext", ranges);
+  EXPECT_EQ(side.language, std::nullopt);
+  EXPECT_EQ(side.encoding, std::nullopt);
+  ASSERT_EQ(side.hunks.size(), 1u);
+  EXPECT_EQ(side.hunks[0].reference_line, std::nullopt);
+  EXPECT_EQ(side.path, "/nonexistent/notes.unknownext");
+}
+
+}  // namespace
+}  // namespace tui::json_output
