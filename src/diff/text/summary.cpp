@@ -3,11 +3,8 @@
 #include <algorithm>
 
 #include "code/metadata.h"
-#include "diff/ast_diff.h"
-#include "diff/node_cache.h"
 #include "diff/nodes.h"
 #include "diff/text/chars.h"
-#include "diff/text/node_class.h"
 
 namespace diff::text::summary {
 
@@ -87,34 +84,6 @@ bool is_comment_or_inside_comment(code::NodeId node, const code::ASTMetadata& tr
     if (record != nullptr && nodes::is_comment(record->kind)) return true;
   }
   return false;
-}
-
-ScanResult scan(TSNode root, const ASTDiff& diff, const NodeCache& cache,
-                const code::ASTMetadata& tree, std::string_view text,
-                std::string_view other_text) {
-  using Kind = NodeClass::Kind;
-  ScanResult result;
-  // Explicit stack: trees can be far deeper than the call stack allows.
-  std::vector<TSNode> stack{root};
-  while (!stack.empty()) {
-    TSNode node = stack.back();
-    stack.pop_back();
-    const code::NodeId id = code::node_id(node);
-    bool descend = true;
-    if (auto mapped = diff.mapping_for_node(id)) {
-      const NodeClass cls =
-          classify_node(node, mapped->first, mapped->second.kind, cache, text, other_text);
-      const bool changed = cls.kind != Kind::Matched && cls.kind != Kind::Descend;
-      descend = cls.kind != Kind::Matched && cls.kind != Kind::OwnTextChanged;
-      if (changed) {
-        result.saw_change = true;
-        if (!is_comment_or_inside_comment(id, tree)) result.all_in_comments = false;
-      }
-    }
-    if (!descend) continue;
-    for (std::uint32_t i = ts_node_child_count(node); i-- > 0;) stack.push_back(ts_node_child(node, i));
-  }
-  return result;
 }
 
 }  // namespace is_comment_only_diff

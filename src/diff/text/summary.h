@@ -8,19 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include <tree_sitter/api.h>
-
 #include "code/node_id.h"
 #include "diff/text/range_match.h"
 
 namespace code {
 struct ASTMetadata;
 }
-
-namespace diff {
-class ASTDiff;
-class NodeCache;
-}  // namespace diff
 
 namespace diff::text::summary {
 
@@ -54,19 +47,6 @@ namespace is_comment_only_diff {
 
 // The node's kind, or the kind of one of its ancestors, is a comment kind.
 bool is_comment_or_inside_comment(code::NodeId node, const code::ASTMetadata& tree);
-
-struct ScanResult {
-  bool saw_change = false;
-  // True when nothing was seen.
-  bool all_in_comments = true;
-};
-
-// Walks one side's tree from `root`, classifying each mapped node the way
-// the range walk paints it, and tells whether every change it would paint
-// lies in a comment.
-ScanResult scan(TSNode root, const ASTDiff& diff, const NodeCache& cache,
-                const code::ASTMetadata& tree, std::string_view text,
-                std::string_view other_text);
 
 }  // namespace is_comment_only_diff
 

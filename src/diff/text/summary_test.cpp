@@ -6,6 +6,7 @@
 #include "diff/nodes.h"
 #include "diff/diff.h"
 #include "diff/node_cache.h"
+#include "diff/text/comment_only_scan.h"
 #include "diff/text/plain_text_diff.h"
 
 namespace diff::text::summary {
@@ -128,19 +129,16 @@ TEST(IsCommentOrInsideComment, NodeBelowACommentNode) {
 namespace diff::text::summary::is_comment_only_diff {
 namespace {
 
-// Whether the pair counts as comment-only: some side saw a change, and every
-// side that saw one saw it only in comments.
 bool comment_only(std::string_view before_text, std::string_view after_text) {
   const code::Code before = code::Code::from_string(before_text, code::Language::C);
   const code::Code after = code::Code::from_string(after_text, code::Language::C);
   const Diff diff = Diff::from_code_with_config(before, after, {});
   const NodeCache cache = NodeCache::build(before, after);
-  const ScanResult b = scan(before.tree.root_node(), *diff.ast, cache,
-                            *before.metadata.ast, before.text, after.text);
-  const ScanResult a = scan(after.tree.root_node(), *diff.ast, cache,
-                            *after.metadata.ast, after.text, before.text);
-  return (b.saw_change || a.saw_change) && (!b.saw_change || b.all_in_comments) &&
-         (!a.saw_change || a.all_in_comments);
+  const Scan b = scan(before.tree.root_node(), *diff.ast, cache, *before.metadata.ast,
+                      before.text, after.text);
+  const Scan a = scan(after.tree.root_node(), *diff.ast, cache, *after.metadata.ast,
+                      after.text, before.text);
+  return is_comment_only_diff::comment_only(b, a);
 }
 
 TEST(CommentOnlyScan, ChangesInCommentsOnly) {
