@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "diff/apted/common/prematch.h"
+#include "diff/apted/common/residual.h"
 #include "diff/hash_tree_matching.h"
 #include "diff/invariants.h"
 #include "diff/solve_hash_descent.h"
@@ -13,6 +15,8 @@
 namespace diff {
 
 namespace {
+
+bool both_trees(const StepContext& s) { return s.before.tree && s.after.tree; }
 
 // The fixed order of the matching steps, one entry per step; a new step goes
 // in at its place in that order. The phases frame them: the pending
@@ -30,6 +34,17 @@ constexpr Step kSteps[] = {
      }},
     {"hash descent", Phase::Pending, nullptr,
      [](StepContext& s) { solve_hash_descent::solve(s.before, s.after, s.cache, s.diff, *s.shifts); }},
+    {"unique named locals", Phase::Finish, nullptr,
+     [](StepContext& s) {
+       if (!both_trees(s)) return;
+       apted::common::prematch::prematch_unique_named_locals(
+           code::node_id(s.before.tree.root_node()), code::node_id(s.after.tree.root_node()),
+           s.before_meta, s.after_meta, s.diff);
+     }},
+    {"residual resolution", Phase::Finish, nullptr,
+     [](StepContext& s) {
+       if (both_trees(s)) apted::common::residual::resolve_residual(s.before_meta, s.after_meta, s.diff);
+     }},
     {"unresolved nodes", Phase::Finish, nullptr,
      [](StepContext& s) { solve_unresolved_nodes::solve(s.before, s.after, s.cache, s.diff); }},
 };

@@ -277,12 +277,24 @@ TEST_F(AnchorPairs, MaskComesFromTheBeforeLanguage) {
   EXPECT_EQ(FakeEngine::mask, language_operator_family_mask(Python));
 }
 
-TEST_F(AnchorPairs, WithoutTheEngineItFailsLoudly) {
+TEST_F(AnchorPairs, TheEnginePairsTheRootsUnderTheCallersOrigin) {
   ASTDiff diff;
-  EXPECT_THROW(anchor_pair_via_apted(b, a, *before.metadata.ast, *after.metadata.ast, "x",
-                                     MappingOrigin::Tag::UniqueTypeMatching, diff),
-               common::Panic);
-  EXPECT_TRUE(diff.mappings.empty());
+  anchor_pair_via_apted(b, a, *before.metadata.ast, *after.metadata.ast, "unique_type_matching",
+                        MappingOrigin::Tag::UniqueTypeMatching, diff);
+  EXPECT_EQ(diff.mappings.at(code::NodePair{b, a}).origin, MappingOrigin::Tag::UniqueTypeMatching);
+  // The rest carries the label, and the operator is paired with its replacement.
+  for (const auto& [key, mapping] : diff.mappings) {
+    if (key == code::NodePair{b, a}) continue;
+    EXPECT_EQ(mapping.origin, MappingOrigin::labelled("unique_type_matching"));
+  }
+  auto find = [](const code::ASTMetadata& meta, std::string_view kind) {
+    for (const auto& [id, record] : meta.node_metadata)
+      if (record.kind == kind) return id;
+    return NodeId{0};
+  };
+  EXPECT_EQ(diff.before_to_after.get(find(*before.metadata.ast, "+")),
+            find(*after.metadata.ast, "-"));
+  EXPECT_EQ(diff.before_to_after.paired_count(), before.metadata.ast->node_count());
 }
 
 }  // namespace

@@ -85,6 +85,16 @@ TEST(MoveDetection, MultiRowNodes) {
   }
 }
 
+TEST(MoveDetection, MultiRowNodeEndingTheText) {
+  // The call runs to the end of a last line without a line feed, so its end
+  // lies on the row after the text; that row reads the same on both sides.
+  PassHarness h(code::Language::JavaScript, "let x = f(\n  1)", "\nlet xy = f(\n  1)");
+  h.pair_identical(h.before_node("call_expression"), h.after_node("call_expression"));
+  h.diff().add_mapping(h.before_node("variable_declarator"), h.after_node("variable_declarator"),
+                       kModified);
+  EXPECT_EQ(walk_before(h, {}), "Identical 0:8-2:0 \"f(\\n  1)\" -> 1:9-3:0\n");
+}
+
 TEST(MoveDetection, PartnerBeforeTheLastPlacedOne) {
   // Swapped functions: the second one's partner comes before the first's.
   PassHarness h(code::Language::C, "int a() {\n}\nint b() {\n}\n", "int b() {\n}\nint a() {\n}\n");

@@ -5,13 +5,24 @@
 
 #include "diff/text/range_match.h"
 
+namespace diff::text_range {
+
+inline void PrintTo(const TextRange& r, std::ostream* os) {
+  *os << "(" << r.start_line << "," << r.start_column << ")-(" << r.end_line << "," << r.end_column
+      << ")";
+}
+
+}  // namespace diff::text_range
+
 namespace diff::text::render_options {
 
 inline void PrintTo(const RangeMatch& m, std::ostream* os) {
-  *os << operation_name(m.operation) << " (" << m.source.start_line << "," << m.source.start_column
-      << ")-(" << m.source.end_line << "," << m.source.end_column << ") -> ("
-      << m.destination.start_line << "," << m.destination.start_column << ")-("
-      << m.destination.end_line << "," << m.destination.end_column << ")";
+  *os << operation_name(m.operation) << " ";
+  text_range::PrintTo(m.source, os);
+  *os << " -> ";
+  text_range::PrintTo(m.destination, os);
 }
+
+inline void PrintTo(TextOperation op, std::ostream* os) { *os << operation_name(op); }
 
 }  // namespace diff::text::render_options

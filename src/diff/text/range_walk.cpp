@@ -1,5 +1,7 @@
 #include "diff/text/range_walk.h"
 
+#include <absl/container/flat_hash_map.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -273,6 +275,12 @@ void RangeWalk::visit(TSNode n, std::vector<Step>& stack) {
     case K::GapsChanged: {
       const std::vector<ChildGap> ours = gaps_between_children(n);
       const std::vector<ChildGap> theirs = gaps_between_children(*cls.partner);
+      // The first partner gap between each pair of neighbours (0: none),
+      // so that wide nodes cost one lookup per gap.
+      absl::flat_hash_map<code::NodePair, std::size_t> by_neighbours;
+      for (std::size_t k = 0; k < theirs.size(); ++k) {
+        by_neighbours.try_emplace(code::NodePair{theirs[k].left.value_or(0), theirs[k].right.value_or(0)}, k);
+      }
       auto partner_of = [&](code::NodeId child) -> std::optional<code::NodeId> {
         auto cm = diff.mapping_for_node(child);
         if (!cm || cm->first == 0) return std::nullopt;
@@ -284,10 +292,9 @@ void RangeWalk::visit(TSNode n, std::vector<Step>& stack) {
         std::optional<code::NodeId> left, right;
         if (g.left && !(left = partner_of(*g.left))) continue;
         if (g.right && !(right = partner_of(*g.right))) continue;
-        auto h = std::find_if(theirs.begin(), theirs.end(), [&](const ChildGap& c) {
-          return c.left == left && c.right == right;
-        });
-        if (h == theirs.end()) continue;
+        auto found = by_neighbours.find(code::NodePair{left.value_or(0), right.value_or(0)});
+        if (found == by_neighbours.end()) continue;
+        const ChildGap* h = &theirs[found->second];
         const std::string_view a = slice(walked.text, g.gap.start_byte, g.gap.end_byte);
         const std::string_view b = slice(other.text, h->gap.start_byte, h->gap.end_byte);
         if (summary::whitespace_stripped_equal(a, b)) continue;

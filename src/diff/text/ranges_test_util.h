@@ -63,9 +63,8 @@ inline RangeMatch entry(TextOperation op, TextRange source, TextRange destinatio
 }  // namespace diff::text::testing
 
 #include "diff/diff.h"
-#include "diff/hash_tree_matching.h"
 #include "diff/pass_harness.h"
-#include "diff/solve_hash_descent.h"
+#include "diff/text/node_class.h"
 #include "diff/text/plain_ranges.h"
 #include "diff/text/render_options.h"
 
@@ -73,18 +72,68 @@ namespace diff::text::testing {
 
 inline TSNode node_of(const PassHarness& h, NodeId id) { return *h.cache().get_in_any(id); }
 
-// Identical-subtree matching by hash and the hash descent, as the pipeline
-// runs them first.
+// The pipeline's first steps: identical-subtree matching by hash and the
+// hash descent.
 inline void match_by_hash(PassHarness& h) {
-  h.run([](StepContext& s) {
-    hash_tree_matching::ShiftMap shifts;
-    hash_tree_matching::solve_with_hash_map(
-        s.before, s.after, s.cache, s.diff, s.before_meta.node_unordered_hash,
-        s.after_meta.nodes_by_unordered_hash, MappingOrigin::Tag::HashMatch,
-        MappingOrigin::Tag::IdenticalDescendants, shifts,
-        hash_tree_matching::NodeSelectionConfig{}.to_node_list_selector());
-    solve_hash_descent::solve(s.before, s.after, s.cache, s.diff, shifts);
-  });
+  h.run("hash matching");
+  h.run("hash descent");
+}
+
+inline std::string_view node_text(const code::Code& code, TSNode node) {
+  return std::string_view(code.text).substr(ts_node_start_byte(node),
+                                            ts_node_end_byte(node) - ts_node_start_byte(node));
+}
+
+// A plain top-down pairing of what is still undecided below two nodes:
+// equal subtrees pair whole, leaves of one kind become updates, and the
+// children of changed containers align by kind. It stands in for the tree
+// edit distance stage, so that range tests see renames and edited bodies.
+inline void align(PassHarness& h, TSNode b, TSNode a) {
+  const NodeId bid = code::node_id(b), aid = code::node_id(a);
+  if (h.diff().before_to_after.contains(bid) || h.diff().after_to_before.contains(aid)) return;
+  const std::string_view bkind = ts_node_type(b), akind = ts_node_type(a);
+  if (bkind == akind && node_text(h.before(), b) == node_text(h.after(), a)) {
+    h.pair_identical(bid, aid);
+    return;
+  }
+  const bool leaves = ts_node_child_count(b) == 0 && ts_node_child_count(a) == 0;
+  h.diff().add_mapping(bid, aid,
+                       {MappingOrigin::Tag::ResolveForest, 1,
+                        leaves ? MappingKind::Update : MappingKind::Match});
+  auto open = [&](TSNode n, const DirectionMap& decided) {
+    std::vector<TSNode> out;
+    for (TSNode c : children_of(n)) {
+      if (!decided.contains(code::node_id(c))) out.push_back(c);
+    }
+    return out;
+  };
+  const std::vector<TSNode> cb = open(b, h.diff().before_to_after);
+  const std::vector<TSNode> ca = open(a, h.diff().after_to_before);
+  // Longest common subsequence of the children's kinds.
+  std::vector<std::vector<std::size_t>> lcs(cb.size() + 1, std::vector<std::size_t>(ca.size() + 1));
+  for (std::size_t i = cb.size(); i-- > 0;) {
+    for (std::size_t j = ca.size(); j-- > 0;) {
+      lcs[i][j] = std::string_view(ts_node_type(cb[i])) == ts_node_type(ca[j])
+                      ? lcs[i + 1][j + 1] + 1
+                      : std::max(lcs[i + 1][j], lcs[i][j + 1]);
+    }
+  }
+  for (std::size_t i = 0, j = 0; i < cb.size() && j < ca.size();) {
+    if (std::string_view(ts_node_type(cb[i])) == ts_node_type(ca[j])) {
+      align(h, cb[i++], ca[j++]);
+    } else if (lcs[i + 1][j] >= lcs[i][j + 1]) {
+      ++i;
+    } else {
+      ++j;
+    }
+  }
+}
+
+// Hash matching, then the stand-in above from the roots, then the sweep.
+inline void match_all(PassHarness& h) {
+  match_by_hash(h);
+  align(h, h.before().tree.root_node(), h.after().tree.root_node());
+  h.run("unresolved nodes");
 }
 
 // Everything still undecided recorded as deleted or inserted.

@@ -6,6 +6,13 @@
 
 #include "code/metadata.h"
 #include "common/panic.h"
+#include "diff/apted/common/cost_model.h"
+#include "diff/apted/common/emit.h"
+#include "diff/apted/common/residual.h"
+#include "diff/apted/common/resolve.h"
+#include "diff/ast_diff.h"
+#include "diff/nodes.h"
+#include "diff/nodes_identity.h"
 
 namespace diff::apted::common::myers {
 namespace {
@@ -251,6 +258,211 @@ std::optional<code::NodeId> sole_flat_child(code::NodeId node, const code::ASTMe
     found = child;
   }
   return found;
+}
+
+}  // namespace diff::apted::common::myers
+
+namespace diff::apted::common::myers {
+
+std::vector<std::uint64_t> subtree_hash_keys(std::span<const code::NodeId> nodes,
+                                             const code::ASTMetadata& tree, bool before_side) {
+  std::vector<std::uint64_t> keys;
+  keys.reserve(nodes.size());
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const std::uint64_t* hash = tree.node_hash.find(nodes[i]);
+    // Counting down from the top on interleaved slots keeps the two sides
+    // from sharing one; a real hash landing there only loses a pairing,
+    // since every match is checked against the hashes.
+    keys.push_back(hash ? *hash : UINT64_MAX - 2 * i - (before_side ? 0 : 1));
+  }
+  return keys;
+}
+
+bool same_subtree_hash(code::NodeId before, code::NodeId after, const code::ASTMetadata& before_tree,
+                       const code::ASTMetadata& after_tree) {
+  const std::uint64_t* hb = before_tree.node_hash.find(before);
+  const std::uint64_t* ha = after_tree.node_hash.find(after);
+  return hb && ha && *hb == *ha;
+}
+
+std::vector<Segment> split_into_anchored_segments(std::span<const code::NodeId> before,
+                                                  std::span<const code::NodeId> after,
+                                                  const diff::ASTDiff& diff) {
+  code::NodeMap<std::size_t> after_index;
+  for (std::size_t j = 0; j < after.size(); ++j) after_index.insert_or_assign(after[j], j);
+  std::vector<Segment> segments;
+  auto push = [&](std::size_t b_from, std::size_t b_to, std::size_t a_from, std::size_t a_to) {
+    Segment& s = segments.emplace_back();
+    for (std::size_t i = b_from; i < b_to; ++i)
+      if (!diff.before_to_after.contains(before[i])) s.before.push_back(before[i]);
+    for (std::size_t j = a_from; j < a_to; ++j)
+      if (!diff.after_to_before.contains(after[j])) s.after.push_back(after[j]);
+  };
+  std::size_t prev_b = 0, prev_a = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const auto partner = diff.before_to_after.get(before[i]);
+    if (!partner) continue;
+    auto it = after_index.find(*partner);
+    if (it == after_index.end() || it->second < prev_a) continue;
+    push(prev_b, i, prev_a, it->second);
+    prev_b = i + 1;
+    prev_a = it->second + 1;
+  }
+  push(prev_b, before.size(), prev_a, after.size());
+  return segments;
+}
+
+namespace {
+
+constexpr std::size_t kTreeBudget = 1000;
+// Forests handed on from the children of two flat nodes.
+constexpr std::size_t kMaxForestRoots = 20;
+constexpr std::uint64_t kMaxForestNodes = 2000;
+
+using apted::common::kDeleteSide;
+using apted::common::kInsertSide;
+
+void prune_all(std::span<const code::NodeId> before, std::span<const code::NodeId> after,
+               const code::ASTMetadata& before_tree, const code::ASTMetadata& after_tree,
+               std::string_view label, diff::ASTDiff& diff) {
+  for (code::NodeId b : before)
+    add_prune_mappings(b, before_tree, label, diff, kDeleteSide, diff::MappingKind::Delete,
+                       subtree_del_cost);
+  for (code::NodeId a : after)
+    add_prune_mappings(a, after_tree, label, diff, kInsertSide, diff::MappingKind::Insert,
+                       subtree_del_cost);
+}
+
+std::uint64_t total_size(std::span<const code::NodeId> nodes, const code::ASTMetadata& tree) {
+  std::uint64_t total = 0;
+  for (code::NodeId node : nodes)
+    if (const std::uint32_t* size = tree.subtree_sizes.find(node)) total += *size;
+  return total;
+}
+
+std::uint64_t preorder_or_last(const code::ASTMetadata& tree, code::NodeId node) {
+  const code::ASTNodeMetadata* record = tree.node_metadata.find(node);
+  return record ? record->preorder_index : UINT64_MAX;
+}
+
+using IdentityIndex =
+    absl::flat_hash_map<std::pair<std::string_view, std::string>, std::vector<code::NodeId>>;
+
+IdentityIndex identity_index(std::span<const code::NodeId> nodes, const code::ASTMetadata& tree,
+                             code::Language language) {
+  IdentityIndex index;
+  for (code::NodeId node : nodes) {
+    auto identity = diff::nodes::member_identity_name(node, tree, language);
+    if (identity) index[{identity->label, std::move(identity->name)}].push_back(node);
+  }
+  return index;
+}
+
+void resolve_pair(code::NodeId b, code::NodeId a, const code::ASTMetadata& before_tree,
+                  const code::ASTMetadata& after_tree, std::uint32_t mask, std::string_view label,
+                  diff::ASTDiff& diff) {
+  resolve::resolve_forest({b}, {a}, before_tree, after_tree, mask, label, diff);
+}
+
+}  // namespace
+
+void anchor_leftovers_by_member_name(std::vector<code::NodeId>& before,
+                                     std::vector<code::NodeId>& after,
+                                     const code::ASTMetadata& before_tree,
+                                     const code::ASTMetadata& after_tree, std::string_view label,
+                                     diff::ASTDiff& diff) {
+  if (before.empty() || after.empty()) return;
+  const code::Language language = before_tree.language;
+  IdentityIndex before_index = identity_index(before, before_tree, language);
+  if (before_index.empty()) return;
+  IdentityIndex after_index = identity_index(after, after_tree, language);
+  std::vector<std::pair<code::NodeId, code::NodeId>> pairs;
+  for (auto& [identity, bs] : before_index) {
+    auto it = after_index.find(identity);
+    if (it == after_index.end() || it->second.size() != bs.size()) continue;
+    std::vector<code::NodeId> as = it->second;
+    auto by_preorder = [](const code::ASTMetadata& tree) {
+      return [&tree](code::NodeId x, code::NodeId y) {
+        return preorder_or_last(tree, x) < preorder_or_last(tree, y);
+      };
+    };
+    std::stable_sort(bs.begin(), bs.end(), by_preorder(before_tree));
+    std::stable_sort(as.begin(), as.end(), by_preorder(after_tree));
+    for (std::size_t i = 0; i < bs.size(); ++i) pairs.emplace_back(bs[i], as[i]);
+  }
+  if (pairs.empty()) return;
+  std::sort(pairs.begin(), pairs.end(), [&](const auto& x, const auto& y) {
+    return std::pair(preorder_or_last(before_tree, x.first), preorder_or_last(after_tree, x.second)) <
+           std::pair(preorder_or_last(before_tree, y.first), preorder_or_last(after_tree, y.second));
+  });
+  const std::uint32_t mask = diff::nodes::language_operator_family_mask(language);
+  code::NodeSet paired;
+  for (const auto& [b, a] : pairs) {
+    resolve_pair(b, a, before_tree, after_tree, mask, label, diff);
+    paired.insert(b);
+    paired.insert(a);
+  }
+  std::erase_if(before, [&](code::NodeId id) { return paired.contains(id); });
+  std::erase_if(after, [&](code::NodeId id) { return paired.contains(id); });
+}
+
+void resolve_child_sequence(std::vector<code::NodeId> before, std::vector<code::NodeId> after,
+                            const code::ASTMetadata& before_tree,
+                            const code::ASTMetadata& after_tree, bool oversized,
+                            std::string_view label, diff::ASTDiff& diff) {
+  std::vector<code::NodeId> left_before, left_after;
+  for (const Segment& segment : split_into_anchored_segments(before, after, diff)) {
+    const auto matches = myers_lcs(subtree_hash_keys(segment.before, before_tree, true),
+                                   subtree_hash_keys(segment.after, after_tree, false), kTreeBudget);
+    if (!matches) {
+      prune_all(segment.before, segment.after, before_tree, after_tree, label, diff);
+      continue;
+    }
+    std::vector<bool> used_before(segment.before.size()), used_after(segment.after.size());
+    for (const auto& [i, j] : *matches) {
+      if (!same_subtree_hash(segment.before[i], segment.after[j], before_tree, after_tree)) continue;
+      emit_identical_subtree(segment.before[i], segment.after[j], before_tree, after_tree, label, diff);
+      used_before[i] = used_after[j] = true;
+    }
+    for (std::size_t i = 0; i < segment.before.size(); ++i)
+      if (!used_before[i]) left_before.push_back(segment.before[i]);
+    for (std::size_t j = 0; j < segment.after.size(); ++j)
+      if (!used_after[j]) left_after.push_back(segment.after[j]);
+  }
+
+  anchor_leftovers_by_member_name(left_before, left_after, before_tree, after_tree, label, diff);
+
+  const std::uint32_t mask = diff::nodes::language_operator_family_mask(before_tree.language);
+  if (left_before.empty() || left_after.empty()) {
+    if (oversized)
+      residual::resolve_unequal_segment_via_kind_only_anchors(left_before, left_after, before_tree,
+                                                              after_tree, label, diff);
+    else
+      prune_all(left_before, left_after, before_tree, after_tree, label, diff);
+    return;
+  }
+  if (left_before.size() == left_after.size()) {
+    for (std::size_t i = 0; i < left_before.size(); ++i)
+      resolve_pair(left_before[i], left_after[i], before_tree, after_tree, mask, label, diff);
+    return;
+  }
+  const std::uint64_t before_size = total_size(left_before, before_tree);
+  const std::uint64_t after_size = total_size(left_after, after_tree);
+  if (oversized) {
+    if (before_size * after_size <= resolve::kMaxNodePairs)
+      resolve::resolve_forest(std::move(left_before), std::move(left_after), before_tree, after_tree,
+                              mask, label, diff);
+    else
+      residual::resolve_unequal_segment_via_kind_only_anchors(left_before, left_after, before_tree,
+                                                              after_tree, label, diff);
+    return;
+  }
+  if (left_before.size() <= kMaxForestRoots && left_after.size() <= kMaxForestRoots &&
+      before_size + after_size <= kMaxForestNodes)
+    resolve::resolve_forest(std::move(left_before), std::move(left_after), before_tree, after_tree,
+                            mask, label, diff);
+  else
+    prune_all(left_before, left_after, before_tree, after_tree, label, diff);
 }
 
 }  // namespace diff::apted::common::myers

@@ -9,10 +9,16 @@
 #include <utility>
 #include <vector>
 
+#include <string_view>
+
 #include "code/node_id.h"
 
 namespace code {
 struct ASTMetadata;
+}
+
+namespace diff {
+struct ASTDiff;
 }
 
 namespace diff::apted::common::myers {
@@ -59,5 +65,45 @@ std::optional<std::vector<code::NodeId>> flat_children(code::NodeId node, const 
 // The node's one flat child; none when it has no record, no flat child or
 // more than one.
 std::optional<code::NodeId> sole_flat_child(code::NodeId node, const code::ASTMetadata& tree);
+
+// Tree callers align subtrees by their hashes. A node without a hash gets a
+// key of its own, so that it aligns with nothing.
+std::vector<std::uint64_t> subtree_hash_keys(std::span<const code::NodeId> nodes,
+                                             const code::ASTMetadata& tree, bool before_side);
+// Both nodes have subtree hashes and they are equal.
+bool same_subtree_hash(code::NodeId before, code::NodeId after, const code::ASTMetadata& before_tree,
+                       const code::ASTMetadata& after_tree);
+
+// One stretch of two child lists between consecutive anchors (children
+// matched to each other in order), without the children already mapped.
+struct Segment {
+  std::vector<code::NodeId> before;
+  std::vector<code::NodeId> after;
+  friend bool operator==(const Segment&, const Segment&) = default;
+};
+
+// Always one segment more than there are anchors; a mapped child whose
+// partner lies behind the previous anchor's is no anchor.
+std::vector<Segment> split_into_anchored_segments(std::span<const code::NodeId> before,
+                                                  std::span<const code::NodeId> after,
+                                                  const diff::ASTDiff& diff);
+
+// Aligns the children of two nodes too wide (or too large) for one tree
+// edit distance run: identical children by hash, then members by identity,
+// then the rest as small forests. `oversized` is set for the children of a
+// pair too large for the engine, which may pass larger forests on.
+void resolve_child_sequence(std::vector<code::NodeId> before, std::vector<code::NodeId> after,
+                            const code::ASTMetadata& before_tree,
+                            const code::ASTMetadata& after_tree, bool oversized,
+                            std::string_view label, diff::ASTDiff& diff);
+
+// Resolves the leftovers whose member identity (kind label and name, by the
+// before tree's language) occurs equally often on both sides, pair by pair,
+// and removes them from the lists.
+void anchor_leftovers_by_member_name(std::vector<code::NodeId>& before,
+                                     std::vector<code::NodeId>& after,
+                                     const code::ASTMetadata& before_tree,
+                                     const code::ASTMetadata& after_tree, std::string_view label,
+                                     diff::ASTDiff& diff);
 
 }  // namespace diff::apted::common::myers

@@ -258,3 +258,104 @@ TEST(SoleFlatChild, ExactlyOneFlatChild) {
 
 }  // namespace
 }  // namespace diff::apted::common::myers
+
+#include "diff/apted/apted_test_util.h"
+#include "diff/apted/common/resolve.h"
+#include "diff/ast_diff.h"
+
+namespace diff::apted::common::myers {
+namespace {
+
+using testing::leaf;
+using testing::node;
+using testing::Tree;
+
+const diff::ASTMapping kEarlier{diff::MappingOrigin::Tag::HashMatch, 0, diff::MappingKind::Identical};
+
+TEST(AnchoredSegments, CutAtMappedChildrenInOrder) {
+  const std::vector<code::NodeId> b{1, 2, 3, 4, 5}, a{11, 12, 13, 14, 15};
+  diff::ASTDiff diff;
+  EXPECT_EQ(split_into_anchored_segments(b, a, diff), (std::vector<Segment>{{b, a}}));
+  diff.add_mapping(2, 14, kEarlier);  // an anchor
+  diff.add_mapping(4, 12, kEarlier);  // behind the anchor's partner: no anchor, in no segment
+  EXPECT_EQ(split_into_anchored_segments(b, a, diff),
+            (std::vector<Segment>{{{1}, {11, 13}}, {{3, 5}, {15}}}));
+  diff.add_mapping(5, 15, kEarlier);  // the last child an anchor: an empty last segment
+  EXPECT_EQ(split_into_anchored_segments(b, a, diff).back(), Segment{});
+}
+
+// int f<name>(void) { return <value>; } for each (name, value).
+std::string functions(const std::vector<std::pair<int, std::string>>& list) {
+  std::string text;
+  for (const auto& [name, value] : list)
+    text += "int f" + std::to_string(name) + "(void) { return " + value + "; }\n";
+  return text;
+}
+
+// Sixty functions, one edited and two swapped: identical ones align by
+// hash, the moved and the edited ones find their partners by name.
+TEST(ResolveChildSequence, FlatFilesPairMembersByName) {
+  std::vector<std::pair<int, std::string>> list;
+  for (int i = 0; i < 60; ++i) list.emplace_back(i, std::to_string(i));
+  const std::string before_text = functions(list);
+  list[10].second = "10 + 1";
+  std::swap(list[3], list[50]);
+  const std::string after_text = functions(list);
+  auto before = code::Code::from_string(before_text, code::Language::C);
+  auto after = code::Code::from_string(after_text, code::Language::C);
+  const auto& bm = *before.metadata.ast;
+  const auto& am = *after.metadata.ast;
+  diff::ASTDiff diff;
+  resolve::resolve_forest({bm.root()}, {am.root()}, bm, am, 0, "lbl", diff);
+  EXPECT_EQ(diff.mappings.at({bm.root(), am.root()}).origin, diff::MappingOrigin::Tag::ResolveForest);
+  const auto& bf = bm.node_metadata.at(bm.root()).children;
+  const auto& af = am.node_metadata.at(am.root()).children;
+  EXPECT_EQ(diff.before_to_after.get(bf[3]), af[50]);
+  EXPECT_EQ(diff.before_to_after.get(bf[50]), af[3]);
+  EXPECT_EQ(diff.before_to_after.get(bf[10]), af[10]);
+  EXPECT_EQ(diff.mappings.at({bf[10], af[10]}).kind, diff::MappingKind::Match);
+  for (int i : {0, 9, 11, 59}) EXPECT_EQ(diff.mappings.at({bf[i], af[i]}).kind, diff::MappingKind::Identical);
+}
+
+// Nodes without a subtree hash align with nothing, not with each other.
+TEST(SubtreeHashKeys, MissingHashesNeverMatch) {
+  Tree b({leaf("identifier", "x"), leaf("identifier", "y")}, 10);
+  Tree a({leaf("identifier", "x"), leaf("identifier", "y")}, 1000);
+  b.meta.node_hash = {};
+  a.meta.node_hash = {};
+  const auto kb = subtree_hash_keys(b.tops(), b.meta, true);
+  const auto ka = subtree_hash_keys(a.tops(), a.meta, false);
+  EXPECT_EQ(myers_lcs(kb, ka, 1000), std::vector<Match>{});
+  EXPECT_FALSE(same_subtree_hash(b.id(1), a.id(1), b.meta, a.meta));
+}
+
+// Leftovers of two flat nodes go to the engine as one forest only while
+// they are small: 20 roots against 3 do, 21 do not.
+TEST(ResolveChildSequence, FewSmallLeftoversMakeOneForest) {
+  for (int extra : {20, 21}) {
+    auto names = [](const char* prefix, int n) {
+      std::vector<testing::Outline> out;
+      for (int i = 0; i < n; ++i) out.push_back(leaf("identifier", prefix + std::to_string(i)));
+      return out;
+    };
+    std::vector<testing::Outline> before = names("k", 30), after = names("k", 30);
+    for (auto& s : names("d", extra)) before.push_back(s);
+    for (auto& s : names("n", 3)) after.push_back(s);
+    for (auto& s : names("m", 20)) {
+      before.push_back(s);
+      after.push_back(s);
+    }
+    Tree b({node("list", before)}, 10);
+    Tree a({node("list", after)}, 1000);
+    diff::ASTDiff diff;
+    resolve::resolve_forest({b.id(1)}, {a.id(1)}, b.meta, a.meta, 0, "lbl", diff);
+    std::size_t paired = 0;
+    for (int i = 0; i < extra; ++i) paired += diff.before_to_after.is_paired(b.id(2 + 30 + i)) ? 1 : 0;
+    EXPECT_EQ(paired, extra == 20 ? 3u : 0u) << extra;
+    EXPECT_EQ(diff.before_to_after.node_count(), b.meta.node_count() - 1) << extra;
+    EXPECT_EQ(diff.after_to_before.node_count(), a.meta.node_count() - 1) << extra;
+  }
+}
+
+}  // namespace
+}  // namespace diff::apted::common::myers

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -54,5 +56,25 @@ struct ContainmentCtx {
 void resolve_forest(std::vector<code::NodeId> before_roots, std::vector<code::NodeId> after_roots,
                     const code::ASTMetadata& before, const code::ASTMetadata& after,
                     std::uint32_t family_mask, std::string_view label, ASTDiff& diff);
+
+// Above this many node pairs a single pair never reaches the engine, whose
+// memory grows with the product.
+inline constexpr std::uint64_t kMaxNodePairs = 600'000;
+
+// A pair too large for the engine: the roots are paired (or deleted and
+// inserted when their kinds may not update) and their children aligned as
+// sequences.
+void resolve_oversized_pair(NodeId before, NodeId after, const code::ASTMetadata& before_tree,
+                            const code::ASTMetadata& after_tree, std::uint32_t family_mask,
+                            std::string_view label, ASTDiff& diff);
+
+// Labels of the callers whose earlier pairs must keep new matches in order.
+bool is_anchor_label(std::string_view label);
+
+// The pairs already mapped at the top of the two forests, as preorder
+// indices, reduced to a longest chain increasing on both sides.
+std::pair<std::vector<std::uint32_t>, std::vector<std::uint32_t>> anchor_positions(
+    std::span<const NodeId> before_roots, std::span<const NodeId> after_roots,
+    const code::ASTMetadata& before_tree, const code::ASTMetadata& after_tree, const ASTDiff& diff);
 
 }  // namespace diff::apted::common::resolve
