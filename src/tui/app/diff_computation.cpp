@@ -213,8 +213,7 @@ common::Result<std::pair<actions::DiffSessionData, bool>> compute_diff_of_texts(
     before.emplace(side_from_text(before_name, before_text));
     after.emplace(side_from_text(after_name, after_text));
   }
-  auto diff_thread = common::spawn(
-      {"veltrane-diff", common::kDiffThreadStack},
+  return diff::on_pipeline_stack(
       [&]() -> common::Result<std::pair<actions::DiffSessionData, bool>> {
         const std::string before_path(before_name);
         const std::string after_path(after_name);
@@ -224,11 +223,6 @@ common::Result<std::pair<actions::DiffSessionData, bool>> compute_diff_of_texts(
         if (!out) return std::unexpected(std::move(out.error()));
         return std::pair{std::move(out->data), out->large_residual};
       });
-  if (!diff_thread) {
-    common::panic(
-        fmt::format("failed to spawn diff-computation thread: {}", diff_thread.error().message()));
-  }
-  return diff_thread->join();
 }
 
 }  // namespace tui::app

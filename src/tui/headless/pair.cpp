@@ -11,6 +11,7 @@
 #include "common/panic.h"
 #include "common/thread.h"
 #include "common/utf8.h"
+#include "diff/diff.h"
 #include "tui/headless/printable.h"
 
 namespace tui::headless {
@@ -70,14 +71,7 @@ common::Result<app::DiffOutput> Pair::diff_and_node_lines(
   }
   app::DecodedJob job{before_path,  std::move(text->before), after_path, std::move(text->after),
                       options,      want_node_lines};
-  auto thread = common::spawn({"veltrane-diff", common::kDiffThreadStack},
-                              [job = std::move(job)]() mutable {
-                                return app::compute_diff_of_decoded(std::move(job));
-                              });
-  if (!thread) {
-    common::panic("failed to spawn diff-computation thread");
-  }
-  return thread->join();
+  return diff::on_pipeline_stack([&] { return app::compute_diff_of_decoded(std::move(job)); });
 }
 
 }  // namespace tui::headless
