@@ -8,8 +8,6 @@
 #include <fmt/format.h>
 
 #include "code/code.h"
-#include "common/panic.h"
-#include "common/thread.h"
 #include "common/utf8.h"
 #include "diff/diff.h"
 #include "tui/headless/printable.h"
