@@ -6,21 +6,11 @@
 #include <cstdlib>
 #include <fmt/format.h>
 
+#include "common/ascii.h"
 #include "common/utf8.h"
 #include "tui/headless/printable.h"
 
 namespace veltrane::configure_prompt {
-namespace {
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-}  // namespace
 
 Terminal Terminal::standard() { return Terminal{stdin, stdout, stderr, ::isatty(STDIN_FILENO) == 1}; }
 
@@ -62,7 +52,7 @@ common::Result<bool> ask_yes_no(Terminal& io, std::string_view prompt, bool defa
   while (true) {
     auto answer = read_line(io, prompt);
     if (!answer) return common::fail(std::move(answer.error()));
-    std::string lower = ascii_lower(*answer);
+    std::string lower = common::ascii_lower(*answer);
     if (lower.empty()) return default_answer;
     if (lower == "y" || lower == "yes") return true;
     if (lower == "n" || lower == "no") return false;

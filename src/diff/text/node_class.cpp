@@ -6,6 +6,7 @@
 #include <array>
 
 #include "code/unicode.h"
+#include "common/ascii.h"
 #include "diff/nodes.h"
 #include "diff/text/chars.h"
 #include "diff/text/summary.h"
@@ -90,14 +91,6 @@ bool is_number_like(std::string_view text) {
     }
   }
   return digit;
-}
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
 }
 
 }  // namespace
@@ -240,7 +233,7 @@ UpdateNarrowing narrowing(const render_options::RenderOptions& options, std::str
     return UpdateNarrowing::Whole;
   }
   if (!options.whole_word_updates) return UpdateNarrowing::Characters;
-  if (is_text_like_kind(ascii_lower(kind))) return UpdateNarrowing::Words;
+  if (is_text_like_kind(common::ascii_lower(kind))) return UpdateNarrowing::Words;
   if (is_number_like(a) || is_number_like(b)) return UpdateNarrowing::Words;
   return UpdateNarrowing::Characters;
 }
