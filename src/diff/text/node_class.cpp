@@ -18,31 +18,6 @@ using render_options::TextOperation;
 
 namespace {
 
-std::string_view slice(std::string_view text, std::size_t start, std::size_t end) {
-  start = std::min(start, text.size());
-  end = std::clamp(end, start, text.size());
-  return text.substr(start, end - start);
-}
-
-Position start_position(TSNode node) {
-  const TSPoint p = ts_node_start_point(node);
-  return {p.row, p.column};
-}
-
-Position end_position(TSNode node) {
-  const TSPoint p = ts_node_end_point(node);
-  return {p.row, p.column};
-}
-
-bool is_blank(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const DecodedChar ch = decode_char(text, i);
-    if (!is_whitespace(ch.code)) return false;
-    i += ch.length;
-  }
-  return true;
-}
-
 bool is_alphabetic(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC); }
 
 bool is_numeric(char32_t c) {
@@ -122,10 +97,10 @@ std::string own_content(TSNode node, std::string_view text) {
   std::size_t cursor = ts_node_start_byte(node);
   for (TSNode child : children_of(node)) {
     const std::size_t start = ts_node_start_byte(child);
-    if (cursor < start) bytes += slice(text, cursor, start);
+    if (cursor < start) bytes += clamped_slice(text, cursor, start);
     cursor = std::max<std::size_t>(cursor, ts_node_end_byte(child));
   }
-  bytes += slice(text, cursor, ts_node_end_byte(node));
+  bytes += clamped_slice(text, cursor, ts_node_end_byte(node));
   return code::unicode::lossy_utf8(bytes);
 }
 
