@@ -77,21 +77,6 @@ bool is_text_like_kind(std::string_view kind) {
          kind.find("raw_text") != std::string_view::npos;
 }
 
-std::vector<TSNode> children_of(TSNode node) {
-  std::vector<TSNode> out;
-  const std::uint32_t count = ts_node_child_count(node);
-  if (count == 0) return out;
-  out.reserve(count);
-  TSTreeCursor cursor = ts_tree_cursor_new(node);
-  if (ts_tree_cursor_goto_first_child(&cursor)) {
-    do {
-      out.push_back(ts_tree_cursor_current_node(&cursor));
-    } while (ts_tree_cursor_goto_next_sibling(&cursor));
-  }
-  ts_tree_cursor_delete(&cursor);
-  return out;
-}
-
 std::string own_content(TSNode node, std::string_view text) {
   std::string bytes;
   std::size_t cursor = ts_node_start_byte(node);
