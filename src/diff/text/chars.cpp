@@ -75,15 +75,6 @@ bool contains_whitespace(std::string_view text) {
   return false;
 }
 
-bool is_blank(std::string_view text) {
-  for (std::size_t pos = 0; pos < text.size();) {
-    const DecodedChar ch = decode_char(text, pos);
-    if (!is_whitespace(ch.code)) return false;
-    pos += ch.length;
-  }
-  return true;
-}
-
 std::string_view clamped_slice(std::string_view text, std::size_t start, std::size_t end) {
   start = std::min(start, text.size());
   end = std::clamp(end, start, text.size());

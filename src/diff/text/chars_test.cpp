@@ -32,11 +32,7 @@ TEST(Chars, Trimming) {
   EXPECT_EQ(trim_whitespace("\xc2\x85 x y \n"), "x y");
 }
 
-TEST(Chars, BlankAndClampedSlices) {
-  EXPECT_TRUE(is_blank(""));
-  EXPECT_TRUE(is_blank(" \t\r\n\xe3\x80\x80"));
-  EXPECT_FALSE(is_blank(" x "));
-  EXPECT_FALSE(is_blank("\xff"));  // an invalid byte is no whitespace
+TEST(Chars, ClampedSlices) {
   // Ends past the text, or crossed, shrink to what is there.
   EXPECT_EQ(clamped_slice("abcdef", 2, 4), "cd");
   EXPECT_EQ(clamped_slice("abc", 1, 10), "bc");

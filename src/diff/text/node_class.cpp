@@ -13,6 +13,7 @@
 
 namespace diff::text {
 
+using code::unicode::is_all_white_space;
 using render_options::RangeMatch;
 using render_options::TextOperation;
 
@@ -146,7 +147,9 @@ NodeClass classify_node(TSNode node, code::NodeId partner, MappingKind kind, con
       const bool insert = kind == MappingKind::Insert || kind == MappingKind::InsertSubtree;
       const TextOperation op = insert ? TextOperation::Insert : TextOperation::Delete;
       if (ts_node_child_count(node) == 0) return {K::EdgeLeaf, std::nullopt, op};
-      if (!is_blank(own_content(node, walked_text))) return {K::EdgeInner, std::nullopt, op};
+      if (!is_all_white_space(own_content(node, walked_text))) {
+        return {K::EdgeInner, std::nullopt, op};
+      }
       return {K::Descend, std::nullopt};
     }
     case MappingKind::Match: {

@@ -13,6 +13,7 @@
 
 namespace diff::text {
 
+using code::unicode::is_all_white_space;
 using render_options::RangeMatch;
 using render_options::TextOperation;
 using text_range::TextRange;
@@ -111,7 +112,7 @@ void RangeWalk::push(std::vector<RangeMatch> list) {
 std::optional<RangeMatch> RangeWalk::gap_range(std::size_t start, std::size_t end, Position at,
                                                TextOperation operation) {
   const std::string_view bytes = clamped_slice(walked.text, start, end);
-  if (is_blank(bytes)) return std::nullopt;
+  if (is_all_white_space(bytes)) return std::nullopt;
   return RangeMatch{range_of(at, normalize_end(advance(at, bytes), walked_row_lengths)),
                     zero_width_destination(), operation};
 }
@@ -181,7 +182,7 @@ void RangeWalk::visit(TSNode n, std::vector<Step>& stack) {
     case K::EdgeInner: {
       auto own = own_content_span(n);
       if (literal_like(n, kind) && own &&
-          !is_blank(clamped_slice(walked.text, own->start_byte, own->end_byte))) {
+          !is_all_white_space(clamped_slice(walked.text, own->start_byte, own->end_byte))) {
         std::vector<RangeMatch> pieces;
         std::size_t cursor = ts_node_start_byte(n);
         Position at = start_position(n);
@@ -189,7 +190,7 @@ void RangeWalk::visit(TSNode n, std::vector<Step>& stack) {
           const std::size_t child_start = ts_node_start_byte(child);
           if (cursor < child_start) {
             const std::string_view bytes = clamped_slice(walked.text, cursor, child_start);
-            if (!is_blank(bytes)) {
+            if (!is_all_white_space(bytes)) {
               pieces.push_back({range_of(at, normalize_end(advance(at, bytes), walked_row_lengths)),
                                 zero_width_destination(), cls.operation});
             }
