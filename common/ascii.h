@@ -10,4 +10,7 @@ namespace common {
 // A-Z become a-z; every other byte, UTF-8 included, is kept.
 std::string ascii_lower(std::string_view text);
 
+// Equal once A-Z are folded to a-z.
+bool ascii_iequals(std::string_view a, std::string_view b);
+
 }  // namespace common

@@ -14,5 +14,13 @@ TEST(Ascii, LowerFoldsOnlyAsciiLetters) {
   }
 }
 
+TEST(Ascii, IequalsFoldsBothSides) {
+  EXPECT_TRUE(ascii_iequals("InF", "iNf"));
+  EXPECT_TRUE(ascii_iequals("", ""));
+  EXPECT_FALSE(ascii_iequals("inf", "infinity"));
+  EXPECT_FALSE(ascii_iequals("@", "`"));  // neighbours of the letter ranges
+  EXPECT_FALSE(ascii_iequals("\xC3\x89", "\xC3\xA9"));
+}
+
 }  // namespace
 }  // namespace common

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "common/ascii.h"
 #include "common/process.h"
 #include "common/utf8.h"
 #include "tui/headless/printable.h"
@@ -35,10 +36,7 @@ common::Result<bool> ask_repo(Terminal& io) {
   while (true) {
     auto answer = read_line(io, "Configure for your user (every repository) or just this one? [u/r] (default: u) ");
     if (!answer) return common::fail(std::move(answer.error()));
-    std::string a = *answer;
-    for (char& c : a) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    std::string a = common::ascii_lower(*answer);
     if (a.empty() || a == "u" || a == "user") return false;
     if (a == "r" || a == "repo") return true;
     say(io.out, fmt::format("'{}' - please answer 'u' or 'r'.\n", tui::headless::printable(*answer)));

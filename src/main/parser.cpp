@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/ascii.h"
 #include "common/printable.h"
 #include "common/utf8.h"
 #include "main/help.h"
@@ -12,13 +13,6 @@
 namespace veltrane::cli {
 
 namespace {
-
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
-}
 
 std::string quoted(std::string_view raw) { return common::printable(raw).into_string(); }
 
@@ -127,7 +121,7 @@ class Parser {
     }
     if (!option->values.empty()) {
       const auto match = std::ranges::find_if(option->values, [&](const PossibleValue& v) {
-        return option->ignore_case ? ascii_iequals(v.name, value) : v.name == value;
+        return option->ignore_case ? common::ascii_iequals(v.name, value) : v.name == value;
       });
       if (match == option->values.end()) {
         return usage_error(fmt::format("invalid value '{}' for '{}'\n  [possible values: {}]",
