@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "common/ascii.h"
+#include "common/process.h"
 #include "common/utf8.h"
 #include "tui/headless/printable.h"
 
@@ -92,6 +94,19 @@ std::string resolve_veltrane_path() {
   }
   if (buffer.empty() || !common::is_valid_utf8(buffer)) return "veltrane";
   return buffer;
+}
+
+common::Result<void> run_echoed(Terminal& io, std::vector<std::string> argv) {
+  std::string command = fmt::format("{}", fmt::join(argv, " "));
+  std::fflush(io.out);
+  auto run = common::run_process({.argv = std::move(argv),
+                                  .stdin_mode = common::Stdio::Inherit,
+                                  .stdout_mode = common::Stdio::Inherit,
+                                  .stderr_mode = common::Stdio::Inherit});
+  if (!run) return common::fail(std::move(run.error()).context(fmt::format("failed to run `{}`", command)));
+  if (!run->status.success()) return common::fail(fmt::format("`{}` failed", command));
+  say(io.out, fmt::format("  {}\n", tui::headless::printable(command)));
+  return {};
 }
 
 }  // namespace veltrane::configure_prompt

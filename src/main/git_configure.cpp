@@ -73,17 +73,8 @@ common::Result<void> require_repository() {
 }  // namespace
 
 common::Result<void> set_config(Terminal& io, bool local, std::string_view key, std::string_view value) {
-  std::string command = fmt::format("git config {} {} {}", scope_option(local), key, value);
-  std::fflush(io.out);
-  auto run = common::run_process({.argv = {"git", "config", std::string(scope_option(local)), std::string(key),
-                                           std::string(value)},
-                                  .stdin_mode = common::Stdio::Inherit,
-                                  .stdout_mode = common::Stdio::Inherit,
-                                  .stderr_mode = common::Stdio::Inherit});
-  if (!run) return common::fail(std::move(run.error()).context(fmt::format("failed to run `{}`", command)));
-  if (!run->status.success()) return common::fail(fmt::format("`{}` failed", command));
-  say(io.out, fmt::format("  {}\n", tui::headless::printable(command)));
-  return {};
+  return configure_prompt::run_echoed(
+      io, {"git", "config", std::string(scope_option(local)), std::string(key), std::string(value)});
 }
 
 std::string existing_value_note(std::string_view key, bool local) {

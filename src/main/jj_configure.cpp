@@ -52,17 +52,8 @@ common::Result<common::ProcessOutput> jj_quietly(std::vector<std::string> args) 
 }  // namespace
 
 common::Result<void> set_config(Terminal& io, bool repo, std::string_view key, std::string_view value) {
-  std::string command = fmt::format("jj config set {} {} {}", scope_option(repo), key, value);
-  std::fflush(io.out);
-  auto run = common::run_process({.argv = {"jj", "config", "set", std::string(scope_option(repo)), std::string(key),
-                                           std::string(value)},
-                                  .stdin_mode = common::Stdio::Inherit,
-                                  .stdout_mode = common::Stdio::Inherit,
-                                  .stderr_mode = common::Stdio::Inherit});
-  if (!run) return common::fail(std::move(run.error()).context(fmt::format("failed to run `{}`", command)));
-  if (!run->status.success()) return common::fail(fmt::format("`{}` failed", command));
-  say(io.out, fmt::format("  {}\n", tui::headless::printable(command)));
-  return {};
+  return configure_prompt::run_echoed(
+      io, {"jj", "config", "set", std::string(scope_option(repo)), std::string(key), std::string(value)});
 }
 
 std::string existing_value_note(std::string_view key, bool repo) {
