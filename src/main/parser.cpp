@@ -16,15 +16,6 @@ namespace {
 
 std::string quoted(std::string_view raw) { return common::printable(raw).into_string(); }
 
-std::string value_list(std::span<const PossibleValue> values) {
-  std::string out;
-  for (const auto& v : values) {
-    if (!out.empty()) out += ", ";
-    out += v.name;
-  }
-  return out;
-}
-
 class Parser {
  public:
   Parser(const Command& root, std::span<const std::string> args) : args_(args) {
@@ -112,7 +103,7 @@ class Parser {
       std::string message =
           fmt::format("a value is required for '{}' but none was supplied", shown);
       if (!option->values.empty()) {
-        message += fmt::format("\n  [possible values: {}]", value_list(option->values));
+        message += fmt::format("\n  [possible values: {}]", value_names(option->values));
       }
       return usage_error(message);
     }
@@ -125,7 +116,7 @@ class Parser {
       });
       if (match == option->values.end()) {
         return usage_error(fmt::format("invalid value '{}' for '{}'\n  [possible values: {}]",
-                                       quoted(value), shown, value_list(option->values)));
+                                       quoted(value), shown, value_names(option->values)));
       }
       value = std::string(match->name);
     }
@@ -175,7 +166,7 @@ class Parser {
       if (match == positional.values.end()) {
         return usage_error(fmt::format("invalid value '{}' for '{}'\n  [possible values: {}]",
                                        quoted(arg), positional_display(positional),
-                                       value_list(positional.values)));
+                                       value_names(positional.values)));
       }
     }
     m.values[std::string(positional.id)].push_back(std::move(value));
