@@ -3,48 +3,15 @@
 // balanced trees and pairs of very different sizes. Each run reports the
 // time and the peak heap per node pair and the largest single-path table.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <random>
 
 #include "common/thread.h"
 #include "diff/apted/apted_test_util.h"
 #include "diff/apted/common/edit_mapping.h"
 #include "diff/apted/engine.h"
-
-namespace {
-
-std::atomic<std::size_t> g_live{0};
-std::atomic<std::size_t> g_peak{0};
-
-void note_alloc(void* p) {
-  if (!p) return;
-  std::size_t now = g_live.fetch_add(malloc_usable_size(p)) + malloc_usable_size(p);
-  std::size_t peak = g_peak.load();
-  while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-  }
-}
-
-}  // namespace
-
-// Counts every heap block the run holds; paired with the delete below.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  void* p = std::malloc(size ? size : 1);
-  if (!p) throw std::bad_alloc();
-  note_alloc(p);
-  return p;
-}
-void operator delete(void* p) noexcept {
-  if (!p) return;
-  g_live.fetch_sub(malloc_usable_size(p));
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+#include "heap_peak.h"
 
 namespace {
 
@@ -130,8 +97,7 @@ void BM_Engine(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     auto handle = common::spawn({"veltrane-diff", common::kDiffThreadStack}, [&] {
-      const std::size_t base = g_live.load();
-      g_peak.store(base);
+      const heap_peak::PeakScope scope;
       namespace apted = diff::apted;
       auto bi = apted::common::PostorderIndexer::build(before.meta, before_roots, none);
       auto ai = apted::common::PostorderIndexer::build(after.meta, after_roots, none);
@@ -144,7 +110,7 @@ void BM_Engine(benchmark::State& state) {
         benchmark::DoNotOptimize(decisions);
       }
       benchmark::DoNotOptimize(delta);
-      peak = g_peak.load() - base;
+      peak = static_cast<std::size_t>(scope.peak());
     });
     handle->join();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,10 +1,5 @@
 // Parse, node metadata and node cache of generated C files: time per run and
 // peak heap per node (tree-sitter's allocations included).
-#include <malloc.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <map>
 #include <string>
 
@@ -13,50 +8,11 @@
 
 #include "code/code.h"
 #include "diff/node_cache.h"
+#include "heap_peak.h"
 
 namespace {
 
-std::atomic<std::int64_t> g_live{0};
-std::atomic<std::int64_t> g_peak{0};
-
-void note_alloc(void* p) {
-  if (!p) return;
-  std::int64_t live = g_live += static_cast<std::int64_t>(malloc_usable_size(p));
-  std::int64_t peak = g_peak.load(std::memory_order_relaxed);
-  while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
-  }
-}
-void note_free(void* p) {
-  if (p) g_live -= static_cast<std::int64_t>(malloc_usable_size(p));
-}
-
-[[gnu::noinline]] void* counted_malloc(std::size_t n) {
-  void* p = std::malloc(n);
-  note_alloc(p);
-  return p;
-}
-void* counted_calloc(std::size_t n, std::size_t size) {
-  void* p = std::calloc(n, size);
-  note_alloc(p);
-  return p;
-}
-void* counted_realloc(void* old, std::size_t n) {
-  note_free(old);
-  void* p = std::realloc(old, n);
-  note_alloc(p ? p : old);
-  return p;
-}
-[[gnu::noinline]] void counted_free(void* p) {
-  note_free(p);
-  std::free(p);
-}
-
-// Peak heap growth over a region.
-struct PeakScope {
-  std::int64_t base = g_live.load();
-  PeakScope() { g_peak = base; }
-  std::int64_t peak() const { return g_peak.load() - base; }
-};
+using heap_peak::PeakScope;
 
 // Roughly six nodes a line, like ordinary C with comments and blank lines,
 // so that 50,000 lines stay under the node ceiling.
@@ -133,7 +89,7 @@ void BM_Metadata(benchmark::State& state) {
   }
   PeakScope scope;
   auto meta = code::metadata::compute_ast_metadata(code);
-  std::int64_t kept = g_live.load() - scope.base;
+  std::int64_t kept = heap_peak::live.load() - scope.base;
   set_counters(state, code, scope.peak(), 1);
   state.counters["kept_B/node"] = static_cast<double>(kept) / static_cast<double>(meta->node_count());
 }
@@ -176,18 +132,8 @@ BENCHMARK(BM_BothSidesWithCache)->SIZES;
 
 }  // namespace
 
-void* operator new(std::size_t n) {
-  if (void* p = counted_malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { counted_free(p); }
-void operator delete[](void* p) noexcept { counted_free(p); }
-void operator delete(void* p, std::size_t) noexcept { counted_free(p); }
-void operator delete[](void* p, std::size_t) noexcept { counted_free(p); }
-
 int main(int argc, char** argv) {
-  ts_set_allocator(counted_malloc, counted_calloc, counted_realloc, counted_free);
+  heap_peak::count_tree_sitter();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -2,11 +2,6 @@
 // edited copies: 50 scattered one-line edits, and every other function
 // rewritten. Time per diff and peak heap of the diff (both Codes parsed
 // beforehand).
-#include <malloc.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -14,49 +9,11 @@
 
 #include "code/code.h"
 #include "diff/diff.h"
+#include "heap_peak.h"
 
 namespace {
 
-std::atomic<std::int64_t> g_live{0};
-std::atomic<std::int64_t> g_peak{0};
-
-void note_alloc(void* p) {
-  if (!p) return;
-  std::int64_t live = g_live += static_cast<std::int64_t>(malloc_usable_size(p));
-  std::int64_t peak = g_peak.load(std::memory_order_relaxed);
-  while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
-  }
-}
-void note_free(void* p) {
-  if (p) g_live -= static_cast<std::int64_t>(malloc_usable_size(p));
-}
-
-[[gnu::noinline]] void* counted_malloc(std::size_t n) {
-  void* p = std::malloc(n);
-  note_alloc(p);
-  return p;
-}
-void* counted_calloc(std::size_t n, std::size_t size) {
-  void* p = std::calloc(n, size);
-  note_alloc(p);
-  return p;
-}
-void* counted_realloc(void* old, std::size_t n) {
-  note_free(old);
-  void* p = std::realloc(old, n);
-  note_alloc(p ? p : old);
-  return p;
-}
-[[gnu::noinline]] void counted_free(void* p) {
-  note_free(p);
-  std::free(p);
-}
-
-struct PeakScope {
-  std::int64_t base = g_live.load();
-  PeakScope() { g_peak = base; }
-  std::int64_t peak() const { return g_peak.load() - base; }
-};
+using heap_peak::PeakScope;
 
 constexpr int kLines = 10'000;
 constexpr int kFunctionLines = 20;
@@ -117,18 +74,8 @@ BENCHMARK(BM_FullDiff)
 
 }  // namespace
 
-void* operator new(std::size_t n) {
-  if (void* p = counted_malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { counted_free(p); }
-void operator delete[](void* p) noexcept { counted_free(p); }
-void operator delete(void* p, std::size_t) noexcept { counted_free(p); }
-void operator delete[](void* p, std::size_t) noexcept { counted_free(p); }
-
 int main(int argc, char** argv) {
-  ts_set_allocator(counted_malloc, counted_calloc, counted_realloc, counted_free);
+  heap_peak::count_tree_sitter();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

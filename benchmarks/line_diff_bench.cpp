@@ -3,55 +3,19 @@
 // the aligner's memory on texts with little or nothing in common.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "diff/apted/common/myers.h"
 #include "diff/text/plain_text_diff.h"
-
-namespace {
-
-// Heap high-water mark of this process, so a benchmark reports the peak of
-// the work it measures.
-std::atomic<std::size_t> g_live{0};
-std::atomic<std::size_t> g_peak{0};
-
-void note_alloc(std::size_t n) {
-  const std::size_t live = g_live.fetch_add(n) + n;
-  std::size_t peak = g_peak.load();
-  while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
-  }
-}
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-  void* p = std::malloc(n);
-  if (p == nullptr) throw std::bad_alloc();
-  note_alloc(malloc_usable_size(p));
-  return p;
-}
-// GCC takes the malloc'ed block for one from operator new.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-  if (p == nullptr) return;
-  g_live.fetch_sub(malloc_usable_size(p));
-  std::free(p);
-}
-#pragma GCC diagnostic pop
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+#include "heap_peak.h"
 
 namespace {
 
@@ -106,12 +70,11 @@ void BM_LineDiff(benchmark::State& state) {
   const Pair& p = large_pair();
   std::size_t entries = 0;
   for (auto _ : state) {
-    g_peak = g_live.load();
-    const std::size_t base = g_live.load();
+    const heap_peak::PeakScope scope;
     auto d = diff::text::plain_text_diff::plain_text_line_diff(p.before, p.after);
     entries = d.before.size() + d.after.size();
     benchmark::DoNotOptimize(d);
-    state.counters["peak_heap_MB"] = static_cast<double>(g_peak.load() - base) / 1e6;
+    state.counters["peak_heap_MB"] = static_cast<double>(scope.peak()) / 1e6;
   }
   state.counters["entries"] = static_cast<double>(entries);
 }
@@ -178,11 +141,10 @@ void BM_AlignerFarApart(benchmark::State& state) {
     b.insert(b.begin() + static_cast<std::ptrdiff_t>(b.size() / 2), i);
   }
   for (auto _ : state) {
-    g_peak = g_live.load();
-    const std::size_t base = g_live.load();
+    const heap_peak::PeakScope scope;
     auto ms = diff::apted::common::myers::myers_lcs(a, b, 10000);
     benchmark::DoNotOptimize(ms);
-    state.counters["peak_heap_MB"] = static_cast<double>(g_peak.load() - base) / 1e6;
+    state.counters["peak_heap_MB"] = static_cast<double>(scope.peak()) / 1e6;
   }
 }
 BENCHMARK(BM_AlignerFarApart)

@@ -105,6 +105,21 @@ Code build(std::string_view text, Language language, bool with_metadata) {
 
 }  // namespace
 
+std::vector<TSNode> children_of(TSNode node) {
+  std::vector<TSNode> out;
+  const std::uint32_t count = ts_node_child_count(node);
+  if (count == 0) return out;
+  out.reserve(count);
+  TSTreeCursor cursor = ts_tree_cursor_new(node);
+  if (ts_tree_cursor_goto_first_child(&cursor)) {
+    do {
+      out.push_back(ts_tree_cursor_current_node(&cursor));
+    } while (ts_tree_cursor_goto_next_sibling(&cursor));
+  }
+  ts_tree_cursor_delete(&cursor);
+  return out;
+}
+
 // A root that leaves anything but marks and whitespace out does not
 // describe the file.
 bool root_covers_text(TSNode root, std::string_view text) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <tree_sitter/api.h>
 
@@ -78,6 +79,9 @@ std::string_view encoding_name(std::string_view bytes);
 // Whether only byte-order marks and whitespace lie outside the root's range,
 // and the range falls on character boundaries.
 bool root_covers_text(TSNode root, std::string_view text);
+
+// All children, named and anonymous, in order.
+std::vector<TSNode> children_of(TSNode node);
 
 // Reads a whole file and decodes it.
 common::Result<std::string> read_text(const std::string& path);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,17 @@ TEST(Parse, RootMustCoverTheText) {
   };
   for (const auto& [text, covers] : cases)
     EXPECT_EQ(root_covers_text(root_of(padded), text), covers) << testing::PrintToString(text);
+}
+
+TEST(Parse, ChildrenIncludeAnonymousNodesInOrder) {
+  Code code = Code::parse_only("[1,\"a\"]", Language::JSON);
+  ASSERT_TRUE(code.tree);
+  const TSNode array = ts_node_child(code.tree.root_node(), 0);
+  std::vector<std::string> kinds;
+  for (TSNode child : children_of(array)) kinds.emplace_back(ts_node_type(child));
+  EXPECT_EQ(kinds, (std::vector<std::string>{"[", "number", ",", "string", "]"}));
+  const TSNode one = ts_node_child(array, 1);
+  EXPECT_TRUE(children_of(one).empty());
 }
 
 // A JSON array of k numbers has 2k + 3 nodes; a string element after them adds 5.

@@ -5,6 +5,7 @@
 
 #include "code/grammars.h"
 #include "code/unicode.h"
+#include "common/ascii.h"
 
 namespace code {
 
@@ -112,17 +113,10 @@ std::optional<NameParts> split_name(std::string_view name) {
   return NameParts{name.substr(0, dot), name.substr(dot + 1)};
 }
 
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 std::optional<Language> language_for_name(std::string_view name) {
   auto parts = split_name(name);
   if (!parts) return std::nullopt;
-  std::string ext = ascii_lower(parts->extension);
+  std::string ext = common::ascii_lower(parts->extension);
   if (ext == "test") return language_for_name(parts->stem);
   for (const Row& r : kRows)
     for (std::string_view e : r.extensions)
@@ -137,11 +131,11 @@ std::optional<std::string> extension_through_test(std::string_view path) {
   if (!name) return std::nullopt;
   auto parts = split_name(*name);
   if (!parts) return std::nullopt;
-  std::string ext = ascii_lower(parts->extension);
+  std::string ext = common::ascii_lower(parts->extension);
   if (ext != "test") return ext;
   auto inner = split_name(parts->stem);
   if (!inner) return std::nullopt;
-  return ascii_lower(inner->extension);
+  return common::ascii_lower(inner->extension);
 }
 
 }  // namespace

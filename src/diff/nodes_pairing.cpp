@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "code/code.h"
 #include "code/unicode.h"
 #include "common/slice.h"
 #include "diff/apted/common/resolve.h"
@@ -86,19 +87,6 @@ constexpr std::string_view kDiagnosticMarkers[] = {
     "info",   "debug",         "trace",   "fatal",    "critical", "die",
 };
 
-std::vector<TSNode> children_of(TSNode node) {
-  std::vector<TSNode> out;
-  out.reserve(ts_node_child_count(node));
-  TSTreeCursor cursor = ts_tree_cursor_new(node);
-  if (ts_tree_cursor_goto_first_child(&cursor)) {
-    do {
-      out.push_back(ts_tree_cursor_current_node(&cursor));
-    } while (ts_tree_cursor_goto_next_sibling(&cursor));
-  }
-  ts_tree_cursor_delete(&cursor);
-  return out;
-}
-
 }  // namespace
 
 bool is_diagnostic_statement(TSNode node, Language language, std::string_view source) {
@@ -123,8 +111,8 @@ void map_identical_descendants(TSNode before, TSNode after, ASTDiff& diff) {
   while (!stack.empty()) {
     auto [b, a] = stack.back();
     stack.pop_back();
-    std::vector<TSNode> before_children = children_of(b);
-    std::vector<TSNode> after_children = children_of(a);
+    std::vector<TSNode> before_children = code::children_of(b);
+    std::vector<TSNode> after_children = code::children_of(a);
     std::size_t n = std::min(before_children.size(), after_children.size());
     for (std::size_t i = 0; i < n; ++i) {
       TSNode bc = before_children[i];

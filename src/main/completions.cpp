@@ -316,7 +316,8 @@ std::string fish(const Command& root) {
 
 // --- elvish ---
 
-std::string elvish_quoted(std::string_view s) {
+// Elvish and PowerShell alike: in single quotes, a quote is written twice.
+std::string doubled_single_quoted(std::string_view s) {
   std::string out = "'";
   for (char c : s) out += c == '\'' ? std::string("''") : std::string(1, c);
   return out + "'";
@@ -333,7 +334,8 @@ std::string elvish(const Command& root) {
   out += "    var subcommands = [\n";
   for (const Node& n : nodes) {
     for (const auto& sub : n.command->subcommands) {
-      out += fmt::format("        &{}=$true\n", elvish_quoted(n.key(";") + ";" + std::string(sub.name)));
+      out += fmt::format("        &{}=$true\n",
+                         doubled_single_quoted(n.key(";") + ";" + std::string(sub.name)));
     }
   }
   out += "    ]\n";
@@ -345,9 +347,9 @@ std::string elvish(const Command& root) {
   out += "    var completions = [\n";
   for (const Node& n : nodes) {
     const Command& c = *n.command;
-    out += fmt::format("        &{}= {{\n", elvish_quoted(n.key(";")));
+    out += fmt::format("        &{}= {{\n", doubled_single_quoted(n.key(";")));
     for (const Option& o : c.options) {
-      out += fmt::format("            cand --{} {}\n", o.name, elvish_quoted(o.help));
+      out += fmt::format("            cand --{} {}\n", o.name, doubled_single_quoted(o.help));
     }
     out += "            cand -h 'Print help'\n";
     out += "            cand --help 'Print help'\n";
@@ -356,10 +358,10 @@ std::string elvish(const Command& root) {
       out += "            cand --version 'Print version'\n";
     }
     for (const auto& [name, about] : subcommand_words(c)) {
-      out += fmt::format("            cand {} {}\n", name, elvish_quoted(about));
+      out += fmt::format("            cand {} {}\n", name, doubled_single_quoted(about));
     }
     for (const auto& v : shell_values(c)) {
-      out += fmt::format("            cand {} {}\n", v.name, elvish_quoted(v.name));
+      out += fmt::format("            cand {} {}\n", v.name, doubled_single_quoted(v.name));
     }
     out += "        }\n";
   }
@@ -371,28 +373,23 @@ std::string elvish(const Command& root) {
 
 // --- PowerShell ---
 
-std::string ps_quoted(std::string_view s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("''") : std::string(1, c);
-  return out + "'";
-}
-
 std::string powershell(const Command& root) {
   const std::vector<Node> nodes = walk(root);
   std::string out;
   out += "using namespace System.Management.Automation\n";
   out += "using namespace System.Management.Automation.Language\n\n";
   out += fmt::format("Register-ArgumentCompleter -Native -CommandName {} -ScriptBlock {{\n",
-                     ps_quoted(root.name));
+                     doubled_single_quoted(root.name));
   out += "    param($wordToComplete, $commandAst, $cursorPosition)\n";
   out += "    $subcommands = @{\n";
   for (const Node& n : nodes) {
     for (const auto& sub : n.command->subcommands) {
-      out += fmt::format("        {} = $true\n", ps_quoted(n.key(";") + ";" + std::string(sub.name)));
+      out += fmt::format("        {} = $true\n",
+                         doubled_single_quoted(n.key(";") + ";" + std::string(sub.name)));
     }
   }
   out += "    }\n";
-  out += fmt::format("    $command = {}\n", ps_quoted(root.name));
+  out += fmt::format("    $command = {}\n", doubled_single_quoted(root.name));
   out += "    foreach ($element in $commandAst.CommandElements | Select-Object -Skip 1) {\n";
   out += "        if ($element.Extent.StartOffset -ge $cursorPosition) { break }\n";
   out += "        $candidate = $command + ';' + $element.ToString()\n";
@@ -401,10 +398,11 @@ std::string powershell(const Command& root) {
   out += "    $completions = @(switch ($command) {\n";
   for (const Node& n : nodes) {
     const Command& c = *n.command;
-    out += fmt::format("        {} {{\n", ps_quoted(n.key(";")));
+    out += fmt::format("        {} {{\n", doubled_single_quoted(n.key(";")));
     auto result = [&](std::string_view text, std::string_view kind, std::string_view tip) {
-      return fmt::format("            [CompletionResult]::new({0}, {0}, [CompletionResultType]::{1}, {2})\n",
-                         ps_quoted(text), kind, ps_quoted(tip.empty() ? text : tip));
+      return fmt::format(
+          "            [CompletionResult]::new({0}, {0}, [CompletionResultType]::{1}, {2})\n",
+          doubled_single_quoted(text), kind, doubled_single_quoted(tip.empty() ? text : tip));
     };
     for (const Option& o : c.options) out += result(fmt::format("--{}", o.name), "ParameterName", o.help);
     out += result("-h", "ParameterName", "Print help");

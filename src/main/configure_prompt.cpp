@@ -5,22 +5,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
+#include "common/ascii.h"
+#include "common/process.h"
 #include "common/utf8.h"
 #include "tui/headless/printable.h"
 
 namespace veltrane::configure_prompt {
-namespace {
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-}  // namespace
 
 Terminal Terminal::standard() { return Terminal{stdin, stdout, stderr, ::isatty(STDIN_FILENO) == 1}; }
 
@@ -62,7 +54,7 @@ common::Result<bool> ask_yes_no(Terminal& io, std::string_view prompt, bool defa
   while (true) {
     auto answer = read_line(io, prompt);
     if (!answer) return common::fail(std::move(answer.error()));
-    std::string lower = ascii_lower(*answer);
+    std::string lower = common::ascii_lower(*answer);
     if (lower.empty()) return default_answer;
     if (lower == "y" || lower == "yes") return true;
     if (lower == "n" || lower == "no") return false;
@@ -102,6 +94,19 @@ std::string resolve_veltrane_path() {
   }
   if (buffer.empty() || !common::is_valid_utf8(buffer)) return "veltrane";
   return buffer;
+}
+
+common::Result<void> run_echoed(Terminal& io, std::vector<std::string> argv) {
+  std::string command = fmt::format("{}", fmt::join(argv, " "));
+  std::fflush(io.out);
+  auto run = common::run_process({.argv = std::move(argv),
+                                  .stdin_mode = common::Stdio::Inherit,
+                                  .stdout_mode = common::Stdio::Inherit,
+                                  .stderr_mode = common::Stdio::Inherit});
+  if (!run) return common::fail(std::move(run.error()).context(fmt::format("failed to run `{}`", command)));
+  if (!run->status.success()) return common::fail(fmt::format("`{}` failed", command));
+  say(io.out, fmt::format("  {}\n", tui::headless::printable(command)));
+  return {};
 }
 
 }  // namespace veltrane::configure_prompt

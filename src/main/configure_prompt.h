@@ -1,10 +1,11 @@
 // Questions on the terminal for the git and jj configuration dialogues,
-// and quoting the program path for a shell.
+// quoting the program path for a shell, and running the commands they show.
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/error.h"
 
@@ -37,6 +38,11 @@ std::string shell_quote(std::string_view text);
 // The running executable, or the bare name "veltrane" when the system
 // cannot say (or says it in bytes that are not UTF-8).
 std::string resolve_veltrane_path();
+
+// Runs a configuration command on the process's own standard streams, then
+// echoes it (its words joined by spaces) as done. Fails, naming the
+// command, when it cannot start or exits unsuccessfully.
+common::Result<void> run_echoed(Terminal& io, std::vector<std::string> argv);
 
 // Writes `text` and flushes. Failures are left for the next prompt to
 // report.

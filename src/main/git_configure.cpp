@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "common/ascii.h"
 #include "common/process.h"
 #include "common/utf8.h"
 #include "tui/headless/printable.h"
@@ -31,19 +32,11 @@ constexpr std::string_view kManual =
 
 std::string_view scope_option(bool local) { return local ? "--local" : "--global"; }
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 common::Result<bool> ask_local(Terminal& io) {
   while (true) {
     auto answer = read_line(io, "Configure globally (every repository) or just this one? [g/l] (default: g) ");
     if (!answer) return common::fail(std::move(answer.error()));
-    std::string a = lower(*answer);
+    std::string a = common::ascii_lower(*answer);
     if (a.empty() || a == "g" || a == "global") return false;
     if (a == "l" || a == "local") return true;
     say(io.out, fmt::format("'{}' - please answer 'g' or 'l'.\n", tui::headless::printable(*answer)));
@@ -56,7 +49,7 @@ common::Result<LayoutChoice> ask_layout(Terminal& io) {
                             "Layout for `git diff`: [a]uto (side by side when the terminal is wide enough, otherwise "
                             "stacked), [s]tacked (old file, then new), or side-[b]y-side? [a/s/b] (default: a) ");
     if (!answer) return common::fail(std::move(answer.error()));
-    std::string a = lower(*answer);
+    std::string a = common::ascii_lower(*answer);
     if (a.empty() || a == "a" || a == "auto") return LayoutChoice::Auto;
     if (a == "s" || a == "stacked") return LayoutChoice::Stacked;
     if (a == "b" || a == "side-by-side" || a == "side by side") return LayoutChoice::SideBySide;
@@ -80,17 +73,8 @@ common::Result<void> require_repository() {
 }  // namespace
 
 common::Result<void> set_config(Terminal& io, bool local, std::string_view key, std::string_view value) {
-  std::string command = fmt::format("git config {} {} {}", scope_option(local), key, value);
-  std::fflush(io.out);
-  auto run = common::run_process({.argv = {"git", "config", std::string(scope_option(local)), std::string(key),
-                                           std::string(value)},
-                                  .stdin_mode = common::Stdio::Inherit,
-                                  .stdout_mode = common::Stdio::Inherit,
-                                  .stderr_mode = common::Stdio::Inherit});
-  if (!run) return common::fail(std::move(run.error()).context(fmt::format("failed to run `{}`", command)));
-  if (!run->status.success()) return common::fail(fmt::format("`{}` failed", command));
-  say(io.out, fmt::format("  {}\n", tui::headless::printable(command)));
-  return {};
+  return configure_prompt::run_echoed(
+      io, {"git", "config", std::string(scope_option(local)), std::string(key), std::string(value)});
 }
 
 std::string existing_value_note(std::string_view key, bool local) {

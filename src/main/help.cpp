@@ -28,17 +28,11 @@ bool has_long_texts(const Command& command) {
   });
 }
 
-std::string names(std::span<const PossibleValue> values) {
-  std::string out;
-  for (const auto& v : values) out += fmt::format("{}{}", out.empty() ? "" : ", ", v.name);
-  return out;
-}
-
 std::string short_text(std::string_view help, std::string_view default_value,
                        std::span<const PossibleValue> values) {
   std::string out(help);
   if (!default_value.empty()) out += fmt::format(" [default: {}]", default_value);
-  if (!values.empty()) out += fmt::format(" [possible values: {}]", names(values));
+  if (!values.empty()) out += fmt::format(" [possible values: {}]", value_names(values));
   return out;
 }
 
@@ -64,7 +58,8 @@ std::string long_text(std::string_view help, std::string_view extra, std::string
   }
   if (!default_value.empty() || (!values.empty() && !described)) out += "\n";
   if (!default_value.empty()) out += fmt::format("\n{}[default: {}]", pad, default_value);
-  if (!values.empty() && !described) out += fmt::format("\n{}[possible values: {}]", pad, names(values));
+  if (!values.empty() && !described)
+    out += fmt::format("\n{}[possible values: {}]", pad, value_names(values));
   return out;
 }
 
@@ -161,6 +156,12 @@ std::string wrap(std::string_view text, std::size_t indent, std::size_t width) {
     line_start = false;
     pos = end;
   }
+  return out;
+}
+
+std::string value_names(std::span<const PossibleValue> values) {
+  std::string out;
+  for (const auto& v : values) out += fmt::format("{}{}", out.empty() ? "" : ", ", v.name);
   return out;
 }
 

@@ -20,6 +20,9 @@ std::string version_text(const Command& root);
 // The help subcommand's own help.
 std::string help_command_text(CommandPath path);
 
+// The values' names joined by ", ", as help and usage errors list them.
+std::string value_names(std::span<const PossibleValue> values);
+
 // "veltrane util completions".
 std::string command_name(CommandPath path);
 

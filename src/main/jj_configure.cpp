@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "common/ascii.h"
 #include "common/process.h"
 #include "common/utf8.h"
 #include "tui/headless/printable.h"
@@ -35,10 +36,7 @@ common::Result<bool> ask_repo(Terminal& io) {
   while (true) {
     auto answer = read_line(io, "Configure for your user (every repository) or just this one? [u/r] (default: u) ");
     if (!answer) return common::fail(std::move(answer.error()));
-    std::string a = *answer;
-    for (char& c : a) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    std::string a = common::ascii_lower(*answer);
     if (a.empty() || a == "u" || a == "user") return false;
     if (a == "r" || a == "repo") return true;
     say(io.out, fmt::format("'{}' - please answer 'u' or 'r'.\n", tui::headless::printable(*answer)));
@@ -54,17 +52,8 @@ common::Result<common::ProcessOutput> jj_quietly(std::vector<std::string> args) 
 }  // namespace
 
 common::Result<void> set_config(Terminal& io, bool repo, std::string_view key, std::string_view value) {
-  std::string command = fmt::format("jj config set {} {} {}", scope_option(repo), key, value);
-  std::fflush(io.out);
-  auto run = common::run_process({.argv = {"jj", "config", "set", std::string(scope_option(repo)), std::string(key),
-                                           std::string(value)},
-                                  .stdin_mode = common::Stdio::Inherit,
-                                  .stdout_mode = common::Stdio::Inherit,
-                                  .stderr_mode = common::Stdio::Inherit});
-  if (!run) return common::fail(std::move(run.error()).context(fmt::format("failed to run `{}`", command)));
-  if (!run->status.success()) return common::fail(fmt::format("`{}` failed", command));
-  say(io.out, fmt::format("  {}\n", tui::headless::printable(command)));
-  return {};
+  return configure_prompt::run_echoed(
+      io, {"jj", "config", "set", std::string(scope_option(repo)), std::string(key), std::string(value)});
 }
 
 std::string existing_value_note(std::string_view key, bool repo) {

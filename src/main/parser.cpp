@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/ascii.h"
 #include "common/printable.h"
 #include "common/utf8.h"
 #include "main/help.h"
@@ -13,23 +14,7 @@ namespace veltrane::cli {
 
 namespace {
 
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
-}
-
 std::string quoted(std::string_view raw) { return common::printable(raw).into_string(); }
-
-std::string value_list(std::span<const PossibleValue> values) {
-  std::string out;
-  for (const auto& v : values) {
-    if (!out.empty()) out += ", ";
-    out += v.name;
-  }
-  return out;
-}
 
 class Parser {
  public:
@@ -118,7 +103,7 @@ class Parser {
       std::string message =
           fmt::format("a value is required for '{}' but none was supplied", shown);
       if (!option->values.empty()) {
-        message += fmt::format("\n  [possible values: {}]", value_list(option->values));
+        message += fmt::format("\n  [possible values: {}]", value_names(option->values));
       }
       return usage_error(message);
     }
@@ -127,11 +112,11 @@ class Parser {
     }
     if (!option->values.empty()) {
       const auto match = std::ranges::find_if(option->values, [&](const PossibleValue& v) {
-        return option->ignore_case ? ascii_iequals(v.name, value) : v.name == value;
+        return option->ignore_case ? common::ascii_iequals(v.name, value) : v.name == value;
       });
       if (match == option->values.end()) {
         return usage_error(fmt::format("invalid value '{}' for '{}'\n  [possible values: {}]",
-                                       quoted(value), shown, value_list(option->values)));
+                                       quoted(value), shown, value_names(option->values)));
       }
       value = std::string(match->name);
     }
@@ -181,7 +166,7 @@ class Parser {
       if (match == positional.values.end()) {
         return usage_error(fmt::format("invalid value '{}' for '{}'\n  [possible values: {}]",
                                        quoted(arg), positional_display(positional),
-                                       value_list(positional.values)));
+                                       value_names(positional.values)));
       }
     }
     m.values[std::string(positional.id)].push_back(std::move(value));

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/ascii.h"
 #include "common/printable.h"
 #include "common/utf8.h"
 
@@ -15,16 +16,6 @@ namespace veltrane {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (x != b[i]) return false;
-  }
-  return true;
-}
 
 // Digits, an optional point with digits on at least one side, and an
 // optional exponent with digits.
@@ -73,10 +64,10 @@ std::expected<double, std::string> parse_float(std::string_view text) {
     negative = body.front() == '-';
     body.remove_prefix(1);
   }
-  if (iequals(body, "inf") || iequals(body, "infinity")) {
+  if (common::ascii_iequals(body, "inf") || common::ascii_iequals(body, "infinity")) {
     return negative ? -HUGE_VAL : HUGE_VAL;
   }
-  if (iequals(body, "nan")) return std::nan("");
+  if (common::ascii_iequals(body, "nan")) return std::nan("");
   if (!decimal_syntax(body)) return std::unexpected("invalid float literal");
   // strtod in the C locale: "." is the decimal point whatever the user's
   // locale, and out-of-range values round to infinity or towards zero.

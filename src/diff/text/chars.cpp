@@ -75,6 +75,12 @@ bool contains_whitespace(std::string_view text) {
   return false;
 }
 
+std::string_view clamped_slice(std::string_view text, std::size_t start, std::size_t end) {
+  start = std::min(start, text.size());
+  end = std::clamp(end, start, text.size());
+  return text.substr(start, end - start);
+}
+
 std::size_t common_prefix_byte_len(std::string_view a, std::string_view b) {
   const std::size_t limit = std::min(a.size(), b.size());
   std::size_t p = 0;

@@ -29,6 +29,9 @@ std::string_view trim_end_whitespace(std::string_view text);
 std::string_view trim_whitespace(std::string_view text);
 
 bool contains_whitespace(std::string_view text);
+// The bytes from `start` to `end`, both limited to the text, so a range
+// from a tree that does not fit its text reads as what is there.
+std::string_view clamped_slice(std::string_view text, std::size_t start, std::size_t end);
 
 // Bytes of the longest run of equal whole characters at the start (end) of
 // both texts.

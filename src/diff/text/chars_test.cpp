@@ -32,6 +32,14 @@ TEST(Chars, Trimming) {
   EXPECT_EQ(trim_whitespace("\xc2\x85 x y \n"), "x y");
 }
 
+TEST(Chars, ClampedSlices) {
+  // Ends past the text, or crossed, shrink to what is there.
+  EXPECT_EQ(clamped_slice("abcdef", 2, 4), "cd");
+  EXPECT_EQ(clamped_slice("abc", 1, 10), "bc");
+  EXPECT_EQ(clamped_slice("abc", 5, 9), "");
+  EXPECT_EQ(clamped_slice("abc", 2, 1), "");
+}
+
 TEST(Chars, AffixesCountWholeCharacters) {
   struct Case {
     std::string_view a, b;

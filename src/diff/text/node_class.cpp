@@ -6,41 +6,18 @@
 #include <array>
 
 #include "code/unicode.h"
+#include "common/ascii.h"
 #include "diff/nodes.h"
 #include "diff/text/chars.h"
 #include "diff/text/summary.h"
 
 namespace diff::text {
 
+using code::unicode::is_all_white_space;
 using render_options::RangeMatch;
 using render_options::TextOperation;
 
 namespace {
-
-std::string_view slice(std::string_view text, std::size_t start, std::size_t end) {
-  start = std::min(start, text.size());
-  end = std::clamp(end, start, text.size());
-  return text.substr(start, end - start);
-}
-
-Position start_position(TSNode node) {
-  const TSPoint p = ts_node_start_point(node);
-  return {p.row, p.column};
-}
-
-Position end_position(TSNode node) {
-  const TSPoint p = ts_node_end_point(node);
-  return {p.row, p.column};
-}
-
-bool is_blank(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const DecodedChar ch = decode_char(text, i);
-    if (!is_whitespace(ch.code)) return false;
-    i += ch.length;
-  }
-  return true;
-}
 
 bool is_alphabetic(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC); }
 
@@ -92,14 +69,6 @@ bool is_number_like(std::string_view text) {
   return digit;
 }
 
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 }  // namespace
 
 bool is_text_like_kind(std::string_view kind) {
@@ -109,30 +78,15 @@ bool is_text_like_kind(std::string_view kind) {
          kind.find("raw_text") != std::string_view::npos;
 }
 
-std::vector<TSNode> children_of(TSNode node) {
-  std::vector<TSNode> out;
-  const std::uint32_t count = ts_node_child_count(node);
-  if (count == 0) return out;
-  out.reserve(count);
-  TSTreeCursor cursor = ts_tree_cursor_new(node);
-  if (ts_tree_cursor_goto_first_child(&cursor)) {
-    do {
-      out.push_back(ts_tree_cursor_current_node(&cursor));
-    } while (ts_tree_cursor_goto_next_sibling(&cursor));
-  }
-  ts_tree_cursor_delete(&cursor);
-  return out;
-}
-
 std::string own_content(TSNode node, std::string_view text) {
   std::string bytes;
   std::size_t cursor = ts_node_start_byte(node);
   for (TSNode child : children_of(node)) {
     const std::size_t start = ts_node_start_byte(child);
-    if (cursor < start) bytes += slice(text, cursor, start);
+    if (cursor < start) bytes += clamped_slice(text, cursor, start);
     cursor = std::max<std::size_t>(cursor, ts_node_end_byte(child));
   }
-  bytes += slice(text, cursor, ts_node_end_byte(node));
+  bytes += clamped_slice(text, cursor, ts_node_end_byte(node));
   return code::unicode::lossy_utf8(bytes);
 }
 
@@ -193,7 +147,9 @@ NodeClass classify_node(TSNode node, code::NodeId partner, MappingKind kind, con
       const bool insert = kind == MappingKind::Insert || kind == MappingKind::InsertSubtree;
       const TextOperation op = insert ? TextOperation::Insert : TextOperation::Delete;
       if (ts_node_child_count(node) == 0) return {K::EdgeLeaf, std::nullopt, op};
-      if (!is_blank(own_content(node, walked_text))) return {K::EdgeInner, std::nullopt, op};
+      if (!is_all_white_space(own_content(node, walked_text))) {
+        return {K::EdgeInner, std::nullopt, op};
+      }
       return {K::Descend, std::nullopt};
     }
     case MappingKind::Match: {
@@ -240,7 +196,7 @@ UpdateNarrowing narrowing(const render_options::RenderOptions& options, std::str
     return UpdateNarrowing::Whole;
   }
   if (!options.whole_word_updates) return UpdateNarrowing::Characters;
-  if (is_text_like_kind(ascii_lower(kind))) return UpdateNarrowing::Words;
+  if (is_text_like_kind(common::ascii_lower(kind))) return UpdateNarrowing::Words;
   if (is_number_like(a) || is_number_like(b)) return UpdateNarrowing::Words;
   return UpdateNarrowing::Characters;
 }

@@ -12,6 +12,7 @@
 
 #include <tree_sitter/api.h>
 
+#include "code/code.h"
 #include "code/node_id.h"
 #include "diff/ast_mapping.h"
 #include "diff/node_cache.h"
@@ -56,8 +57,7 @@ struct ChildGap {
   std::optional<code::NodeId> right;
 };
 
-// All children, named and anonymous, in order.
-std::vector<TSNode> children_of(TSNode node);
+using code::children_of;
 
 // The node's bytes outside its children (the whole text of a leaf), with
 // ill-formed UTF-8 replaced.

@@ -2,6 +2,7 @@
 
 #include "diff/text/move_reconciliation.h"
 #include "diff/text/range_walk.h"
+#include "diff/text_range.h"
 
 namespace diff::text {
 
@@ -18,11 +19,7 @@ TextDiff plain_ranges(const code::Code& before, const code::Code& after, const A
 }
 
 std::vector<std::size_t> line_starts(std::string_view text) {
-  std::vector<std::size_t> starts{0};
-  for (std::size_t p = text.find('\n'); p != std::string_view::npos; p = text.find('\n', p + 1)) {
-    starts.push_back(p + 1);
-  }
-  return starts;
+  return text_range::SourceText(text).line_starts;
 }
 
 }  // namespace diff::text

@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include <tree_sitter/api.h>
+
 #include "diff/text_range.h"
 
 namespace diff::text {
@@ -18,6 +20,14 @@ struct Position {
 
 inline Position start_of(const text_range::TextRange& r) { return {r.start_line, r.start_column}; }
 inline Position end_of(const text_range::TextRange& r) { return {r.end_line, r.end_column}; }
+inline Position start_position(TSNode node) {
+  const TSPoint p = ts_node_start_point(node);
+  return {p.row, p.column};
+}
+inline Position end_position(TSNode node) {
+  const TSPoint p = ts_node_end_point(node);
+  return {p.row, p.column};
+}
 inline text_range::TextRange range_of(Position start, Position end) {
   return {start.row, start.column, end.row, end.column};
 }

@@ -13,40 +13,16 @@
 
 namespace diff::text {
 
+using code::unicode::is_all_white_space;
 using render_options::RangeMatch;
 using render_options::TextOperation;
 using text_range::TextRange;
 
 namespace {
 
-std::string_view slice(std::string_view text, std::size_t start, std::size_t end) {
-  start = std::min(start, text.size());
-  end = std::clamp(end, start, text.size());
-  return text.substr(start, end - start);
-}
-
-bool is_blank(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const DecodedChar ch = decode_char(text, i);
-    if (!is_whitespace(ch.code)) return false;
-    i += ch.length;
-  }
-  return true;
-}
-
 bool is_empty(const RangeMatch& m) {
   return m.source == TextRange{} && m.destination == TextRange{} &&
          m.operation == TextOperation::NotYetSet;
-}
-
-Position start_position(TSNode node) {
-  const TSPoint p = ts_node_start_point(node);
-  return {p.row, p.column};
-}
-
-Position end_position(TSNode node) {
-  const TSPoint p = ts_node_end_point(node);
-  return {p.row, p.column};
 }
 
 // A node's text for a leaf update; text that is not valid UTF-8 counts as
@@ -58,7 +34,7 @@ std::string_view valid_text(std::string_view text) {
 // The stretch without its leading and trailing whitespace; nothing when
 // that leaves it empty.
 std::optional<Gap> trimmed(const Gap& g, std::string_view text) {
-  std::string_view bytes = slice(text, g.start_byte, g.end_byte);
+  std::string_view bytes = clamped_slice(text, g.start_byte, g.end_byte);
   std::size_t lead = 0;
   while (lead < bytes.size()) {
     const DecodedChar ch = decode_char(bytes, lead);
@@ -135,8 +111,8 @@ void RangeWalk::push(std::vector<RangeMatch> list) {
 
 std::optional<RangeMatch> RangeWalk::gap_range(std::size_t start, std::size_t end, Position at,
                                                TextOperation operation) {
-  const std::string_view bytes = slice(walked.text, start, end);
-  if (is_blank(bytes)) return std::nullopt;
+  const std::string_view bytes = clamped_slice(walked.text, start, end);
+  if (is_all_white_space(bytes)) return std::nullopt;
   return RangeMatch{range_of(at, normalize_end(advance(at, bytes), walked_row_lengths)),
                     zero_width_destination(), operation};
 }
@@ -206,15 +182,15 @@ void RangeWalk::visit(TSNode n, std::vector<Step>& stack) {
     case K::EdgeInner: {
       auto own = own_content_span(n);
       if (literal_like(n, kind) && own &&
-          !is_blank(slice(walked.text, own->start_byte, own->end_byte))) {
+          !is_all_white_space(clamped_slice(walked.text, own->start_byte, own->end_byte))) {
         std::vector<RangeMatch> pieces;
         std::size_t cursor = ts_node_start_byte(n);
         Position at = start_position(n);
         for (TSNode child : children) {
           const std::size_t child_start = ts_node_start_byte(child);
           if (cursor < child_start) {
-            const std::string_view bytes = slice(walked.text, cursor, child_start);
-            if (!is_blank(bytes)) {
+            const std::string_view bytes = clamped_slice(walked.text, cursor, child_start);
+            if (!is_all_white_space(bytes)) {
               pieces.push_back({range_of(at, normalize_end(advance(at, bytes), walked_row_lengths)),
                                 zero_width_destination(), cls.operation});
             }
@@ -248,9 +224,9 @@ void RangeWalk::visit(TSNode n, std::vector<Step>& stack) {
       const TextRange s = walked_range(n);
       if (cls.partner) {
         const std::string_view a =
-            valid_text(slice(walked.text, ts_node_start_byte(n), ts_node_end_byte(n)));
+            valid_text(clamped_slice(walked.text, ts_node_start_byte(n), ts_node_end_byte(n)));
         const std::string_view b = valid_text(
-            slice(other.text, ts_node_start_byte(*cls.partner), ts_node_end_byte(*cls.partner)));
+            clamped_slice(other.text, ts_node_start_byte(*cls.partner), ts_node_end_byte(*cls.partner)));
         leaf_update(kind, a, start_position(n), b, start_position(*cls.partner), s);
       } else {
         push({{s, zero_width_destination(), TextOperation::Update}});
@@ -265,8 +241,8 @@ void RangeWalk::visit(TSNode n, std::vector<Step>& stack) {
         push({{walked_range(n), zero_width_destination(), TextOperation::Update}});
         return;
       }
-      const std::string_view a = slice(walked.text, g->start_byte, g->end_byte);
-      const std::string_view b = slice(other.text, h->start_byte, h->end_byte);
+      const std::string_view a = clamped_slice(walked.text, g->start_byte, g->end_byte);
+      const std::string_view b = clamped_slice(other.text, h->start_byte, h->end_byte);
       const TextRange source =
           range_of(g->start(), normalize_end(advance(g->start(), a), walked_row_lengths));
       leaf_update(kind, a, g->start(), b, h->start(), source);
@@ -295,8 +271,8 @@ void RangeWalk::visit(TSNode n, std::vector<Step>& stack) {
         auto found = by_neighbours.find(code::NodePair{left.value_or(0), right.value_or(0)});
         if (found == by_neighbours.end()) continue;
         const ChildGap* h = &theirs[found->second];
-        const std::string_view a = slice(walked.text, g.gap.start_byte, g.gap.end_byte);
-        const std::string_view b = slice(other.text, h->gap.start_byte, h->gap.end_byte);
+        const std::string_view a = clamped_slice(walked.text, g.gap.start_byte, g.gap.end_byte);
+        const std::string_view b = clamped_slice(other.text, h->gap.start_byte, h->gap.end_byte);
         if (summary::whitespace_stripped_equal(a, b)) continue;
         while (next_child < children.size() &&
                ts_node_start_byte(children[next_child]) < g.gap.start_byte) {
@@ -330,8 +306,8 @@ std::vector<RangeMatch> RangeWalk::run() {
     if (auto* v = std::get_if<Step::Visit>(&step.step)) {
       visit(v->node, stack);
     } else if (auto* u = std::get_if<Step::UpdateGap>(&step.step)) {
-      const std::string_view a = slice(walked.text, u->walked.start_byte, u->walked.end_byte);
-      const std::string_view b = slice(other.text, u->other.start_byte, u->other.end_byte);
+      const std::string_view a = clamped_slice(walked.text, u->walked.start_byte, u->walked.end_byte);
+      const std::string_view b = clamped_slice(other.text, u->other.start_byte, u->other.end_byte);
       const TextRange source = range_of(u->walked.start(),
                                         normalize_end(advance(u->walked.start(), a), walked_row_lengths));
       leaf_update(u->kind, a, u->walked.start(), b, u->other.start(), source);

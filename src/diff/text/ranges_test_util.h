@@ -1,4 +1,5 @@
-// Painted ranges as readable lines for the range tests.
+// Painted ranges as readable lines for the range tests, and the pairings
+// that seed them through a PassHarness.
 #pragma once
 
 #include <string>
@@ -7,8 +8,13 @@
 
 #include <fmt/format.h>
 
+#include "diff/diff.h"
+#include "diff/pass_harness.h"
+#include "diff/text/node_class.h"
+#include "diff/text/plain_ranges.h"
 #include "diff/text/range_match.h"
 #include "diff/text/range_match_test_printers.h"
+#include "diff/text/render_options.h"
 #include "diff/text_range.h"
 
 namespace diff::text::testing {
@@ -59,16 +65,6 @@ inline std::string dump(const std::vector<RangeMatch>& list, std::string_view te
 inline RangeMatch entry(TextOperation op, TextRange source, TextRange destination = {}) {
   return {source, destination, op};
 }
-
-}  // namespace diff::text::testing
-
-#include "diff/diff.h"
-#include "diff/pass_harness.h"
-#include "diff/text/node_class.h"
-#include "diff/text/plain_ranges.h"
-#include "diff/text/render_options.h"
-
-namespace diff::text::testing {
 
 inline TSNode node_of(const PassHarness& h, NodeId id) { return *h.cache().get_in_any(id); }
 

@@ -13,6 +13,8 @@
 
 namespace diff::text::render_options {
 
+using code::unicode::is_all_white_space;
+
 const std::array<OptionInfo, RenderOptions::COUNT> OPTIONS = {{
     {"leading_whitespace", "Indentation of added lines", "indentation"},
     {"structural_punctuation", "Brackets and commas that shifted", "punctuation"},
@@ -172,15 +174,6 @@ std::optional<std::size_t> whitespace_ending_at(std::string_view line, std::size
   const DecodedChar ch = decode_char(line, start);
   if (start + ch.length != column || !is_whitespace(ch.code)) return std::nullopt;
   return start;
-}
-
-bool all_whitespace(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const DecodedChar ch = decode_char(text, i);
-    if (!is_whitespace(ch.code)) return false;
-    i += ch.length;
-  }
-  return true;
 }
 
 
@@ -402,7 +395,7 @@ std::vector<RangeMatch> ranges_for_options(std::span<const RangeMatch> ranges, s
       const std::size_t row = t->source.start_line;
       if (row < lines.size() && !anchored[row]) {
         const std::string_view line = lines[row];
-        if (all_whitespace(line.substr(0, std::min(t->source.start_column, line.size())))) {
+        if (is_all_white_space(line.substr(0, std::min(t->source.start_column, line.size())))) {
           t->source.start_column = 0;
         }
       }

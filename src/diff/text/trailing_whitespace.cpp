@@ -6,6 +6,7 @@
 #include "diff/apted/common/myers.h"
 #include "diff/text/chars.h"
 #include "diff/text/plain_text_diff.h"
+#include "diff/text/render_options.h"
 
 namespace diff::text::trailing_whitespace {
 namespace {
@@ -28,19 +29,6 @@ std::vector<std::uint64_t> row_keys(const std::vector<std::string_view>& rows) {
   keys.reserve(rows.size());
   for (auto row : rows) keys.push_back(plain_text_diff::hash_string(trim_end_whitespace(row)));
   return keys;
-}
-
-std::vector<std::string_view> rows_with_carriage_returns(std::string_view text) {
-  std::vector<std::string_view> out;
-  for (std::size_t start = 0;;) {
-    const std::size_t lf = text.find('\n', start);
-    if (lf == std::string_view::npos) {
-      out.push_back(text.substr(start));
-      return out;
-    }
-    out.push_back(text.substr(start, lf - start));
-    start = lf + 1;
-  }
 }
 
 }  // namespace
@@ -107,7 +95,7 @@ void without_trailing_runs(std::vector<RangeMatch>& list, std::string_view text)
     const TextRange& r = entry.source;
     if (r.start_line != r.end_line) return false;
     if (!cut) {
-      lines = rows_with_carriage_returns(text);
+      lines = render_options::option_lines(text);
       cut = true;
     }
     if (r.start_line >= lines.size()) return false;
