@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/utf8.h"
+#include "diff/text_range.h"
 #include "tui/display_columns.h"
 #include "tui/headless/split_lines.h"
 
@@ -42,10 +43,11 @@ SideLines SideLines::build(std::string_view text, std::span<const RangeMatch> ra
   side.spans.assign(count, {});
   side.annotated.assign(count, false);
   const std::size_t last = count - 1;
+  const diff::text_range::SourceText source_text(text);
   for (const RangeMatch& range : ranges) {
     const TextOperation op = range.operation;
     if (op == TextOperation::Identical || op == TextOperation::NotYetSet) continue;
-    const auto& source = range.source;
+    const auto source = diff::text::render_options::clamp_to_text(range.source, source_text);
     if (source.start_line > last) continue;
     if (source.start_line == source.end_line && source.start_column == source.end_column) continue;
     const std::size_t end_row = std::min(source.end_line, last);
