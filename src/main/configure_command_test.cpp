@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "main/program_test_util.h"
+
 #include "main/configure_prompt.h"
 #include "review/test_repo.h"
 
@@ -21,11 +23,6 @@ namespace fs = std::filesystem;
 using review::testing::GitSandbox;
 using review::testing::read_file;
 using review::testing::write_file;
-
-fs::path veltrane_binary() {
-  const char* bin = std::getenv("VELTRANE_BIN");
-  return fs::path(bin ? bin : "build/bin") / "veltrane";
-}
 
 struct TerminalRun {
   std::string output;
@@ -80,7 +77,7 @@ TEST(ConfigureCommand, GitConfigureThenGitStartsVeltrane) {
   GitSandbox::git(repo, {"commit", "-q", "-m", "one"});
   write_file(repo / "a.txt", "one\ntwo\n");
 
-  fs::path veltrane = fs::canonical(veltrane_binary());
+  fs::path veltrane = fs::canonical(veltrane::program_test::program());
   std::string quoted = configure_prompt::shell_quote(veltrane.string());
   // Local scope; difftool, no confirmation; diff.external, stacked.
   TerminalRun run = run_on_terminal({veltrane.string(), "git", "configure"}, repo, "l\ny\ny\ny\ns\n");
@@ -116,7 +113,7 @@ TEST(ConfigureCommand, JjConfigureWritesThroughJj) {
   ::chmod((bin / "jj").c_str(), 0755);
   const char* path = std::getenv("PATH");
   sandbox.env.set("PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin"));
-  fs::path veltrane = fs::canonical(veltrane_binary());
+  fs::path veltrane = fs::canonical(veltrane::program_test::program());
   TerminalRun run = run_on_terminal({veltrane.string(), "jj", "configure"}, sandbox.home.path(), "u\ny\nn\n");
   EXPECT_EQ(run.status, 0) << run.output;
   std::string calls = read_file(bin / "calls");
@@ -131,7 +128,7 @@ TEST(ConfigureCommand, JjConfigureWritesThroughJj) {
 
 TEST(ConfigureCommand, WithoutATerminalExitsTwoWithTheManualSteps) {
   for (std::string tool : {"git", "jj"}) {
-    auto r = common::run_process({.argv = {veltrane_binary().string(), tool, "configure"}});
+    auto r = common::run_process({.argv = {veltrane::program_test::program(), tool, "configure"}});
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status.code, 2);
     EXPECT_TRUE(r->err.starts_with("Run these manually instead")) << r->err;

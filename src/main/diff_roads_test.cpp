@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/process.h"
+#include "main/program_test_util.h"
 #include "review/test_repo.h"
 
 namespace {
@@ -14,32 +14,24 @@ using review::testing::GitSandbox;
 using review::testing::TempDir;
 using review::testing::write_file;
 
-std::string program() {
-  const char* bin = std::getenv("VELTRANE_BIN");
-  return std::string(bin != nullptr ? bin : "build/bin") + "/veltrane";
+using veltrane::program_test::program;
+
+// No colour and no width from the caller's terminal, so outputs are fixed.
+const veltrane::program_test::Env kPlain = {{"COLUMNS", std::nullopt}, {"NO_COLOR", "1"}};
+
+veltrane::program_test::Env plain(const veltrane::program_test::Env& env = {}) {
+  veltrane::program_test::Env all = kPlain;
+  all.insert(all.end(), env.begin(), env.end());
+  return all;
 }
 
-common::ProcessOutput run(std::vector<std::string> argv,
-                          std::vector<std::pair<std::string, std::optional<std::string>>> env = {},
-                          const std::string& cwd = "") {
-  common::Command command;
-  command.argv = std::move(argv);
-  command.cwd = cwd;
-  command.env = {{"GIT_DIFF_PATH_TOTAL", std::nullopt}, {"OSC1717", std::nullopt},
-                 {"COLUMNS", std::nullopt}, {"NO_COLOR", "1"}};
-  command.env.insert(command.env.end(), env.begin(), env.end());
-  auto out = common::run_process(command);
-  if (!out) {
-    ADD_FAILURE() << out.error().message();
-    return {};
-  }
-  return std::move(*out);
+veltrane::program_test::Ran veltrane(std::vector<std::string> args, const veltrane::program_test::Env& env = {}) {
+  return veltrane::program_test::veltrane(std::move(args), plain(env));
 }
 
-common::ProcessOutput veltrane(std::vector<std::string> args,
-                               std::vector<std::pair<std::string, std::optional<std::string>>> env = {}) {
-  args.insert(args.begin(), program());
-  return run(std::move(args), std::move(env));
+veltrane::program_test::Ran run(std::vector<std::string> argv, const veltrane::program_test::Env& env = {},
+                           const std::string& cwd = "") {
+  return veltrane::program_test::run(std::move(argv), plain(env), cwd);
 }
 
 class DiffRoads : public ::testing::Test {
@@ -59,7 +51,7 @@ TEST_F(DiffRoads, JsonDocumentOfATextPair) {
   const auto a = file("a.rs", kBefore);
   const auto b = file("b.rs", kAfter);
   const auto out = veltrane({a, b, "--mode", "json"});
-  EXPECT_EQ(out.status.code, 0) << out.err;
+  EXPECT_EQ(out.status, 0) << out.err;
   EXPECT_EQ(out.err, "");
   ASSERT_TRUE(out.out.starts_with("{\n  \"before\": {\n    \"path\": \"" + a + "\",\n    \"language\": \"Rust\",\n"))
       << out.out;
@@ -68,8 +60,8 @@ TEST_F(DiffRoads, JsonDocumentOfATextPair) {
   EXPECT_NE(after, std::string::npos);
   EXPECT_EQ(residual + std::string("\n  \"large_residual\": false\n}\n").size(), out.out.size());
   EXPECT_NE(out.out.find("\"operation\": \"insert\""), std::string::npos);
-  EXPECT_EQ(veltrane({a, b, "--mode", "json", "--exit-code"}).status.code, 1);
-  EXPECT_EQ(veltrane({a, a, "--mode", "json", "--exit-code"}).status.code, 0);
+  EXPECT_EQ(veltrane({a, b, "--mode", "json", "--exit-code"}).status, 1);
+  EXPECT_EQ(veltrane({a, a, "--mode", "json", "--exit-code"}).status, 0);
 }
 
 TEST_F(DiffRoads, JsonOfIdenticalAndBinaryPairs) {
@@ -81,7 +73,7 @@ TEST_F(DiffRoads, JsonOfIdenticalAndBinaryPairs) {
             "  \"large_residual\": false,\n  \"summary\": \"no_changes\"\n}\n");
   const auto bin = file("x.bin", "\xFF\xFE\xFD");
   const auto binary = veltrane({bin, a, "--mode", "json", "--exit-code"});
-  EXPECT_EQ(binary.status.code, 1);
+  EXPECT_EQ(binary.status, 1);
   EXPECT_EQ(binary.out,
             "{\n  \"before\": {\n    \"path\": \"" + bin + "\",\n    \"language\": null,\n    \"hunks\": []\n  },\n"
             "  \"after\": {\n    \"path\": \"" + a + "\",\n    \"language\": null,\n    \"hunks\": []\n  },\n"
@@ -89,7 +81,7 @@ TEST_F(DiffRoads, JsonOfIdenticalAndBinaryPairs) {
   // A path that JSON cannot carry is an error, with nothing on stdout.
   const auto bad = file("caf\xE9.txt", "one\n");
   const auto refused = veltrane({bad, a, "--mode", "json"});
-  EXPECT_EQ(refused.status.code, 2);
+  EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(refused.out, "");
   EXPECT_EQ(refused.err, "veltrane: path contains invalid UTF-8 characters\n");
 }
@@ -99,7 +91,7 @@ TEST_F(DiffRoads, SideBySideAndItsFallback) {
   const auto a = file("a.txt", kBefore);
   const auto b = file("b.txt", kAfter);
   const auto wide = veltrane({a, b, "--headless", "--layout", "side-by-side", "--width", "160"});
-  EXPECT_EQ(wide.status.code, 0) << wide.err;
+  EXPECT_EQ(wide.status, 0) << wide.err;
   EXPECT_NE(wide.out.find("2  ~     let x = 1;"), std::string::npos) << wide.out;
   const std::size_t row = wide.out.find("2  ~     let x = 1;");
   const std::size_t end = wide.out.find('\n', row);
@@ -114,12 +106,12 @@ TEST_F(DiffRoads, SideBySideAndItsFallback) {
 TEST_F(DiffRoads, SideBySideExitStatusFollowsTheBytes) {
   const auto a = file("a.txt", kBefore);
   const auto same = veltrane({a, a, "--headless", "--layout", "side-by-side", "--width", "100", "--exit-code"});
-  EXPECT_EQ(same.status.code, 0);
+  EXPECT_EQ(same.status, 0);
   EXPECT_TRUE(same.out.starts_with("No changes - files are identical\n\n── before: ")) << same.out;
   // A byte-order mark decodes to text that shows alike, but the bytes differ.
   const auto bom = file("bom.rs", std::string("\xEF\xBB\xBF") + kBefore);
   const auto marked = veltrane({a, bom, "--headless", "--layout", "auto", "--width", "200", "--exit-code"});
-  EXPECT_EQ(marked.status.code, 1);
+  EXPECT_EQ(marked.status, 1);
 }
 
 TEST_F(DiffRoads, AnnotationRecordsWhenNegotiated) {
@@ -127,7 +119,7 @@ TEST_F(DiffRoads, AnnotationRecordsWhenNegotiated) {
   const auto b = file("b.txt", kAfter);
   const auto out = veltrane({a, b, "--headless", "--layout", "side-by-side", "--width", "100"},
                             {{"OSC1717", "V2, V1"}});
-  EXPECT_EQ(out.status.code, 0) << out.err;
+  EXPECT_EQ(out.status, 0) << out.err;
   const std::string f = "\x1b]1717;1;f;;;" + b + "\x1b\\";
   ASSERT_TRUE(out.out.starts_with("\x1b]1717;1\x1b\\" + f + "── before: ")) << out.out;
   // Line 2 changed; line 4 of the after side is new.
@@ -208,7 +200,7 @@ TEST(GitExternalDiff, EveryChangedFileGetsADiff) {
     std::vector<std::pair<std::string, std::optional<std::string>>> env;
     if (i == 0) env.emplace_back("GIT_EXTERNAL_DIFF", program());
     const auto out = run(ways[i], env, repo.string());
-    EXPECT_EQ(out.status.code, 0) << out.err;
+    EXPECT_EQ(out.status, 0) << out.err;
     EXPECT_EQ(out.err, "");
     EXPECT_EQ(out.out, expected) << i;
   }

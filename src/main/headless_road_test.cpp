@@ -17,6 +17,7 @@
 
 #include "common/panic.h"
 #include "common/process.h"
+#include "main/program_test_util.h"
 #include "main/run.h"
 #include "tui/app/diff_computation.h"
 
@@ -28,16 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 
 
-std::string program() {
-  const char* bin = std::getenv("VELTRANE_BIN");
-  // Absolute: the runs below change their working directory.
-  return fs::absolute(fs::path(bin != nullptr ? bin : "build/bin") / "veltrane").string();
-}
-
-struct Ran {
-  int status = -1;
-  std::string out, err;
-};
+using program_test::program;
+using program_test::Ran;
 
 class HeadlessRoad : public ::testing::Test {
  protected:
@@ -59,25 +52,12 @@ class HeadlessRoad : public ::testing::Test {
 
   // The program with a clean environment for annotation records, git's form
   // and the configuration file.
-  Ran veltrane(std::vector<std::string> args,
-               std::vector<std::pair<std::string, std::optional<std::string>>> env = {}) {
-    common::Command command;
-    command.argv = {program()};
-    command.argv.insert(command.argv.end(), args.begin(), args.end());
-    command.cwd = dir_.string();
-    command.env = {{"GIT_DIFF_PATH_TOTAL", std::nullopt},
-                   {"OSC1717", std::nullopt},
-                   {"NO_COLOR", std::nullopt},
-                   {"VELTRANE_BACKTRACE", std::nullopt},
-                   {"VELTRANE_CONFIG", (dir_ / "config.toml").string()}};
-    command.env.insert(command.env.end(), env.begin(), env.end());
-    auto result = common::run_process(command);
-    if (!result) {
-      ADD_FAILURE() << result.error().message();
-      return {};
-    }
-    EXPECT_EQ(result->status.signal, 0);
-    return {result->status.code, result->out, result->err};
+  Ran veltrane(std::vector<std::string> args, const program_test::Env& env = {}) {
+    program_test::Env all = {{"NO_COLOR", std::nullopt},
+                             {"VELTRANE_BACKTRACE", std::nullopt},
+                             {"VELTRANE_CONFIG", (dir_ / "config.toml").string()}};
+    all.insert(all.end(), env.begin(), env.end());
+    return program_test::veltrane(std::move(args), all, dir_.string());
   }
 
   fs::path dir_;

@@ -10,37 +10,15 @@
 
 #include <gtest/gtest.h>
 
-#include "common/process.h"
+#include "main/program_test_util.h"
 
 extern char** environ;
 
 namespace {
 
-std::string program() {
-  const char* bin = std::getenv("VELTRANE_BIN");
-  return std::string(bin != nullptr ? bin : "build/bin") + "/veltrane";
-}
-
-struct Ran {
-  int status;
-  std::string out, err;
-};
-
-Ran veltrane(std::vector<std::string> args,
-             std::vector<std::pair<std::string, std::optional<std::string>>> env = {}) {
-  common::Command command;
-  command.argv = {program()};
-  command.argv.insert(command.argv.end(), args.begin(), args.end());
-  command.env = {{"GIT_DIFF_PATH_TOTAL", std::nullopt}, {"OSC1717", std::nullopt}};
-  command.env.insert(command.env.end(), env.begin(), env.end());
-  auto result = common::run_process(command);
-  if (!result) {
-    ADD_FAILURE() << result.error().message();
-    return {};
-  }
-  EXPECT_EQ(result->status.signal, 0);
-  return {result->status.code, result->out, result->err};
-}
+using veltrane::program_test::program;
+using veltrane::program_test::Ran;
+using veltrane::program_test::veltrane;
 
 TEST(Program, HelpAndVersionGoToStdout) {
   const Ran version = veltrane({"--version"});
