@@ -17,6 +17,7 @@ extern char** environ;
 namespace {
 
 using veltrane::program_test::program;
+using veltrane::program_test::closed_stdout;
 using veltrane::program_test::Ran;
 using veltrane::program_test::veltrane;
 
@@ -90,47 +91,6 @@ TEST(Program, ControlCharactersNeverReachTheTerminal) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("\\x1b]2;owned\\x07"), std::string::npos) << run.err;
-}
-
-// Runs veltrane with a standard output pipe whose reader is already gone.
-Ran closed_stdout(std::vector<std::string> args) {
-  int fds[2];
-  EXPECT_EQ(pipe(fds), 0);
-  close(fds[0]);
-  int err_fds[2];
-  EXPECT_EQ(pipe(err_fds), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err_fds[1], 2);
-  posix_spawn_file_actions_addclose(&actions, err_fds[0]);
-  // The test runner may ignore SIGPIPE; the program must not rely on either.
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t pipe_signal;
-  sigemptyset(&pipe_signal);
-  sigaddset(&pipe_signal, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attr, &pipe_signal);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-  std::string path = program();
-  std::vector<char*> argv = {path.data()};
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  EXPECT_EQ(posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  close(fds[1]);
-  close(err_fds[1]);
-  Ran run{-1, "", ""};
-  char buffer[4096];
-  for (ssize_t n; (n = read(err_fds[0], buffer, sizeof buffer)) > 0;) run.err.append(buffer, n);
-  close(err_fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
 }
 
 TEST(Program, ClosedPipeExitsZeroSilently) {
