@@ -107,18 +107,20 @@ std::vector<Piece> SideLines::pieces(std::size_t line, bool color) const {
   return out;
 }
 
-void paint_pieces(std::string& out, std::span<const Piece> pieces) {
-  for (const Piece& piece : pieces) {
-    if (!piece.color) {
-      out += piece.text;
-      continue;
-    }
-    out += "\x1b[";
-    out += *piece.color;
-    out += 'm';
-    out += piece.text;
-    out += "\x1b[0m";
+void paint_piece(std::string& out, std::string_view text, std::optional<std::string_view> color) {
+  if (!color) {
+    out += text;
+    return;
   }
+  out += "\x1b[";
+  out += *color;
+  out += 'm';
+  out += text;
+  out += "\x1b[0m";
+}
+
+void paint_pieces(std::string& out, std::span<const Piece> pieces) {
+  for (const Piece& piece : pieces) paint_piece(out, piece.text, piece.color);
 }
 
 }  // namespace tui::headless

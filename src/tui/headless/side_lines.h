@@ -66,6 +66,9 @@ struct SideLines {
   std::vector<Piece> pieces(std::size_t line, bool color) const;
 };
 
+// Appends `text`, wrapped in its SGR sequence when it has a colour.
+void paint_piece(std::string& out, std::string_view text, std::optional<std::string_view> color);
+
 // Appends the pieces, each painted one wrapped in its SGR sequence.
 void paint_pieces(std::string& out, std::span<const Piece> pieces);
 

@@ -136,7 +136,7 @@ std::vector<std::string> Half::rows(std::size_t line, bool color) const {
     } else {
       push_spaces(cell, gutter_digits + 4);
     }
-    paint_pieces(cell, wrapped[k].pieces);
+    for (const auto& slice : wrapped[k].pieces) paint_piece(cell, slice.text, slice.piece->color);
     const std::size_t short_by = width > wrapped[k].width ? width - wrapped[k].width : 0;
     if (!tag.empty()) {
       if (k == 0) {
