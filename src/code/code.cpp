@@ -80,6 +80,21 @@ const char* read_whole(void* payload, std::uint32_t byte_index, TSPoint, std::ui
   return text->data() + byte_index;
 }
 
+struct ParseProgress {
+  std::uint64_t calls_left = 0;
+  std::chrono::steady_clock::time_point deadline;
+};
+
+// The runtime asks once per this many of its operations.
+constexpr std::uint64_t kOperationsPerProgressCall = 100;
+
+bool stop_parse(TSParseState* state) {
+  auto* progress = static_cast<ParseProgress*>(state->payload);
+  if (progress->calls_left == 0) return true;
+  --progress->calls_left;
+  return std::chrono::steady_clock::now() > progress->deadline;
+}
+
 struct ParserDelete {
   void operator()(TSParser* p) const { ts_parser_delete(p); }
 };
@@ -193,7 +208,16 @@ common::Result<std::string> read_text(const std::string& path) {
   return std::move(*text);
 }
 
-void Code::parse(TSParser* parser) {
+ParseBudget parse_budget(std::size_t bytes) {
+  using namespace std::chrono_literals;
+  // Generous: a sound parse runs at megabytes a second even in a
+  // sanitizer build on a busy machine.
+  return {std::uint64_t{kMaxTreeNodes} * 20, 2s + std::chrono::microseconds(bytes * 10)};
+}
+
+void Code::parse(TSParser* parser) { parse(parser, parse_budget(text.size())); }
+
+void Code::parse(TSParser* parser, const ParseBudget& budget) {
   const TSLanguage* grammar = language::grammar(this->language());
   if (!grammar) return;
   std::uint32_t abi = ts_language_abi_version(grammar);
@@ -204,7 +228,12 @@ void Code::parse(TSParser* parser) {
   ts_parser_reset(parser);
   std::string_view whole = text;
   TSInput input{&whole, read_whole, TSInputEncodingUTF8, nullptr};
-  Tree parsed(ts_parser_parse(parser, nullptr, input));
+  ParseProgress progress{budget.operations / kOperationsPerProgressCall,
+                         std::chrono::steady_clock::now() + budget.time};
+  const TSParseOptions options{&progress, stop_parse};
+  Tree parsed(ts_parser_parse_with_options(parser, nullptr, input, options));
+  // A stopped parse keeps its stacks for resuming; they may be large.
+  if (!parsed) ts_parser_reset(parser);
   if (parsed) {
     TSNode root = parsed.root_node();
     Language lang = this->language();

@@ -2,7 +2,9 @@
 // grammar accepted it, and the node metadata derived from that tree.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +22,18 @@ namespace code {
 // Trees with more nodes than this are not trusted to stay cheap for the
 // later stages; such a side is diffed by lines.
 inline constexpr std::uint32_t kMaxTreeNodes = 300000;
+
+// How far a parse may go before it is given up as one that will not end
+// in reasonable time or memory (some grammars' error recovery can run away
+// on small malformed inputs). Operations are the runtime's parse steps.
+struct ParseBudget {
+  std::uint64_t operations = 0;
+  std::chrono::steady_clock::duration time{};
+};
+
+// The budget for a text of `bytes` bytes: steps a few times the node
+// ceiling, time growing with the size.
+ParseBudget parse_budget(std::size_t bytes);
 
 // An owned tree-sitter tree; empty when there is none.
 class Tree {
@@ -61,8 +75,10 @@ struct Code {
   static common::Result<Code> from_file(const std::string& path);
 
   // Replaces `tree` with a parse of `text` by the language's grammar, or
-  // none when the parse is rejected; does nothing without a grammar.
+  // none when the parse is rejected or runs past its budget; does nothing
+  // without a grammar.
   void parse(TSParser* parser);
+  void parse(TSParser* parser, const ParseBudget& budget);
 
   Language language() const { return metadata.language.value_or(Language::Unknown); }
 };

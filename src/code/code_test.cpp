@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -201,6 +202,40 @@ TEST(Parse, NodeCeiling) {
   Code below = Code::parse_only(json_array(149998, false), Language::JSON);
   ASSERT_TRUE(below.tree);
   EXPECT_EQ(ts_node_descendant_count(below.tree.root_node()), kMaxTreeNodes - 1);
+}
+
+TEST(Parse, StopsAtItsBudget) {
+  using namespace std::chrono_literals;
+  const std::string text = json_array(20000, true);
+  TSParser* parser = ts_parser_new();
+  Code code = Code::parse_only(text, Language::JSON);
+  ASSERT_TRUE(code.tree);
+  struct Case {
+    const char* what;
+    ParseBudget budget;
+    bool tree;
+  } cases[] = {
+      {"enough", {1u << 24, 60s}, true},
+      {"too few steps", {1000, 60s}, false},
+      {"no time", {1u << 24, 0s}, false},
+  };
+  for (const auto& c : cases) {
+    code.parse(parser, c.budget);
+    EXPECT_EQ(static_cast<bool>(code.tree), c.tree) << c.what;
+  }
+  // A stopped parse leaves nothing behind for the next one to resume.
+  code.parse(parser, cases[0].budget);
+  ASSERT_TRUE(code.tree);
+  EXPECT_EQ(ts_node_end_byte(code.tree.root_node()), text.size());
+  ts_parser_delete(parser);
+}
+
+TEST(Parse, BudgetCoversTheNodeCeilingAndGrowsWithTheText) {
+  const ParseBudget small = parse_budget(0), large = parse_budget(10 << 20);
+  EXPECT_GE(small.operations, std::uint64_t{kMaxTreeNodes} * 4);
+  EXPECT_EQ(small.operations, large.operations);
+  EXPECT_GE(small.time, std::chrono::seconds(1));
+  EXPECT_GT(large.time, small.time + std::chrono::seconds(60));
 }
 
 TEST(Parse, ReparseReplacesTheTree) {
