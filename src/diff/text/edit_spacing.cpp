@@ -22,22 +22,22 @@ std::optional<std::string_view> row_text(const text_range::SourceText& source,
   return source.text.substr(source.line_starts[row], lengths[row]);
 }
 
-std::vector<char32_t> decode_row(std::string_view text) {
+std::vector<char32_t> decode_row(std::string_view text, std::vector<std::size_t>& starts) {
   std::vector<char32_t> out;
   out.reserve(text.size());
+  starts.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const DecodedChar ch = decode_char(text, i);
     out.push_back(ch.code);
+    starts.push_back(i);
     i += ch.length;
   }
   return out;
 }
 
-// Characters of `row` before byte `column` (all of them past its end).
-std::size_t chars_before(std::string_view row, std::size_t column) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < row.size() && i < column; ++count) i += decode_char(row, i).length;
-  return count;
+// Characters of a row before byte `column` (all of them past its end).
+std::size_t chars_before(std::span<const std::size_t> starts, std::size_t column) {
+  return static_cast<std::size_t>(std::lower_bound(starts.begin(), starts.end(), column) - starts.begin());
 }
 
 std::size_t leading_whitespace_bytes(std::string_view row) {
@@ -110,8 +110,15 @@ std::shared_ptr<const RowPair> RangeWalk::row_pair(std::size_t a, std::size_t b)
   auto pair = std::make_shared<RowPair>();
   pair->walked_row = a;
   pair->other_row = b;
-  if (auto text = row_text(walked_text, walked_row_lengths, a)) pair->walked = decode_row(*text);
-  if (auto text = row_text(other_text, other_row_lengths, b)) pair->other = decode_row(*text);
+  const std::string_view w_text = row_text(walked_text, walked_row_lengths, a).value_or("");
+  const std::string_view o_text = row_text(other_text, other_row_lengths, b).value_or("");
+  if (row_text(walked_text, walked_row_lengths, a)) pair->walked = decode_row(w_text, pair->walked_starts);
+  if (row_text(other_text, other_row_lengths, b)) pair->other = decode_row(o_text, pair->other_starts);
+  const std::size_t shorter_bytes = std::min(w_text.size(), o_text.size());
+  while (pair->byte_prefix < shorter_bytes && w_text[pair->byte_prefix] == o_text[pair->byte_prefix]) {
+    ++pair->byte_prefix;
+  }
+  pair->leading_white_space = std::max(leading_whitespace_bytes(w_text), leading_whitespace_bytes(o_text));
   pair->walked_present = pair->walked.has_value();
   pair->other_present = pair->other.has_value();
   static const std::vector<char32_t> kEmpty;
@@ -170,14 +177,12 @@ TextOperation decide_move(RangeWalk& walk, TSNode n, TSNode p, const TextRange& 
       er > sr && Position{psr, psc} < start_of(walk.partner_range);
 
   const auto rows = walk.row_pair(sr, psr);
-  const std::string_view w_text =
-      row_text(walk.walked_text, walk.walked_row_lengths, sr).value_or("");
-  const std::string_view o_text =
-      row_text(walk.other_text, walk.other_row_lengths, psr).value_or("");
   const std::size_t len_w = rows->walked ? rows->walked->size() : 0;
   const std::size_t len_o = rows->other ? rows->other->size() : 0;
-  const std::size_t sc_c = chars_before(w_text, sc), psc_c = chars_before(o_text, psc);
-  const std::size_t ec_c = chars_before(w_text, ec_star), pec_c = chars_before(o_text, pec_star);
+  const std::size_t sc_c = chars_before(rows->walked_starts, sc);
+  const std::size_t psc_c = chars_before(rows->other_starts, psc);
+  const std::size_t ec_c = chars_before(rows->walked_starts, ec_star);
+  const std::size_t pec_c = chars_before(rows->other_starts, pec_star);
 
   const bool tails_equal = rows->walked_present && rows->other_present && len_w >= sc_c &&
                            len_o >= psc_c && len_w - sc_c == len_o - psc_c &&
@@ -203,13 +208,7 @@ TextOperation decide_move(RangeWalk& walk, TSNode n, TSNode p, const TextRange& 
     moved = before_current || (sc != psc && psr != sr && !same);
   } else {
     const bool anchored = er > sr && (psr == sr || same_in_row);
-    std::size_t byte_prefix = 0;
-    while (byte_prefix < w_text.size() && byte_prefix < o_text.size() &&
-           w_text[byte_prefix] == o_text[byte_prefix]) {
-      ++byte_prefix;
-    }
-    if (opts.paint_displaced_moves && psr != sr &&
-        byte_prefix <= std::max(leading_whitespace_bytes(w_text), leading_whitespace_bytes(o_text))) {
+    if (opts.paint_displaced_moves && psr != sr && rows->byte_prefix <= rows->leading_white_space) {
       moved = before_current || (sc != psc && !anchored);
     } else {
       const std::size_t prefix = rows->prefix;
@@ -228,9 +227,10 @@ TextOperation decide_move(RangeWalk& walk, TSNode n, TSNode p, const TextRange& 
         static const std::vector<char32_t> kEmpty;
         const auto& w = rows->walked ? *rows->walked : kEmpty;
         const auto& o = rows->other ? *rows->other : kEmpty;
-        const std::size_t ws = std::max(leading_whitespace_chars(w), leading_whitespace_chars(o));
-        bool unique = sr == psr && sfx > 0 && prefix > ws && w.size() <= kMaxUniquenessRow &&
-                      o.size() <= kMaxUniquenessRow && sc_c < ec_c && ec_c <= w.size() &&
+        bool unique = sr == psr && sfx > 0 && w.size() <= kMaxUniquenessRow &&
+                      o.size() <= kMaxUniquenessRow &&
+                      prefix > std::max(leading_whitespace_chars(w), leading_whitespace_chars(o)) &&
+                      sc_c < ec_c && ec_c <= w.size() &&
                       psc_c < pec_c && pec_c <= o.size() && ec_c - sc_c == pec_c - psc_c;
         if (unique) {
           std::span<const char32_t> run(w.data() + sc_c, ec_c - sc_c);

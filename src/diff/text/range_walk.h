@@ -35,8 +35,14 @@ struct RowPair {
   std::optional<std::vector<char32_t>> other;
   std::size_t walked_row = 0;
   std::size_t other_row = 0;
+  // Byte offset of each character, so that a column's character index is
+  // a search rather than a scan of the row for every node on it.
+  std::vector<std::size_t> walked_starts;
+  std::vector<std::size_t> other_starts;
   std::size_t prefix = 0;  // equal leading characters
   std::size_t suffix = 0;  // equal trailing characters, at most the shorter row
+  std::size_t byte_prefix = 0;  // equal leading bytes
+  std::size_t leading_white_space = 0;  // bytes, the larger of the two rows'
   bool walked_present = false;
   bool other_present = false;
 };
