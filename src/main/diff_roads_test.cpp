@@ -206,4 +206,29 @@ TEST(GitExternalDiff, EveryChangedFileGetsADiff) {
   }
 }
 
+// In a modify/delete conflict git hands the unmerged path over alone; the
+// diff must go on to the next file rather than stop git.
+TEST(GitExternalDiff, UnmergedPathIsNamedAndTheDiffGoesOn) {
+  GitSandbox sandbox;
+  const auto repo = sandbox.init_repo();
+  write_file(repo / "conflict.txt", "one\n");
+  write_file(repo / "later.txt", "a\n");
+  GitSandbox::git(repo, {"add", "."});
+  GitSandbox::git(repo, {"commit", "-q", "-m", "start"});
+  GitSandbox::git(repo, {"checkout", "-q", "-b", "other"});
+  GitSandbox::git(repo, {"rm", "-q", "conflict.txt"});
+  GitSandbox::git(repo, {"commit", "-q", "-m", "delete"});
+  GitSandbox::git(repo, {"checkout", "-q", "-"});
+  write_file(repo / "conflict.txt", "two\n");
+  GitSandbox::git(repo, {"commit", "-q", "-am", "modify"});
+  run({"git", "merge", "-q", "other"}, {}, repo.string());  // fails: the conflict
+  write_file(repo / "later.txt", "b\n");
+
+  const auto out = run({"git", "-c", "diff.external=" + program(), "diff"}, {}, repo.string());
+  EXPECT_EQ(out.status, 0) << out.err;
+  EXPECT_EQ(out.err, "");
+  EXPECT_NE(out.out.find("* Unmerged path conflict.txt\n"), std::string::npos) << out.out;
+  EXPECT_NE(out.out.find("=== after: later.txt ==="), std::string::npos) << out.out;
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include "main/run_binary.h"
 #include "main/text_options.h"
 #include "tui/headless/pair.h"
+#include "tui/headless/printable.h"
 #include "tui/headless/run.h"
 #include "tui/headless/side_by_side/terminal_width.h"
 #include "tui/headless/write_stdout.h"
@@ -124,6 +125,11 @@ common::Result<int> text_road(const Args& args, Road road) {
 
 common::Result<int> run(const Args& args) {
   if (args.command) return run_command(*args.command);
+  // git hands an unmerged path over alone, with nothing to compare; its own
+  // diff prints this line for one.
+  if (args.paths.size() == 1 && std::getenv("GIT_DIFF_PATH_TOTAL") != nullptr) {
+    return print(fmt::format("* Unmerged path {}\n", tui::headless::printable_path(args.paths[0])));
+  }
   if (auto count = check_path_count(args.paths.size()); !count) {
     return common::fail(std::move(count.error()));
   }
