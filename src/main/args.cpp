@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "common/panic.h"
 #include "main/value_parsers.h"
+#include "tui/headless/side_by_side/terminal_width.h"
 
 namespace veltrane {
 
@@ -36,6 +39,16 @@ constexpr std::string_view kMaximal[] = {"maximal", "full"};
 
 std::expected<void, std::string> check_unsigned(std::string_view option, std::string_view value) {
   if (auto n = parse_unsigned(value); !n) return std::unexpected(invalid_value(option, value, n.error()));
+  return {};
+}
+
+std::expected<void, std::string> check_width(std::string_view option, std::string_view value) {
+  using tui::headless::side_by_side::kMaxWidth;
+  const auto n = parse_unsigned(value);
+  if (!n) return std::unexpected(invalid_value(option, value, n.error()));
+  if (*n > kMaxWidth) {
+    return std::unexpected(invalid_value(option, value, fmt::format("must be at most {}", kMaxWidth)));
+  }
   return {};
 }
 
@@ -125,7 +138,7 @@ constexpr Option kOptions[] = {
     {.id = "width",
      .name = "width",
      .value_name = "N",
-     .check = check_unsigned,
+     .check = check_width,
      .help = "The width to lay headless output out in, in columns. Without it: `$COLUMNS`, then "
              "the terminal's width (stdout's, else the controlling terminal's). Read only by "
              "`--layout`"},

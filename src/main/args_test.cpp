@@ -114,6 +114,8 @@ TEST(Args, UsageErrorsExitTwoWithTheirMessage) {
       {{"--width", "99999999999999999999"},
        "error: invalid value '99999999999999999999' for '--width <N>': number too large to fit in "
        "target type"},
+      {{"--width", "4294967295", "a", "b"},
+       "error: invalid value '4294967295' for '--width <N>': must be at most 10000"},
       {{"--context"}, "error: a value is required for '--context <N>' but none was supplied"},
       // A separate word starting with "-" is an argument of its own.
       {{"--context", "-1"}, "error: a value is required for '--context <N>' but none was supplied"},

@@ -43,7 +43,9 @@ std::optional<std::size_t> parse_columns(std::string_view value) {
   std::size_t width = 0;
   const char* end = value.data() + value.size();
   const auto [ptr, ec] = std::from_chars(value.data(), end, width);
-  if (value.empty() || ec != std::errc() || ptr != end || width == 0) return std::nullopt;
+  if (value.empty() || ec != std::errc() || ptr != end || width == 0 || width > kMaxWidth) {
+    return std::nullopt;
+  }
   return width;
 }
 

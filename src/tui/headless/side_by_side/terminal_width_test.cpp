@@ -15,6 +15,7 @@ TEST(TerminalWidth, ColumnsValues) {
       {"0", std::nullopt}, {"+", std::nullopt},     {"", std::nullopt},
       {"-5", std::nullopt}, {"80x", std::nullopt},  {"8 0", std::nullopt},
       {"++1", std::nullopt}, {"99999999999999999999999", std::nullopt}, {"8\xFF", std::nullopt},
+      {"10000", 10000},      {"10001", std::nullopt},  {"4294967295", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_columns(c.value), c.width) << c.value;
 }
