@@ -181,26 +181,43 @@ std::string_view encoding_name(std::string_view bytes) {
   return "UTF-8";
 }
 
-common::Result<std::string> read_text(const std::string& path) {
-  std::string shown = unicode::lossy_utf8(path);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+common::Result<std::string> read_bytes(const std::string& path, std::size_t stream_limit) {
+  const std::string shown = unicode::lossy_utf8(path);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return common::fail_os(fmt::format("Failed to read file {}", shown), errno);
   std::string bytes;
-  if (struct stat st; ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+  std::size_t limit = SIZE_MAX;
+  if (struct stat st; ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     bytes.reserve(static_cast<std::size_t>(st.st_size));
+  } else {
+    limit = stream_limit;
+  }
   char buf[1 << 16];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int err = errno;
+      const int err = errno;
       ::close(fd);
       return common::fail_os(fmt::format("Failed to read file {}", shown), err);
     }
     if (n == 0) break;
+    if (static_cast<std::size_t>(n) > limit - bytes.size()) {
+      ::close(fd);
+      return common::fail(fmt::format("Failed to read file {}: not a regular file, and longer than {} bytes",
+                                      shown, limit));
+    }
     bytes.append(buf, static_cast<std::size_t>(n));
   }
   ::close(fd);
+  return bytes;
+}
+
+common::Result<std::string> read_text(const std::string& path) {
+  auto read = read_bytes(path);
+  if (!read) return std::unexpected(std::move(read.error()));
+  const std::string& bytes = *read;
+  const std::string shown = unicode::lossy_utf8(path);
   auto text = decode_text(bytes);
   if (!text)
     return common::fail(

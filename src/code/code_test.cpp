@@ -96,6 +96,16 @@ TEST_F(ReadText, Errors) {
   EXPECT_EQ(Code::from_file(bad).error().message(), "Failed to read file " + bad + ": not valid UTF-8 text");
 }
 
+TEST_F(ReadText, EndlessInputsStopAtTheLimit) {
+  auto zero = read_bytes("/dev/zero", 1 << 20);
+  ASSERT_FALSE(zero);
+  EXPECT_EQ(zero.error().message(), "Failed to read file /dev/zero: not a regular file, and longer than 1048576 bytes");
+  EXPECT_EQ(read_bytes("/dev/null", 1).value(), "");
+  // The limit is for streams: a regular file is read whole.
+  std::string big = write("big.txt", std::string(100, 'x'));
+  EXPECT_EQ(read_bytes(big, 10).value().size(), 100u);
+}
+
 TEST_F(ReadText, FromFileKeepsPathLanguageAndMark) {
   std::string empty = write("empty.rs", "");
   auto e = Code::from_file(empty);

@@ -24,6 +24,8 @@ SharedValue<std::string> CONFIG_ERROR;
 namespace {
 
 constexpr std::size_t MAX_RECENT_PAIRS = 9;
+// Far above any real settings file; anything longer is not one.
+constexpr std::size_t MAX_CONFIG_BYTES = 1 << 20;
 constexpr int TEMP_ATTEMPTS = 100;
 
 std::string path_text(const fs::path& path) { return common::lossy_utf8(path.native()); }
@@ -66,7 +68,7 @@ bool write_all(int fd, std::string_view text) {
 std::expected<std::string, ConfigError> read_all(int fd) {
   std::string text;
   char buffer[16384];
-  for (;;) {
+  while (text.size() <= MAX_CONFIG_BYTES) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -75,6 +77,7 @@ std::expected<std::string, ConfigError> read_all(int fd) {
     if (n == 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
   }
+  if (text.size() > MAX_CONFIG_BYTES) return std::unexpected(ConfigError::LoadFile);
   if (!common::is_valid_utf8(text)) return std::unexpected(ConfigError::ReadFile);
   return text;
 }
@@ -101,8 +104,11 @@ std::expected<void, ConfigError> write_new(const fs::path& path, const ThemeConf
   return {};
 }
 
+// Only a regular file of bounded size is a configuration: a device would
+// be read forever and a FIFO would block the opening. Opened without
+// blocking so that a FIFO can be refused.
 std::expected<ThemeConfig, ConfigError> load(const fs::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno != ENOENT) return std::unexpected(ConfigError::LoadFile);
     ThemeConfig defaults;
@@ -110,6 +116,12 @@ std::expected<ThemeConfig, ConfigError> load(const fs::path& path) {
       return std::unexpected(created.error());
     }
     return defaults;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::uintmax_t>(st.st_size) > MAX_CONFIG_BYTES) {
+    ::close(fd);
+    return std::unexpected(ConfigError::LoadFile);
   }
   auto text = read_all(fd);
   ::close(fd);

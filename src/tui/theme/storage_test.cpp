@@ -99,6 +99,11 @@ TEST_F(StorageTest, LoadFailuresAreReportedAndTheFileKept) {
   ASSERT_LT(socket_path.native().size(), sizeof address.sun_path);
   std::strcpy(address.sun_path, socket_path.c_str());
   ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  // Reading it would block for ever without a writer.
+  fs::path fifo_path = root() / "fifo.toml";
+  ASSERT_EQ(::mkfifo(fifo_path.c_str(), 0600), 0);
+  fs::path big_path = root() / "big.toml";
+  write(big_path, "# " + std::string(1 << 20, 'x') + "\n");
 
   struct Case {
     fs::path path;
@@ -111,8 +116,11 @@ TEST_F(StorageTest, LoadFailuresAreReportedAndTheFileKept) {
       {root() / "range.toml", "wide_columns = 70000\n", "Bad TOML data"},
       {root() / "palette.toml", "[custom_palette]\ninsert_bg = \"#387d52\"\n", "Bad TOML data"},
       {root() / "latin1.toml", "syntax_theme = \"caf\xe9\"\n", "Failed to read configuration file"},
-      {dir_path, "", "Failed to read configuration file"},
+      {dir_path, "", "Failed to load configuration file"},
       {socket_path, "", "Failed to load configuration file"},
+      {fifo_path, "", "Failed to load configuration file"},
+      {"/dev/zero", "", "Failed to load configuration file"},
+      {big_path, "", "Failed to load configuration file"},
       {root() / "bad\xff-name.toml", "= 1\n", "Bad TOML data"},
   };
   for (const auto& c : cases) {
