@@ -110,7 +110,12 @@ std::expected<void, ConfigError> write_new(const fs::path& path, const ThemeConf
 std::expected<ThemeConfig, ConfigError> load(const fs::path& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    if (errno != ENOENT) return std::unexpected(ConfigError::LoadFile);
+    struct stat st;
+    // A dangling link is not a missing file: creating one would write
+    // wherever it points.
+    if (errno != ENOENT || ::lstat(path.c_str(), &st) == 0) {
+      return std::unexpected(ConfigError::LoadFile);
+    }
     ThemeConfig defaults;
     if (auto created = write_new(path, defaults); !created) {
       return std::unexpected(created.error());
@@ -203,8 +208,9 @@ std::optional<ThemeConfig> read_config(const fs::path& path) {
   }
   struct stat st;
   // A file that could not even be created: run on defaults and try again
-  // next time. Only a file that exists is reported, and then left alone.
-  if (::stat(path.c_str(), &st) != 0) return ThemeConfig{};
+  // next time. Only a file that exists (a dangling link counts) is
+  // reported, and then left alone.
+  if (::lstat(path.c_str(), &st) != 0) return ThemeConfig{};
   CONFIG_ERROR.set(fmt::format("{}: {}", path_text(path), error_text(config.error(), path)));
   return std::nullopt;
 }

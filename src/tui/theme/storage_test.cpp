@@ -284,6 +284,25 @@ TEST_F(StorageTest, LinksFollowedForPerUserFileOnly) {
   EXPECT_EQ(read(shared), "theme = \"Monokai\"\n");
 }
 
+TEST_F(StorageTest, DanglingLinkIsNeitherWrittenThroughNorReplaced) {
+  fs::create_directories(user_file().parent_path());
+  fs::create_directories(work());
+  for (const fs::path& link : {root() / "named.toml", user_file(), work() / ".veltrane.toml"}) {
+    const fs::path target = root() / ("target-of-" + link.filename().string());
+    fs::create_symlink(target, link);
+    if (link == root() / "named.toml") ::setenv("VELTRANE_CONFIG", link.c_str(), 1);
+    EXPECT_EQ(read_config(link), std::nullopt) << link;
+    EXPECT_EQ(CONFIG_ERROR.get(), link.string() + ": Failed to load configuration file");
+    save_theme(OverlayTheme::Monokai);
+    record_recent_pair("/b", "/a");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(target))) << target;
+    EXPECT_TRUE(fs::is_symlink(link)) << link;
+    EXPECT_EQ(leftovers(link.parent_path()), std::vector<fs::path>{}) << link;
+    fs::remove(link);
+    ::unsetenv("VELTRANE_CONFIG");
+  }
+}
+
 TEST_F(StorageTest, PermissionBitsAreKept) {
   fs::path path = root() / "c.toml";
   ::setenv("VELTRANE_CONFIG", path.c_str(), 1);
