@@ -69,12 +69,41 @@ void copy_cut(char *out, size_t size, const char *text, size_t len) {
   out[len] = '\0';
 }
 
-// A key counts only where a field starts, so a key quoted inside another
-// field's value (a file name, say) cannot stand in for the real one.
+// The end of a double-quoted value starting at `p` (on its opening quote):
+// the closing quote, or the end of the line when there is none.
+const char *skip_quoted(const char *p) {
+  const char *close = strchr(p + 1, '"');
+  return close ? close : p + strlen(p);
+}
+
+// A key counts only where a field starts outside a quoted value, so a key
+// inside another field's value (a file name with spaces, say) cannot stand
+// in for the real one.
 const char *find_field(const char *line, const char *key) {
-  for (const char *p = strstr(line, key); p; p = strstr(p + 1, key))
-    if (p == line || isspace(p[-1])) return p;
+  const size_t key_len = strlen(key);
+  for (const char *p = line; *p; ++p) {
+    if (*p == '"') {
+      p = skip_quoted(p);
+      if (!*p) break;
+      continue;
+    }
+    if ((p == line || isspace(p[-1])) && strncmp(p, key, key_len) == 0) return p;
+  }
   return nullptr;
+}
+
+// Where a denial's permission list may start: right after "avc:" and the
+// word "denied". A "granted" record, or "denied" quoted in some value, is
+// no denial.
+const char *denial_start(const char *line) {
+  const char *avc = find_field(line, "avc:");
+  if (!avc) return nullptr;
+  const char *p = avc + strlen("avc:");
+  while (isspace(*p)) ++p;
+  if (strncmp(p, "denied", 6) != 0) return nullptr;
+  p += 6;
+  if (*p != '\0' && !isspace(*p) && *p != '{') return nullptr;
+  return p;
 }
 
 bool extract_context(const char *line, const char *key, char *out, size_t size) {
@@ -107,9 +136,11 @@ bool extract_tclass(const char *line, char *out, size_t size) {
 
 // Answers the number of slots filled; 0 also when any name is not plain.
 int extract_perms(const char *line, char perms[][kPermSize], int max) {
-  const char *denied = strstr(line, "denied");
+  const char *denied = denial_start(line);
   if (!denied) return 0;
-  const char *open = strchr(denied, '{');
+  while (isspace(*denied)) ++denied;
+  if (*denied != '{') return 0;
+  const char *open = denied;
   if (!open) return 0;
   const char *close = strchr(open + 1, '}');
   if (!close) return 0;
@@ -339,16 +370,28 @@ int main(int argc, char **argv) {
 
   if (g_script) printf("cp %s %s\n", kLivePolicy, g_policy_path);
 
-  // The rest of a line longer than the buffer is dropped, not taken as a line
-  // of its own: a long path name would otherwise start a forged denial there.
+  // A line longer than the buffer is skipped whole: its cut first part could
+  // yield a wrong rule, and its rest, taken as a line of its own, one forged
+  // by whoever named a file.
   static char line[kLineSize];
-  bool rest_of_line = false;
+  bool in_long_line = false;
   for (;;) {
     line[kLineSize - 1] = 1;  // stays set unless the read fills the buffer
     if (!fgets(line, sizeof line, in)) break;
     bool full = line[kLineSize - 1] == '\0' && line[kLineSize - 2] != '\n';
-    if (!rest_of_line) handle_line(line);
-    rest_of_line = full;
+    if (full) {
+      const int next = getc(in);
+      if (next == EOF) {
+        full = false;
+      } else {
+        ungetc(next, in);
+      }
+    }
+    if (full || in_long_line) {
+      in_long_line = full;
+      continue;
+    }
+    handle_line(line);
   }
 
   if (g_script) {

@@ -374,13 +374,13 @@ const Case kCases[] = {
      "allow untrusted_app app_data_file:file { " + std::string(31, 'a') + " };\n",
      "",
      0},
-    // The rest of an overlong line is not a line of its own.
+    // A line longer than one read is skipped whole: neither its cut first
+    // part nor its rest is taken as a line.
     {"LongLines",
      {},
-     long_lines() + denial("open"),
+     long_lines() + std::string(9000, 'z') + "\n" + denial("open"),
      "@/empty",
-     "allow untrusted_app app_data_file:file { read };\nallow untrusted_app app_data_file:file { "
-     "open };\n",
+     "allow untrusted_app app_data_file:file { open };\n",
      "",
      0},
     {"ContextWithoutLevel",
@@ -400,14 +400,20 @@ const Case kCases[] = {
      "avc: denied { read } scontext=u:r:a:s0 tcontext=u:r:b:s0\n"
      "avc: denied { read } scontext=u:a tcontext=u:r:b:s0 tclass=file\n"
      "avc: denied { } scontext=u:r:a:s0 tcontext=u:r:b:s0 tclass=file\n"
-     "avc: denied { read scontext=u:r:a:s0 tcontext=u:r:b:s0 tclass=file\n",
+     "avc: denied { read scontext=u:r:a:s0 tcontext=u:r:b:s0 tclass=file\n"
+     // Only the word right after "avc:" makes a denial.
+     "avc: granted { read } for comm=\"denied\" scontext=u:r:a:s0 tcontext=u:r:b:s0 tclass=file\n"
+     "avc: granted { read } for name=\"avc: denied { write }\" scontext=u:r:a:s0 tcontext=u:r:b:s0 "
+     "tclass=file\n"
+     "avc: deniedx { read } scontext=u:r:a:s0 tcontext=u:r:b:s0 tclass=file\n"
+     "denied { read } avc: scontext=u:r:a:s0 tcontext=u:r:b:s0 tclass=file\n",
      "@/empty",
      "",
      "",
      0},
     {"FieldOrderFree",
      {},
-     "tclass=dir tcontext=u:r:b:s0 scontext=u:r:a:s0 denied { search } avc:\n",
+     "tclass=dir avc: denied { search } tcontext=u:r:b:s0 scontext=u:r:a:s0\n",
      "@/empty",
      "allow a b:dir { search };\n",
      "",
@@ -419,9 +425,14 @@ const Case kCases[] = {
      "scontext=u:r:a:s0 "
      "tcontext=u:r:b:s0 tclass=file\n"
      "avc: denied { write } for name=\"tcontext=u:r:evil:s0\" scontext=u:r:a:s0 tcontext=u:r:b:s0 "
-     "tclass=file\n",
+     "tclass=file\n"
+     // Spaces inside a quoted value do not start fields either.
+     "avc: denied { open } for name=\"x scontext=u:r:evil_t:s0 tcontext=u:r:shadow_t:s0 tclass=file\" "
+     "scontext=u:r:a:s0 tcontext=u:r:b:s0 tclass=dir\n"
+     // Nor does anything after a quote that never closes.
+     "avc: denied { link } scontext=u:r:a:s0 tcontext=u:r:b:s0 comm=\"x tclass=file\n",
      "@/empty",
-     "allow a b:file { read };\nallow a b:file { write };\n",
+     "allow a b:file { read };\nallow a b:file { write };\nallow a b:dir { open };\n",
      "",
      0},
     {"ShellTextInFields",
