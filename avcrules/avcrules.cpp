@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -47,6 +48,20 @@ Rule g_seen[kSeenMax];
 unsigned g_seen_hash[kSeenMax];
 int g_seen_count = 0;
 
+// What the fixed buffers could not hold, reported once at the end: a
+// silently missing rule would look like a policy that needs nothing more.
+struct Losses {
+  unsigned long rules = 0;        // distinct rules past the table's end
+  unsigned long perms = 0;        // permissions past a denial's slots
+  unsigned long names_cut = 0;    // types or classes cut to their field
+  unsigned long perms_cut = 0;    // permissions cut to their slot
+  unsigned long lists_cut = 0;    // braces' text cut to the work buffer
+  unsigned long long_lines = 0;   // denial lines longer than one read
+};
+Losses g_losses;
+// The current line's cuts, counted only if the line yields a rule.
+Losses g_line_losses;
+
 // The C locale's white space, fixed so bytes of 128 and above never count.
 bool isspace(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
@@ -63,10 +78,13 @@ bool is_name(const char *text, size_t len) {
   return true;
 }
 
-void copy_cut(char *out, size_t size, const char *text, size_t len) {
-  if (len > size - 1) len = size - 1;
+// Answers whether the text had to be cut.
+bool copy_cut(char *out, size_t size, const char *text, size_t len) {
+  const bool cut = len > size - 1;
+  if (cut) len = size - 1;
   memcpy(out, text, len);
   out[len] = '\0';
+  return cut;
 }
 
 // The end of a double-quoted value starting at `p` (on its opening quote):
@@ -119,7 +137,7 @@ bool extract_context(const char *line, const char *key, char *out, size_t size) 
   size_t len = 0;
   while (p[len] != '\0' && p[len] != ':' && !isspace(p[len])) ++len;
   if (!is_name(p, len)) return false;
-  copy_cut(out, size, p, len);
+  if (copy_cut(out, size, p, len)) ++g_line_losses.names_cut;
   return true;
 }
 
@@ -130,7 +148,7 @@ bool extract_tclass(const char *line, char *out, size_t size) {
   size_t len = 0;
   while (p[len] != '\0' && !isspace(p[len])) ++len;
   if (!is_name(p, len)) return false;
-  copy_cut(out, size, p, len);
+  if (copy_cut(out, size, p, len)) ++g_line_losses.names_cut;
   return true;
 }
 
@@ -145,16 +163,24 @@ int extract_perms(const char *line, char perms[][kPermSize], int max) {
   const char *close = strchr(open + 1, '}');
   if (!close) return 0;
   char work[kPermListSize];
-  copy_cut(work, sizeof work, open + 1, size_t(close - open - 1));
+  const bool list_cut = copy_cut(work, sizeof work, open + 1, size_t(close - open - 1));
 
   static const char kSeparators[] = " \t\n\r";
   int count = 0;
+  unsigned long ignored = 0, cut = 0;
   for (const char *p = work + strspn(work, kSeparators); *p; p += strspn(p, kSeparators)) {
     size_t len = strcspn(p, kSeparators);
     if (!is_name(p, len)) return 0;
-    if (count < max) copy_cut(perms[count++], kPermSize, p, len);
+    if (count < max) {
+      if (copy_cut(perms[count++], kPermSize, p, len)) ++cut;
+    } else {
+      ++ignored;
+    }
     p += len;
   }
+  if (list_cut) ++g_line_losses.lists_cut;
+  g_line_losses.perms += ignored;
+  g_line_losses.perms_cut += cut;
   return count;
 }
 
@@ -195,7 +221,10 @@ bool rule_is_new(const char *source, const char *target, const char *tclass, con
         strcmp(r.tclass, tclass) == 0 && strcmp(r.perms, perms) == 0)
       return false;
   }
-  if (g_seen_count == kSeenMax) return false;
+  if (g_seen_count == kSeenMax) {
+    ++g_losses.rules;
+    return false;
+  }
   Rule &r = g_seen[g_seen_count];
   copy_cut(r.source, sizeof r.source, source, strlen(source));
   copy_cut(r.target, sizeof r.target, target, strlen(target));
@@ -206,6 +235,31 @@ bool rule_is_new(const char *source, const char *target, const char *tclass, con
   return true;
 }
 
+// The printed commands are run by a shell: a path from the command line or
+// the search path is printed as one word, whatever it holds. "=" is not
+// plain: a first word holding one would be taken as an assignment.
+void print_word(const char *text) {
+  bool plain = *text != '\0';
+  for (const char *p = text; *p && plain; ++p) {
+    unsigned char c = *p;
+    plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            strchr("_/.,:+@%-", c) != nullptr;
+  }
+  if (plain) {
+    fputs(text, stdout);
+    return;
+  }
+  putchar('\'');
+  for (const char *p = text; *p; ++p) {
+    if (*p == '\'') {
+      fputs("'\\''", stdout);
+    } else {
+      putchar(*p);
+    }
+  }
+  putchar('\'');
+}
+
 void print_command(const char *source, const char *target, const char *tclass, const char *perms,
                    int form) {
   if (form == kSepolicyInject) {
@@ -214,14 +268,19 @@ void print_command(const char *source, const char *target, const char *tclass, c
     for (; perms[i] != '\0' && i < sizeof commas - 1; ++i)
       commas[i] = perms[i] == ' ' ? ',' : perms[i];
     commas[i] = '\0';
-    if (g_direct_load)
-      printf("%s -s %s -t %s -c %s -p %s -P %s -l\n", g_sepolicy_inject, source, target, tclass,
-             commas, g_policy_path);
-    else
-      printf("%s -s %s -t %s -c %s -p %s -P %s -o %s\n", g_sepolicy_inject, source, target, tclass,
-             commas, g_policy_path, g_output_path);
+    print_word(g_sepolicy_inject);
+    printf(" -s %s -t %s -c %s -p %s -P ", source, target, tclass, commas);
+    print_word(g_policy_path);
+    if (g_direct_load) {
+      fputs(" -l\n", stdout);
+    } else {
+      fputs(" -o ", stdout);
+      print_word(g_output_path);
+      putchar('\n');
+    }
   } else if (form == kMagisk) {
-    printf("%s --live 'allow %s %s %s { %s }'\n", g_magiskpolicy, source, target, tclass, perms);
+    print_word(g_magiskpolicy);
+    printf(" --live 'allow %s %s %s { %s }'\n", source, target, tclass, perms);
   } else {
     printf("allow %s %s:%s { %s };\n", source, target, tclass, perms);
   }
@@ -286,6 +345,7 @@ void handle_line(const char *line) {
   static char list[kPermListSize];
 
   if (!strstr(line, "avc:") || !strstr(line, "denied")) return;
+  g_line_losses = Losses{};
   memset(source, 0, sizeof source);
   memset(target, 0, sizeof target);
   memset(tclass, 0, sizeof tclass);
@@ -296,8 +356,35 @@ void handle_line(const char *line) {
   int count = extract_perms(line, perms, kMaxPerms);
   if (count == 0) return;
   if (normalize_perms(perms, count, list) == 0) return;
+  g_losses.perms += g_line_losses.perms;
+  g_losses.names_cut += g_line_losses.names_cut;
+  g_losses.perms_cut += g_line_losses.perms_cut;
+  g_losses.lists_cut += g_line_losses.lists_cut;
   if (!rule_is_new(source, target, tclass, list)) return;
   print_command(source, target, tclass, list, g_form);
+}
+
+void report_loss(unsigned long count, const char *one, const char *many, const char *why) {
+  if (count > 0) fprintf(stderr, "avcrules: %lu %s %s\n", count, count == 1 ? one : many, why);
+}
+
+// Answers whether anything was lost.
+bool report_losses() {
+  char why[64];
+  snprintf(why, sizeof why, "of new rules dropped: the table is full at %d", kSeenMax);
+  report_loss(g_losses.rules, "denial", "denials", why);
+  snprintf(why, sizeof why, "dropped past the %d of one denial", kMaxPerms);
+  report_loss(g_losses.perms, "permission", "permissions", why);
+  snprintf(why, sizeof why, "cut to %d bytes", kFieldSize - 1);
+  report_loss(g_losses.names_cut, "name", "names", why);
+  snprintf(why, sizeof why, "cut to %d bytes", kPermSize - 1);
+  report_loss(g_losses.perms_cut, "permission", "permissions", why);
+  snprintf(why, sizeof why, "cut to %d bytes", kPermListSize - 1);
+  report_loss(g_losses.lists_cut, "permission list", "permission lists", why);
+  snprintf(why, sizeof why, "longer than %d bytes skipped", kLineSize - 1);
+  report_loss(g_losses.long_lines, "denial line", "denial lines", why);
+  return g_losses.rules || g_losses.perms || g_losses.names_cut || g_losses.perms_cut ||
+         g_losses.lists_cut || g_losses.long_lines;
 }
 
 // A script cut short by a full disk must not look like a finished one.
@@ -367,14 +454,28 @@ int main(int argc, char **argv) {
       return 1;
     }
   }
+  // A directory opens, and would read as an empty log.
+  struct stat st;
+  if (fstat(fileno(in), &st) == 0 && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    perror("Cannot read input file");
+    return 1;
+  }
 
-  if (g_script) printf("cp %s %s\n", kLivePolicy, g_policy_path);
+  if (g_script) {
+    fputs("cp ", stdout);
+    fputs(kLivePolicy, stdout);
+    putchar(' ');
+    print_word(g_policy_path);
+    putchar('\n');
+  }
 
   // A line longer than the buffer is skipped whole: its cut first part could
   // yield a wrong rule, and its rest, taken as a line of its own, one forged
   // by whoever named a file.
   static char line[kLineSize];
   bool in_long_line = false;
+  bool long_line_is_denial = false;
   for (;;) {
     line[kLineSize - 1] = 1;  // stays set unless the read fills the buffer
     if (!fgets(line, sizeof line, in)) break;
@@ -388,18 +489,36 @@ int main(int argc, char **argv) {
       }
     }
     if (full || in_long_line) {
+      long_line_is_denial = long_line_is_denial || strstr(line, "avc:") != nullptr;
+      if (!full) {
+        if (long_line_is_denial) ++g_losses.long_lines;
+        long_line_is_denial = false;
+      }
       in_long_line = full;
       continue;
     }
     handle_line(line);
   }
+  if (in_long_line && long_line_is_denial) ++g_losses.long_lines;
+  const bool read_failed = ferror(in) != 0;
+  const int read_errno = errno;
+  if (in != stdin) fclose(in);
+  if (read_failed) {
+    // A script whose input broke off must not load a policy built from part of it.
+    errno = read_errno;
+    perror("Cannot read input file");
+    finish();
+    return 1;
+  }
 
   if (g_script) {
-    printf("cp %s %s\n", g_output_path, kLivePolicy);
+    fputs("cp ", stdout);
+    print_word(g_output_path);
+    printf(" %s\n", kLivePolicy);
     printf("load_policy %s\n", kLivePolicy);
   }
 
-  if (in != stdin) fclose(in);
-
-  return finish();
+  const bool lost = report_losses();
+  const int written = finish();
+  return written != 0 ? written : lost ? 1 : 0;
 }

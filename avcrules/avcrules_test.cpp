@@ -209,6 +209,18 @@ std::string names(int from, int to, const char *prefix) {  // from..to, in that 
   return s;
 }
 
+// `count` permissions of 30 bytes: 33 fill the 1023 bytes kept of the
+// braces' text.
+std::string long_perms(int count) {
+  std::string s;
+  for (int i = 0; i < count; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "%02d", i);
+    s += (s.empty() ? "" : " ") + std::string(28, 'p') + name;
+  }
+  return s;
+}
+
 // Lines of 9000 bytes. The first holds its denial within the 8191 bytes that
 // one read takes; the second is shaped so its rest, taken as a line, would
 // be a denial chosen by whoever named the file.
@@ -353,6 +365,22 @@ const Case kCases[] = {
      "Unknown option: denials.log\n" + kUnknown,
      2},
     {"ValueMissing", {"-S", "-i"}, kDenial, "@/empty", "", "Unknown option: -i\n" + kUnknown, 2},
+    {"DirectoryInput",
+     {"-S", "-i", "@/empty"},
+     "",
+     "@/empty",
+     "",
+     "Cannot read input file: Is a directory\n",
+     1},
+    // Paths from the command line are one word each in the printed script.
+    {"ScriptPathsQuoted",
+     {"-S", "-P", "/p q", "-o", "/o'$(id)"},
+     kDenial,
+     "@/empty",
+     "cp " + kLive + " '/p q'\nsepolicy-inject" + kInjectArgs + " -P '/p q' -o '/o'\\''$(id)'\n" +
+         "cp '/o'\\''$(id)' " + kLive + "\nload_policy " + kLive + "\n",
+     "",
+     0},
     {"MissingInputFile",
      {"-S", "-i", "@/empty/none.log"},
      "",
@@ -360,20 +388,34 @@ const Case kCases[] = {
      "",
      "Cannot open input file: No such file or directory\n",
      1},
+    // What does not fit is reported, and the run fails.
     {"SixtyFivePermissions",
      {},
-     denial(names(65, 1, "p")),
+     denial(names(65, 1, "p")) + denial(names(66, 1, "q")),
      "@/empty",
-     "allow untrusted_app app_data_file:file { " + names(2, 65, "p") + " };\n",
-     "",
-     0},
+     "allow untrusted_app app_data_file:file { " + names(2, 65, "p") + " };\n" +
+         "allow untrusted_app app_data_file:file { " + names(3, 66, "q") + " };\n",
+     "avcrules: 3 permissions dropped past the 64 of one denial\n",
+     1},
     {"LongPermissionsCut",
      {},
      denial(std::string(31, 'a') + "_first___ " + std::string(31, 'a') + "_second__"),
      "@/empty",
      "allow untrusted_app app_data_file:file { " + std::string(31, 'a') + " };\n",
-     "",
-     0},
+     "avcrules: 2 permissions cut to 31 bytes\n",
+     1},
+    {"LongNamesAndListCut",
+     {},
+     denial("read", "u:r:" + std::string(300, 's') + ":s0", "u:r:" + std::string(256, 't') + ":s0") +
+         denial(long_perms(34)) +
+         // Cuts in a line that yields no rule are not counted.
+         denial("read", "u:r:" + std::string(300, 's') + ":s0", "u:r:x:s0", "no;class"),
+     "@/empty",
+     "allow " + std::string(255, 's') + " " + std::string(255, 't') + ":file { read };\n" +
+         "allow untrusted_app app_data_file:file { " + long_perms(33) + " };\n",
+     "avcrules: 2 names cut to 255 bytes\n"
+     "avcrules: 1 permission list cut to 1023 bytes\n",
+     1},
     // A line longer than one read is skipped whole: neither its cut first
     // part nor its rest is taken as a line.
     {"LongLines",
@@ -381,8 +423,8 @@ const Case kCases[] = {
      long_lines() + std::string(9000, 'z') + "\n" + denial("open"),
      "@/empty",
      "allow untrusted_app app_data_file:file { open };\n",
-     "",
-     0},
+     "avcrules: 2 denial lines longer than 8191 bytes skipped\n",
+     1},
     {"ContextWithoutLevel",
      {},
      denial("read", "u:r:untrusted_app") + denial("write", "u:r:a:s0", "u:object_r:b") +
@@ -487,6 +529,28 @@ TEST(AvcrulesTable, KeepsAtMost8192Rules) {
   r.path = "/nonexistent";
   Outcome o = run(r);
   EXPECT_EQ(o.out, expected);
+  EXPECT_EQ(o.err, "avcrules: 2 denials of new rules dropped: the table is full at 8192\n");
+  EXPECT_EQ(o.status, 1);
+}
+
+// A tool found on PATH is printed as one shell word, whatever its directory
+// is called.
+TEST(AvcrulesOutput, ToolPathIsQuoted) {
+  ToolTree tree;
+  const std::string odd = tree.root() + "/a b'c=d";
+  ASSERT_EQ(mkdir(odd.c_str(), 0755), 0);
+  const std::string tool = odd + "/magiskpolicy";
+  int fd = open(tool.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0755);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  Invocation r;
+  r.args = {"--magisk"};
+  r.input = kDenial;
+  r.path = odd;
+  Outcome o = run(r);
+  unlink(tool.c_str());
+  rmdir(odd.c_str());
+  EXPECT_EQ(o.out, "'" + tree.root() + "/a b'\\''c=d/magiskpolicy'" + kMagiskRule);
   EXPECT_EQ(o.status, 0);
 }
 
