@@ -1,6 +1,7 @@
-// The one sanitiser for text from outside that reaches a terminal: control
-// and bidirectional-override characters become visible escapes, so printed
-// text can neither move the cursor, recolour, nor reorder what follows.
+// The one sanitiser for text from outside that reaches a terminal: control,
+// bidirectional and invisible format characters become visible escapes, so
+// printed text can neither move the cursor, recolour, reorder what follows,
+// nor hide what it holds.
 #pragma once
 
 #include <string_view>
@@ -9,8 +10,10 @@
 
 namespace common {
 
-// C0 and C1 controls, DEL, and the bidirectional marks, embeddings,
-// overrides and isolates.
+// C0 and C1 controls, DEL, the bidirectional marks, embeddings, overrides
+// and isolates, the line and paragraph separators (which break a line), the
+// zero width no-break space and the tag characters (both invisible, so two
+// names differing only in them would look the same).
 bool needs_escape(char32_t c);
 
 // `text` itself when nothing needs escaping; otherwise a copy with tab, line
