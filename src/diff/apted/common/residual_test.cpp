@@ -8,7 +8,7 @@
 
 #include "diff/apted/apted_test_util.h"
 #include "diff/diff.h"
-#include "diff/pass_harness.h"
+#include "testing/pass_harness.h"
 
 namespace diff::apted::common::residual {
 namespace {
