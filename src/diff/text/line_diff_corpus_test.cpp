@@ -14,6 +14,7 @@
 #include "diff/apted/common/myers.h"
 #include "diff/text/chars.h"
 #include "diff/text/plain_text_diff.h"
+#include "testing/temp_dir.h"
 
 namespace diff::text::plain_text_diff {
 namespace {
@@ -120,12 +121,8 @@ TEST(LineDiffCorpus, LongScriptsPastTheTracedIterations) {
   }
   ASSERT_GT(line_distance(before, after), 2048u);
 
-  const fs::path dir = fs::temp_directory_path() / ("line_corpus_" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  std::ofstream(dir / "all.before", std::ios::binary) << before;
-  std::ofstream(dir / "all.after", std::ios::binary) << after;
-  expect_as_minimal_as_gnu_diff(dir / "all.before", dir / "all.after");
-  fs::remove_all(dir);
+  const test_support::TempDir dir;
+  expect_as_minimal_as_gnu_diff(dir.write("all.before", before), dir.write("all.after", after));
 }
 
 }  // namespace
