@@ -56,6 +56,15 @@ class PassHarness {
     return test_support::find_node(after_, kind, text, nth);
   }
 
+  // The after node paired with a before node, if any.
+  std::optional<NodeId> partner(NodeId before) const { return diff_.before_to_after.get(before); }
+  // The mapping of this pair, if it is one.
+  std::optional<ASTMapping> mapping(NodeId before, NodeId after) const {
+    auto it = diff_.mappings.find(code::NodePair(before, after));
+    if (it == diff_.mappings.end()) return std::nullopt;
+    return it->second;
+  }
+
   // Seeds a pair of equal subtrees node for node, as hash matching would;
   // throws std::invalid_argument when their shapes or kinds differ.
   void pair_identical(NodeId before, NodeId after,
