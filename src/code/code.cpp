@@ -9,7 +9,8 @@
 
 #include <fmt/format.h>
 
-#include "code/unicode.h"
+#include "common/utf8.h"
+#include "common/utf8_decode.h"
 
 namespace code {
 
@@ -38,7 +39,7 @@ std::optional<std::string> decode_utf16(std::string_view bytes, bool little) {
   };
   std::string out;
   out.reserve(bytes.size() * 3 / 2);
-  unicode::append_utf8(out, 0xFEFF);
+  common::append_utf8(out, 0xFEFF);
   for (std::size_t i = 2; i < bytes.size(); i += 2) {
     char32_t u = unit(i);
     if (u >= 0xDC00 && u <= 0xDFFF) return std::nullopt;
@@ -49,7 +50,7 @@ std::optional<std::string> decode_utf16(std::string_view bytes, bool little) {
       u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
       i += 2;
     }
-    unicode::append_utf8(out, u);
+    common::append_utf8(out, u);
   }
   return out;
 }
@@ -65,7 +66,7 @@ std::optional<std::string> decode_utf32(std::string_view bytes, bool little) {
       u = (u << 8) | b;
     }
     if ((u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF) return std::nullopt;
-    unicode::append_utf8(out, u);
+    common::append_utf8(out, u);
   }
   return out;
 }
@@ -126,9 +127,9 @@ bool root_covers_text(TSNode root, std::string_view text) {
   std::uint32_t start = ts_node_start_byte(root);
   std::uint32_t end = ts_node_end_byte(root);
   if (start > end || end > text.size()) return false;
-  if (!unicode::is_char_boundary(text, start) || !unicode::is_char_boundary(text, end)) return false;
+  if (!common::is_char_boundary(text, start) || !common::is_char_boundary(text, end)) return false;
   auto blank = [](std::string_view s) {
-    return unicode::is_all_white_space(unicode::skip_byte_order_marks(s));
+    return common::is_all_white_space(common::skip_byte_order_marks(s));
   };
   return blank(text.substr(0, start)) && blank(text.substr(end));
 }
@@ -146,7 +147,7 @@ std::optional<std::string> decode_text(std::string_view bytes) {
     case Encoding::Utf8:
       break;
   }
-  if (!unicode::is_valid_utf8(bytes)) return std::nullopt;
+  if (!common::is_valid_utf8(bytes)) return std::nullopt;
   return std::string(bytes);
 }
 
@@ -167,7 +168,7 @@ std::string_view encoding_name(std::string_view bytes) {
 }
 
 common::Result<std::string> read_text(const std::string& path) {
-  std::string shown = unicode::lossy_utf8(path);
+  std::string shown = common::lossy_utf8(path);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return common::fail_os(fmt::format("Failed to read file {}", shown), errno);
   std::string bytes;

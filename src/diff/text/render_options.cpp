@@ -7,13 +7,13 @@
 #include <tuple>
 #include <utility>
 
-#include "code/unicode.h"
+#include "common/utf8.h"
 #include "diff/text/chars.h"
 #include "diff/text/position.h"
 
 namespace diff::text::render_options {
 
-using code::unicode::is_all_white_space;
+using common::is_all_white_space;
 
 const std::array<OptionInfo, RenderOptions::COUNT> OPTIONS = {{
     {"leading_whitespace", "Indentation of added lines", "indentation"},
@@ -189,7 +189,7 @@ std::optional<std::vector<std::string_view>> row_pieces(const RangeMatch& e,
     const std::size_t from = r == s.row ? s.column : 0;
     const std::size_t to = r == end.row ? end.column : line.size();
     if (from > line.size() || to > line.size() || from > to) return std::nullopt;
-    if (!code::unicode::is_char_boundary(line, from) || !code::unicode::is_char_boundary(line, to)) {
+    if (!common::is_char_boundary(line, from) || !common::is_char_boundary(line, to)) {
       return std::nullopt;
     }
     pieces.push_back(line.substr(from, to - from));
