@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "common/file.h"
 #include "common/utf8.h"
 #include "common/utf8_decode.h"
 
@@ -169,24 +170,9 @@ std::string_view encoding_name(std::string_view bytes) {
 
 common::Result<std::string> read_text(const std::string& path) {
   std::string shown = common::lossy_utf8(path);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return common::fail_os(fmt::format("Failed to read file {}", shown), errno);
-  std::string bytes;
-  if (struct stat st; ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char buf[1 << 16];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return common::fail_os(fmt::format("Failed to read file {}", shown), err);
-    }
-    if (n == 0) break;
-    bytes.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
+  auto read = common::read_file(path);
+  if (!read) return std::unexpected(std::move(read.error()));
+  const std::string& bytes = *read;
   auto text = decode_text(bytes);
   if (!text)
     return common::fail(

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/file.h"
 #include "common/process.h"
 #include "testing/temp_dir.h"
 
@@ -54,9 +55,9 @@ inline void write_file(const std::filesystem::path& path, const std::string& con
   out << content;
 }
 
+// The file's bytes; empty when it cannot be read.
 inline std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return common::read_file(path.string()).value_or(std::string());
 }
 
 // A home directory of its own, so git reads and writes no real settings.
