@@ -96,7 +96,7 @@ void BM_Engine(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    auto handle = common::spawn({"veltrane-diff", common::kDiffThreadStack}, [&] {
+    auto handle = common::spawn({"veltrane-diff", diff::kDiffThreadStack}, [&] {
       const heap_peak::PeakScope scope;
       namespace apted = diff::apted;
       auto bi = apted::common::PostorderIndexer::build(before.meta, before_roots, none);
