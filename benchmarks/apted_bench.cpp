@@ -11,6 +11,7 @@
 #include "diff/apted/apted_test_util.h"
 #include "diff/apted/common/edit_mapping.h"
 #include "diff/apted/engine.h"
+#include "diff/diff.h"
 #include "heap_peak.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "tui/headless/split_lines.h"
+#include "common/lines.h"
 
 #include <gtest/gtest.h>
 
-namespace tui::headless {
+namespace common {
 namespace {
 
 using Lines = std::vector<std::string_view>;
@@ -23,4 +23,4 @@ TEST(SplitLines, Cases) {
 }
 
 }  // namespace
-}  // namespace tui::headless
+}  // namespace common

@@ -1,6 +1,6 @@
-#include "tui/headless/split_lines.h"
+#include "common/lines.h"
 
-namespace tui::headless {
+namespace common {
 
 std::vector<std::string_view> split_lines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -15,4 +15,4 @@ std::vector<std::string_view> split_lines(std::string_view text) {
   return lines;
 }
 
-}  // namespace tui::headless
+}  // namespace common

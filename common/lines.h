@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
-namespace tui::headless {
+namespace common {
 
 // Splits at every line feed and drops one carriage return from the end of
 // each piece. A text ending in a line feed yields a final empty piece; an
 // empty text yields one empty piece.
 std::vector<std::string_view> split_lines(std::string_view text);
 
-}  // namespace tui::headless
+}  // namespace common
