@@ -7,6 +7,7 @@
 #include <tuple>
 #include <utility>
 
+#include "common/lines.h"
 #include "common/utf8.h"
 #include "diff/text/chars.h"
 #include "diff/text/position.h"
@@ -257,17 +258,6 @@ bool is_structural_only(std::string_view text) {
   return true;
 }
 
-std::vector<std::string_view> option_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t nl = text.find('\n'); nl != std::string_view::npos; nl = text.find('\n', start)) {
-    lines.push_back(text.substr(start, nl - start));
-    start = nl + 1;
-  }
-  lines.push_back(text.substr(start));
-  return lines;
-}
-
 std::optional<RangeMatch> trim_trailing_whitespace(const RangeMatch& entry,
                                                    std::span<const std::string_view> lines) {
   RangeMatch e = entry;
@@ -333,7 +323,7 @@ std::vector<RangeMatch> split_into_per_row_pieces(const RangeMatch& entry,
 
 std::vector<RangeMatch> ranges_for_options(std::span<const RangeMatch> ranges, std::string_view text,
                                            const RenderOptions& options) {
-  const std::vector<std::string_view> lines = option_lines(text);
+  const std::vector<std::string_view> lines = common::split_lines_keeping_cr(text);
 
   // Rows that hold something other than an insert or delete; any set
   // serves, and rows past the text are never asked about.
