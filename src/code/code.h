@@ -99,15 +99,6 @@ bool root_covers_text(TSNode root, std::string_view text);
 // All children, named and anonymous, in order.
 std::vector<TSNode> children_of(TSNode node);
 
-// What is read at most from an input that is not a regular file (a device,
-// a pipe): such an input may never end.
-inline constexpr std::size_t kMaxStreamBytes = std::size_t{1} << 31;
-
-// Reads a whole file; an input that is not a regular file fails once it
-// goes past `stream_limit` bytes.
-common::Result<std::string> read_bytes(const std::string& path,
-                                       std::size_t stream_limit = kMaxStreamBytes);
-
 // Reads a whole file and decodes it.
 common::Result<std::string> read_text(const std::string& path);
 

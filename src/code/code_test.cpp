@@ -1,11 +1,11 @@
 #include "code/code.h"
+#include "testing/temp_dir.h"
 
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,23 +59,12 @@ TEST(DecodeText, EncodingNames) {
   EXPECT_EQ(encoding_name(""), "UTF-8");
 }
 
-class TempDir : public testing::Test {
+class ReadText : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "code_test.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string write(const std::string& name, const std::string& bytes) {
-    std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-  std::filesystem::path dir_;
+  std::string write(const std::string& name, const std::string& bytes) { return tmp_.write(name, bytes); }
+  test_support::TempDir tmp_;
+  const std::filesystem::path& dir_ = tmp_.path();
 };
-
-using ReadText = TempDir;
 
 TEST_F(ReadText, Errors) {
   std::string missing = (dir_ / "missing.c").string();
@@ -94,16 +83,6 @@ TEST_F(ReadText, Errors) {
   EXPECT_EQ(read_text(bad).error().message(), "Failed to read file " + bad + ": not valid UTF-8 text");
   // Code::from_file hands the same error back.
   EXPECT_EQ(Code::from_file(bad).error().message(), "Failed to read file " + bad + ": not valid UTF-8 text");
-}
-
-TEST_F(ReadText, EndlessInputsStopAtTheLimit) {
-  auto zero = read_bytes("/dev/zero", 1 << 20);
-  ASSERT_FALSE(zero);
-  EXPECT_EQ(zero.error().message(), "Failed to read file /dev/zero: not a regular file, and longer than 1048576 bytes");
-  EXPECT_EQ(read_bytes("/dev/null", 1).value(), "");
-  // The limit is for streams: a regular file is read whole.
-  std::string big = write("big.txt", std::string(100, 'x'));
-  EXPECT_EQ(read_bytes(big, 10).value().size(), 100u);
 }
 
 TEST_F(ReadText, FromFileKeepsPathLanguageAndMark) {

@@ -3,15 +3,17 @@
 #include <fmt/format.h>
 
 #include "code/code.h"
+#include "common/file.h"
+#include "common/utf8.h"
 #include "diff/diff.h"
 #include "tui/headless/printable.h"
 
 namespace tui::headless {
 
 common::Result<Pair> Pair::read(const std::string& before_path, const std::string& after_path) {
-  auto before = code::read_bytes(before_path);
+  auto before = common::read_file(before_path);
   if (!before) return std::unexpected(std::move(before.error()));
-  auto after = code::read_bytes(after_path);
+  auto after = common::read_file(after_path);
   if (!after) return std::unexpected(std::move(after.error()));
   Pair pair;
   pair.differ = *before != *after;

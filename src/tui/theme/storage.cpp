@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/file.h"
 #include "common/utf8.h"
 
 namespace tui::theme {
@@ -66,20 +67,13 @@ bool write_all(int fd, std::string_view text) {
 }
 
 std::expected<std::string, ConfigError> read_all(int fd) {
-  std::string text;
-  char buffer[16384];
-  while (text.size() <= MAX_CONFIG_BYTES) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(ConfigError::ReadFile);
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
+  // A file that grows past the bound while it is read is not loaded either.
+  auto text = common::read_all(fd, MAX_CONFIG_BYTES);
+  if (!text) {
+    return std::unexpected(text.error().os_errno() ? ConfigError::ReadFile : ConfigError::LoadFile);
   }
-  if (text.size() > MAX_CONFIG_BYTES) return std::unexpected(ConfigError::LoadFile);
-  if (!common::is_valid_utf8(text)) return std::unexpected(ConfigError::ReadFile);
-  return text;
+  if (!common::is_valid_utf8(*text)) return std::unexpected(ConfigError::ReadFile);
+  return std::move(*text);
 }
 
 std::expected<void, ConfigError> create_parent(const fs::path& path) {

@@ -1,0 +1,49 @@
+#include "common/file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "testing/temp_dir.h"
+
+namespace common {
+namespace {
+
+TEST(ReadFile, EveryByteOrTheSystemsReason) {
+  const test_support::TempDir dir;
+  const std::string bytes("a\0b\xff\n", 5);
+  const std::string big(200000, 'x');  // more than one read
+  EXPECT_EQ(read_file(dir.write("bytes", bytes)), bytes);
+  EXPECT_EQ(read_file(dir.write("big", big)), big);
+  EXPECT_EQ(read_file(dir.write("empty", "")), "");
+
+  struct Case {
+    std::string path;
+    int err;
+  } cases[] = {
+      {(dir.path() / "missing").string(), ENOENT},
+      {dir.path().string(), EISDIR},
+  };
+  for (const Case& c : cases) {
+    auto read = read_file(c.path);
+    ASSERT_FALSE(read) << c.path;
+    EXPECT_EQ(read.error().os_errno(), c.err) << c.path;
+    EXPECT_TRUE(read.error().message().starts_with("Failed to read file " + c.path + ": "))
+        << read.error().message();
+  }
+}
+
+TEST(ReadFile, EndlessInputsStopAtTheLimit) {
+  auto zero = read_file("/dev/zero", 1 << 20);
+  ASSERT_FALSE(zero);
+  EXPECT_EQ(zero.error().message(),
+            "Failed to read file /dev/zero: not a regular file, and longer than 1048576 bytes");
+  EXPECT_EQ(read_file("/dev/null", 1).value(), "");
+  // The limit is for streams: a regular file is read whole.
+  const test_support::TempDir dir;
+  EXPECT_EQ(read_file(dir.write("big", std::string(100, 'x')), 10).value().size(), 100u);
+}
+
+}  // namespace
+}  // namespace common
