@@ -1,5 +1,7 @@
 #include "common/utf8.h"
 
+#include <utf8proc.h>
+
 #include "common/utf8_decode.h"
 
 namespace common {
@@ -8,6 +10,11 @@ bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
          c == 0x3000;
+}
+
+bool is_upper_case_letter(char32_t c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z';
+  return utf8proc_category(static_cast<utf8proc_int32_t>(c)) == UTF8PROC_CATEGORY_LU;
 }
 
 bool is_valid_utf8(std::string_view bytes) {
