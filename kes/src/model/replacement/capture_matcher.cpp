@@ -78,6 +78,11 @@ common::Result<CaptureMatcher> CaptureMatcher::compile(std::string_view pattern,
   if (s.multiline_dotall) options |= PCRE2_DOTALL;
   if (s.unicode) options |= PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
 
+  std::string translated;
+  if (engine == Engine::Default) {
+    translated = ascii_posix_classes(pattern);
+    pattern = translated;
+  }
   std::string wrapped;
   if (s.line_regexp) {
     wrapped = fmt::format("(?m:^)(?:{})(?m:$)", pattern);
@@ -115,12 +120,6 @@ common::Result<CaptureMatcher> CaptureMatcher::compile(std::string_view pattern,
 
 common::Result<bool> CaptureMatcher::find_at(std::string_view subject, std::size_t from,
                                              Captures& out) const {
-  // In UTF mode a search starts on a character: skip continuation bytes.
-  if (impl_->utf) {
-    while (from < subject.size() && (static_cast<unsigned char>(subject[from]) & 0xC0) == 0x80) {
-      ++from;
-    }
-  }
   int rc = pcre2_match(impl_->code.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()),
                        subject.size(), from, 0, impl_->match_data.get(), nullptr);
   if (rc == PCRE2_ERROR_NOMATCH) return false;

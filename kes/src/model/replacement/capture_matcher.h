@@ -62,7 +62,7 @@ class CaptureMatcher {
   struct Impl;
   explicit CaptureMatcher(std::unique_ptr<Impl> impl);
 
-  // Searches text[from, limit) for the first match at or after `from`.
+  // The first match in `subject` that starts at or after `from`.
   common::Result<bool> find_at(std::string_view subject, std::size_t from, Captures& out) const;
   bool line_by_line() const;
   bool crlf() const;
@@ -72,10 +72,10 @@ class CaptureMatcher {
 
 template <class F>
 common::Result<void> CaptureMatcher::for_each_match(std::string_view text, F&& each) const {
-  std::vector<std::string_view> pieces;
   Captures captures;
-  auto run = [&](std::string_view subject, std::uint64_t base) -> common::Result<bool> {
-    std::size_t at = 0;
+  // Searches subject[at, end) where the text before `at` stays visible to
+  // look-behind, as it is to rg.
+  auto run = [&](std::string_view subject, std::size_t at) -> common::Result<bool> {
     std::optional<std::size_t> last_end;
     while (at <= subject.size()) {
       auto found = find_at(subject, at, captures);
@@ -89,9 +89,6 @@ common::Result<void> CaptureMatcher::for_each_match(std::string_view text, F&& e
         at = static_cast<std::size_t>(m.end);
       }
       last_end = static_cast<std::size_t>(m.end);
-      for (auto& g : captures.groups) {
-        if (g) g = Range{g->start + base, g->end + base};
-      }
       if (!each(static_cast<const Captures&>(captures))) return false;
     }
     return true;
@@ -102,21 +99,18 @@ common::Result<void> CaptureMatcher::for_each_match(std::string_view text, F&& e
     return {};
   }
   std::size_t line_start = 0;
-  while (line_start < text.size() || line_start == 0) {
+  do {
     std::size_t nl = text.find('\n', line_start);
-    std::size_t next = nl == std::string_view::npos ? text.size() : nl + 1;
     std::size_t content_end = nl == std::string_view::npos ? text.size() : nl;
     if (crlf() && content_end > line_start && nl != std::string_view::npos &&
         text[content_end - 1] == '\r') {
       --content_end;
     }
-    auto r = run(text.substr(line_start, content_end - line_start), line_start);
+    auto r = run(text.substr(0, content_end), line_start);
     if (!r) return std::unexpected(std::move(r.error()));
-    if (!*r) return {};
-    if (nl == std::string_view::npos) break;
-    line_start = next;
-    if (line_start == text.size()) break;
-  }
+    if (!*r || nl == std::string_view::npos) return {};
+    line_start = nl + 1;
+  } while (line_start < text.size());
   return {};
 }
 

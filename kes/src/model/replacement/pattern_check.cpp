@@ -155,6 +155,62 @@ std::optional<std::string> default_engine_refusal(std::string_view p, bool multi
   return std::nullopt;
 }
 
+std::string ascii_posix_classes(std::string_view p) {
+  static constexpr std::pair<std::string_view, std::string_view> kClasses[] = {
+      {"alnum", "0-9A-Za-z"},     {"alpha", "A-Za-z"},          {"ascii", "\\x00-\\x7F"},
+      {"blank", "\\t\\x20"},      {"cntrl", "\\x00-\\x1F\\x7F"}, {"digit", "0-9"},
+      {"graph", "!-~"},           {"lower", "a-z"},             {"print", "\\x20-~"},
+      {"punct", "!-\\/:-@\\[-\\x60\\{-~"},                  {"space", "\\t\\n\\x0B\\f\\r\\x20"},
+      {"upper", "A-Z"},           {"word", "0-9A-Za-z_"},       {"xdigit", "0-9A-Fa-f"},
+  };
+  std::string out;
+  out.reserve(p.size());
+  bool in_class = false;
+  for (std::size_t i = 0; i < p.size();) {
+    char c = p[i];
+    if (c == '\\') {
+      out.append(p.substr(i, 2));
+      i += 2;
+      continue;
+    }
+    if (!in_class) {
+      out += c;
+      ++i;
+      if (c == '[') {
+        in_class = true;
+        if (i < p.size() && p[i] == '^') out += p[i++];
+        if (i < p.size() && p[i] == ']') out += p[i++];
+      }
+      continue;
+    }
+    if (c == ']') {
+      in_class = false;
+      out += c;
+      ++i;
+      continue;
+    }
+    if (c == '[' && i + 1 < p.size() && p[i + 1] == ':') {
+      std::size_t close = p.find(":]", i + 2);
+      if (close != std::string_view::npos) {
+        std::string_view name = p.substr(i + 2, close - i - 2);
+        bool replaced = false;
+        for (const auto& [n, ranges] : kClasses) {
+          if (n == name) {
+            out.append(ranges);
+            replaced = true;
+          }
+        }
+        if (!replaced) out.append(p.substr(i, close + 2 - i));
+        i = close + 2;
+        continue;
+      }
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
+
 bool default_smart_case_insensitive(std::string_view p) {
   bool any_literal = false;
   std::size_t i = 0;

@@ -147,6 +147,18 @@ TEST(DefaultEngine, RefusesWhatItsSyntaxLacks) {
   EXPECT_EQ(default_engine_refusal("a\\nb", true), std::nullopt);
 }
 
+TEST(DefaultEngine, PosixClassesAreAscii) {
+  EXPECT_EQ(ascii_posix_classes("[[:upper:]x]+[^[:digit:]][[:^alpha:]]"), "[A-Zx]+[^0-9][[:^alpha:]]");
+  EXPECT_EQ(ascii_posix_classes("\\[[:upper:]] [[]:upper:]]"), "\\[[:upper:]] [[]:upper:]]");
+  CaptureMatcher m = compile("[[:upper:]]+");
+  std::vector<Range> found;
+  ASSERT_TRUE(m.for_each_match("\xc3\x89" "COLE", [&](const Captures& c) {
+    found.push_back(*c.groups[0]);
+    return true;
+  }));
+  EXPECT_EQ(found, (std::vector<Range>{{2, 6}}));
+}
+
 TEST(SmartCase, BothEngines) {
   struct Case {
     const char* pattern;
