@@ -29,7 +29,7 @@ struct ArbitraryData {
 };
 
 struct SubMatch {
-  ArbitraryData match;
+  ArbitraryData match{};
   std::uint64_t start = 0;
   std::uint64_t end = 0;
   friend bool operator==(const SubMatch&, const SubMatch&) = default;
@@ -38,12 +38,12 @@ struct SubMatch {
 struct Duration {
   std::uint64_t secs = 0;
   std::uint64_t nanos = 0;
-  std::string human;
+  std::string human{};
   friend bool operator==(const Duration&, const Duration&) = default;
 };
 
 struct Stats {
-  Duration elapsed;
+  Duration elapsed{};
   std::uint64_t searches = 0;
   std::uint64_t searches_with_match = 0;
   std::uint64_t bytes_searched = 0;
@@ -54,24 +54,24 @@ struct Stats {
 };
 
 struct Begin {
-  ArbitraryData path;
+  ArbitraryData path{};
   friend bool operator==(const Begin&, const Begin&) = default;
 };
 
 struct End {
-  ArbitraryData path;
-  std::optional<std::uint64_t> binary_offset;
-  Stats stats;
+  ArbitraryData path{};
+  std::optional<std::uint64_t> binary_offset{};
+  Stats stats{};
   friend bool operator==(const End&, const End&) = default;
 };
 
 // The fields of a matching line and of a context line.
 struct LineData {
-  ArbitraryData path;
-  ArbitraryData lines;
-  std::optional<std::uint64_t> line_number;
+  ArbitraryData path{};
+  ArbitraryData lines{};
+  std::optional<std::uint64_t> line_number{};
   std::uint64_t absolute_offset = 0;
-  std::vector<SubMatch> submatches;
+  std::vector<SubMatch> submatches{};
   friend bool operator==(const LineData&, const LineData&) = default;
 };
 
@@ -79,8 +79,8 @@ struct Match : LineData {};
 struct Context : LineData {};
 
 struct Summary {
-  Duration elapsed_total;
-  Stats stats;
+  Duration elapsed_total{};
+  Stats stats{};
   friend bool operator==(const Summary&, const Summary&) = default;
 };
 
@@ -88,7 +88,7 @@ using RgMessage = std::variant<Begin, End, Match, Context, Summary>;
 
 // The encoding the user named for the search, by its name.
 struct RgEncoding {
-  std::optional<std::string> name;
+  std::optional<std::string> name{};
   std::string to_string() const;
 };
 
