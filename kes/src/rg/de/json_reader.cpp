@@ -12,8 +12,6 @@ namespace {
 // Nesting deeper than this is refused rather than recursed into.
 constexpr int kMaxDepth = 128;
 
-bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -22,11 +20,6 @@ int hex_digit(char c) {
 }
 
 }  // namespace
-
-char JsonReader::peek() {
-  while (pos_ < text_.size() && is_ws(text_[pos_])) ++pos_;
-  return pos_ < text_.size() ? text_[pos_] : '\0';
-}
 
 common::Error JsonReader::error(std::string_view message) const {
   std::size_t line = 1, column = 0;
@@ -47,14 +40,20 @@ common::Result<std::string_view> JsonReader::read_string() {
   ++pos_;
   std::size_t start = pos_;
   // The common case: no escapes, a view into the text.
-  while (pos_ < text_.size()) {
-    char c = text_[pos_];
+  const char* data = text_.data();
+  const std::size_t size = text_.size();
+  while (pos_ < size) {
+    unsigned char c = static_cast<unsigned char>(data[pos_]);
+    if (c > '\\' || (c > '"' && c < '\\')) {
+      ++pos_;
+      continue;
+    }
     if (c == '"') {
       ++pos_;
       return text_.substr(start, pos_ - 1 - start);
     }
     if (c == '\\') break;
-    if (static_cast<unsigned char>(c) < 0x20) {
+    if (c < 0x20) {
       ++pos_;
       return common::fail(error("control character (\\u0000-\\u001F) found while parsing a string"));
     }

@@ -20,7 +20,14 @@ class JsonReader {
   // that was skipped.
   JsonReader at(std::size_t pos) const { return JsonReader(text_, pos); }
   // The next byte after white space, 0 at the end.
-  char peek();
+  char peek() {
+    while (pos_ < text_.size()) {
+      char c = text_[pos_];
+      if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return c;
+      ++pos_;
+    }
+    return '\0';
+  }
   bool at_end() {
     return peek() == 0 && pos_ >= text_.size();
   }

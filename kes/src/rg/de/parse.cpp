@@ -158,11 +158,13 @@ Result<Stats> read_stats(JsonReader& r) {
 }
 
 // "match" is read where it stands; "start" and "end" only once the object
-// has ended and "match" is known to be there.
+// has ended and "match" is known to be there, in the order they stood.
 Result<SubMatch> read_submatch(JsonReader& r) {
   SubMatch m;
   bool have_match = false;
-  std::vector<std::pair<std::string, std::size_t>> held;  // name, value position
+  constexpr std::size_t kNone = std::size_t(-1);
+  std::size_t start_at = kNone, end_at = kNone, duplicate_at = kNone;
+  std::string_view duplicate_name;
   auto walked = read_object(r, "struct SubMatch", [&](std::string_view key) -> Result<void> {
     if (key == "match") {
       if (have_match) return duplicate(r, "match");
@@ -172,24 +174,34 @@ Result<SubMatch> read_submatch(JsonReader& r) {
       have_match = true;
       return {};
     }
-    if (key == "start" || key == "end") held.emplace_back(std::string(key), r.pos());
+    bool start = key == "start";
+    if (start || key == "end") {
+      std::size_t& at = start ? start_at : end_at;
+      if (at == kNone) {
+        at = r.pos();
+      } else if (duplicate_at == kNone) {
+        duplicate_at = r.pos();
+        duplicate_name = start ? "start" : "end";
+      }
+    }
     return r.skip_value();
   });
   if (!walked) return fail(std::move(walked.error()));
   if (!have_match) return fail(missing(r, "match").error());
-  bool have_start = false, have_end = false;
-  for (const auto& [name, at] : held) {
-    bool start = name == "start";
-    bool& have = start ? have_start : have_end;
-    if (have) return fail(duplicate(r, name).error());
-    have = true;
+  // Only the first "start" and "end" can stand before the first duplicate.
+  std::array<std::pair<std::size_t, std::uint64_t*>, 2> values = {
+      std::pair{start_at, &m.start}, std::pair{end_at, &m.end}};
+  if (end_at < start_at) std::swap(values[0], values[1]);
+  for (const auto& [at, field] : values) {
+    if (at == kNone || at > duplicate_at) continue;
     JsonReader value = r.at(at);
     auto v = value.read_u64();
     if (!v) return fail(std::move(v.error()));
-    (start ? m.start : m.end) = *v;
+    *field = *v;
   }
-  if (!have_start) return fail(missing(r, "start").error());
-  if (!have_end) return fail(missing(r, "end").error());
+  if (duplicate_at != kNone) return fail(duplicate(r, duplicate_name).error());
+  if (start_at == kNone) return fail(missing(r, "start").error());
+  if (end_at == kNone) return fail(missing(r, "end").error());
   return m;
 }
 
