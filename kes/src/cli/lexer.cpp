@@ -36,12 +36,12 @@ common::Result<std::optional<LexItem>> Lexer::next() {
     std::string shown = "-";
     common::append_utf8(shown, d.code_point);
     last_option_ = std::move(shown);
-    return LexItem{ShortOption{d.code_point}};
+    return LexItem{LexItem::Kind::Short, d.code_point};
   }
   cluster_pos_ = 0;
   while (next_arg_ < args_.size()) {
     std::string arg = std::move(args_[next_arg_++]);
-    if (only_values_) return LexItem{PlainValue{std::move(arg)}};
+    if (only_values_) return LexItem{LexItem::Kind::Value, 0, std::move(arg)};
     if (arg == "--") {
       only_values_ = true;
       continue;
@@ -51,14 +51,14 @@ common::Result<std::optional<LexItem>> Lexer::next() {
       std::string name = common::lossy_utf8(std::string_view(arg).substr(2, eq == std::string::npos ? std::string::npos : eq - 2));
       if (eq != std::string::npos) pending_ = arg.substr(eq + 1);
       last_option_ = "--" + name;
-      return LexItem{LongOption{std::move(name)}};
+      return LexItem{LexItem::Kind::Long, 0, std::move(name)};
     }
     if (arg.size() > 1 && arg[0] == '-') {
       cluster_ = std::move(arg);
       cluster_pos_ = 1;
       return next();
     }
-    return LexItem{PlainValue{std::move(arg)}};
+    return LexItem{LexItem::Kind::Value, 0, std::move(arg)};
   }
   return std::optional<LexItem>{};
 }

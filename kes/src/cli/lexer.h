@@ -6,23 +6,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "common/error.h"
 
 namespace cli {
 
-struct ShortOption {
-  char32_t letter;
+struct LexItem {
+  enum class Kind { Short, Long, Value };
+  Kind kind = Kind::Value;
+  char32_t letter = 0;  // a short option's
+  std::string text{};   // a long option's name without dashes, or a value's bytes (not yet UTF-8)
 };
-struct LongOption {
-  std::string name;  // without the dashes
-};
-struct PlainValue {
-  std::string bytes;  // not yet checked for UTF-8
-};
-using LexItem = std::variant<ShortOption, LongOption, PlainValue>;
 
 class Lexer {
  public:

@@ -192,8 +192,8 @@ Result<ParseOutcome> parse_args(Lexer& lexer) {
     if (!item) return fail(std::move(item.error()));
     if (!*item) break;
 
-    if (auto* value = std::get_if<PlainValue>(&**item)) {
-      auto text = utf8_value(std::move(value->bytes));
+    if ((*item)->kind == LexItem::Kind::Value) {
+      auto text = utf8_value(std::move((*item)->text));
       if (!text) return fail(std::move(text.error()));
       if (!first_value) {
         first_value = std::move(*text);
@@ -207,12 +207,12 @@ Result<ParseOutcome> parse_args(Lexer& lexer) {
     Opt opt;
     std::string name;
     bool is_short = false;
-    if (auto* s = std::get_if<ShortOption>(&**item)) {
+    if ((*item)->kind == LexItem::Kind::Short) {
       is_short = true;
-      opt = short_opt(s->letter);
-      common::append_utf8(name, s->letter);
+      opt = short_opt((*item)->letter);
+      common::append_utf8(name, (*item)->letter);
     } else {
-      name = std::get<LongOption>(**item).name;
+      name = (*item)->text;
       opt = long_opt(name);
     }
     const std::string written = lexer.current_option();
@@ -221,7 +221,7 @@ Result<ParseOutcome> parse_args(Lexer& lexer) {
       case Opt::None: {
         bool takes_value;
         if (is_short) {
-          char32_t c = std::get<ShortOption>(**item).letter;
+          char32_t c = (*item)->letter;
           bool ascii = c < 0x80;
           if (ascii && kFlagShorts.find(static_cast<char>(c)) != std::string_view::npos) {
             forward(written);
@@ -321,19 +321,19 @@ Result<CliArgs> parse_json_file_args(Lexer& lexer) {
     auto item = lexer.next();
     if (!item) return fail(std::move(item.error()));
     if (!*item) break;
-    if (auto* value = std::get_if<PlainValue>(&**item)) {
-      if (!args.patterns.empty()) return unexpected("unexpected argument " + quote(value->bytes));
-      auto text = utf8_value(std::move(value->bytes));
+    if ((*item)->kind == LexItem::Kind::Value) {
+      if (!args.patterns.empty()) return unexpected("unexpected argument " + quote((*item)->text));
+      auto text = utf8_value(std::move((*item)->text));
       if (!text) return fail(std::move(text.error()));
       args.patterns.push_back(std::move(*text));
       continue;
     }
     Opt opt = Opt::None;
-    if (auto* s = std::get_if<ShortOption>(&**item)) {
-      if (s->letter == 'r') opt = Opt::Replace;
-      if (s->letter == 'y') opt = Opt::Autoreplace;
+    if ((*item)->kind == LexItem::Kind::Short) {
+      if ((*item)->letter == 'r') opt = Opt::Replace;
+      if ((*item)->letter == 'y') opt = Opt::Autoreplace;
     } else {
-      const std::string& name = std::get<LongOption>(**item).name;
+      const std::string& name = (*item)->text;
       if (name == "replace") opt = Opt::Replace;
       if (name == "autoreplace") opt = Opt::Autoreplace;
     }
