@@ -1,11 +1,10 @@
 // The built program, run as a user would.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "cli/help.h"
 #include "common/process.h"
@@ -61,22 +60,29 @@ TEST_F(Kes, Failures) {
     Env env;
     std::string err;
   };
-  std::string capture = std::string(std::getenv("VELTRANE_SOURCE")) +
-                        "/kes/src/rg/de/testdata/capture.jsonl";
+  std::string capture =
+      std::string(std::getenv("VELTRANE_SOURCE")) + "/kes/src/rg/de/testdata/capture.jsonl";
   const Case cases[] = {
       {{"-y", "foo"}, {}, "Failed to parse arguments: --autoreplace requires -r/--replace\n"},
-      {{"-c", "foo"}, {}, "Failed to parse arguments: ripgrep count output modes are not supported in kes\n"},
+      {{"-c", "foo"},
+       {},
+       "Failed to parse arguments: ripgrep count output modes are not supported in kes\n"},
       {{"nothing-matches-this"}, {}, "No matches returned from rg!\n"},
-      {{"foo"}, {{"PATH", dir_.string()}},
+      {{"foo"},
+       {{"PATH", dir_.string()}},
        "Failed to find `rg`! Please make sure it's installed and available in PATH.\n"},
       {{"--bogus"}, {{"KES_JSON_FILE", ""}}, "Failed to open : No such file or directory\n"},
-      {{"--bogus"}, {{"KES_JSON_FILE", "/nonexistent/rg.json"}},
+      {{"--bogus"},
+       {{"KES_JSON_FILE", "/nonexistent/rg.json"}},
        "Failed to open /nonexistent/rg.json: No such file or directory\n"},
-      {{"--help"}, {{"KES_JSON_FILE", capture}},
+      {{"--help"},
+       {{"KES_JSON_FILE", capture}},
        "Failed to parse arguments: invalid option '--help'\nSee --help for usage\n"},
-      {{"-y", "-r", "x", "a", "(b)"}, {{"KES_JSON_FILE", capture}},
+      {{"-y", "-r", "x", "a", "(b)"},
+       {{"KES_JSON_FILE", capture}},
        "Failed to parse arguments: unexpected argument \"(b)\"\nSee --help for usage\n"},
-      {{"-y", "-r", "x", "("}, {{"KES_JSON_FILE", capture}},
+      {{"-y", "-r", "x", "("},
+       {{"KES_JSON_FILE", capture}},
        "Failed to prepare autoreplacements: error compiling pattern at offset 1: missing closing "
        "parenthesis\n"},
   };

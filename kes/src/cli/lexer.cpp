@@ -48,7 +48,8 @@ common::Result<std::optional<LexItem>> Lexer::next() {
     }
     if (arg.starts_with("--")) {
       std::size_t eq = arg.find('=');
-      std::string name = common::lossy_utf8(std::string_view(arg).substr(2, eq == std::string::npos ? std::string::npos : eq - 2));
+      std::string name = common::lossy_utf8(
+          std::string_view(arg).substr(2, eq == std::string::npos ? std::string::npos : eq - 2));
       if (eq != std::string::npos) pending_ = arg.substr(eq + 1);
       last_option_ = "--" + name;
       return LexItem{LexItem::Kind::Long, 0, std::move(name)};
@@ -88,12 +89,24 @@ std::string quote(std::string_view bytes) {
       }
     } else {
       switch (d.code_point) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case 0: out += "\\0"; break;
+        case '"':
+          out += "\\\"";
+          break;
+        case '\\':
+          out += "\\\\";
+          break;
+        case '\n':
+          out += "\\n";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
+        case '\t':
+          out += "\\t";
+          break;
+        case 0:
+          out += "\\0";
+          break;
         default:
           if (d.code_point < 0x20 || (d.code_point >= 0x7F && d.code_point < 0xA0)) {
             out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(d.code_point));

@@ -41,7 +41,7 @@ class Lexer {
  private:
   std::vector<std::string> args_;
   std::size_t next_arg_ = 0;
-  bool only_values_ = false;  // after "--"
+  bool only_values_ = false;            // after "--"
   std::optional<std::string> pending_;  // =value of the last long option
   std::string cluster_;                 // the short cluster being read
   std::size_t cluster_pos_ = 0;         // 0 when no cluster is open

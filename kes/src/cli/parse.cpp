@@ -1,13 +1,12 @@
 #include "cli/parse.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <fmt/format.h>
-
-#include <algorithm>
 #include <string_view>
 
 #include "common/utf8.h"
@@ -25,41 +24,115 @@ constexpr std::string_view kValueShorts = "ABCEMTdefgjmrt";
 constexpr std::string_view kFlagShorts = ".0FHILNPSUVabchilnopqsuvwxz";
 
 // rg's long options that take a value.
-constexpr std::array<std::string_view, 35> kValueLongs = {
-    "pre", "file", "glob", "sort", "type", "color", "iglob", "sortr", "colors", "engine",
-    "regexp", "context", "replace", "threads", "encoding", "generate", "pre-glob",
-    "type-add", "type-not", "max-count", "max-depth", "type-clear", "max-columns",
-    "ignore-file", "hostname-bin", "max-filesize", "after-context", "before-context",
-    "path-separator", "dfa-size-limit", "regex-size-limit", "hyperlink-format",
-    "context-separator", "field-match-separator", "field-context-separator"};
+constexpr std::array<std::string_view, 35> kValueLongs = {"pre",
+                                                          "file",
+                                                          "glob",
+                                                          "sort",
+                                                          "type",
+                                                          "color",
+                                                          "iglob",
+                                                          "sortr",
+                                                          "colors",
+                                                          "engine",
+                                                          "regexp",
+                                                          "context",
+                                                          "replace",
+                                                          "threads",
+                                                          "encoding",
+                                                          "generate",
+                                                          "pre-glob",
+                                                          "type-add",
+                                                          "type-not",
+                                                          "max-count",
+                                                          "max-depth",
+                                                          "type-clear",
+                                                          "max-columns",
+                                                          "ignore-file",
+                                                          "hostname-bin",
+                                                          "max-filesize",
+                                                          "after-context",
+                                                          "before-context",
+                                                          "path-separator",
+                                                          "dfa-size-limit",
+                                                          "regex-size-limit",
+                                                          "hyperlink-format",
+                                                          "context-separator",
+                                                          "field-match-separator",
+                                                          "field-context-separator"};
 
 enum class Opt {
-  None, Help, Version, Autoreplace, Replace, Encoding, FixedStrings, NoFixedStrings, Regexp, File,
-  Pcre2, AutoHybrid, NoPcre2, Engine, CaseSensitive, IgnoreCase, SmartCase, WordRegexp,
-  NoWordRegexp, LineRegexp, NoLineRegexp, Multiline, NoMultiline, MultilineDotall,
-  NoMultilineDotall, Crlf, NoCrlf, Unicode, NoUnicode, CountMode, FileListMode, SpecialMode,
+  None,
+  Help,
+  Version,
+  Autoreplace,
+  Replace,
+  Encoding,
+  FixedStrings,
+  NoFixedStrings,
+  Regexp,
+  File,
+  Pcre2,
+  AutoHybrid,
+  NoPcre2,
+  Engine,
+  CaseSensitive,
+  IgnoreCase,
+  SmartCase,
+  WordRegexp,
+  NoWordRegexp,
+  LineRegexp,
+  NoLineRegexp,
+  Multiline,
+  NoMultiline,
+  MultilineDotall,
+  NoMultilineDotall,
+  Crlf,
+  NoCrlf,
+  Unicode,
+  NoUnicode,
+  CountMode,
+  FileListMode,
+  SpecialMode,
 };
 
 Opt short_opt(char32_t c) {
   switch (c) {
-    case 'h': return Opt::Help;
-    case 'V': return Opt::Version;
-    case 'y': return Opt::Autoreplace;
-    case 'r': return Opt::Replace;
-    case 'E': return Opt::Encoding;
-    case 'F': return Opt::FixedStrings;
-    case 'e': return Opt::Regexp;
-    case 'f': return Opt::File;
-    case 'P': return Opt::Pcre2;
-    case 's': return Opt::CaseSensitive;
-    case 'i': return Opt::IgnoreCase;
-    case 'S': return Opt::SmartCase;
-    case 'w': return Opt::WordRegexp;
-    case 'x': return Opt::LineRegexp;
-    case 'U': return Opt::Multiline;
-    case 'c': return Opt::CountMode;
-    case 'l': return Opt::FileListMode;
-    default: return Opt::None;
+    case 'h':
+      return Opt::Help;
+    case 'V':
+      return Opt::Version;
+    case 'y':
+      return Opt::Autoreplace;
+    case 'r':
+      return Opt::Replace;
+    case 'E':
+      return Opt::Encoding;
+    case 'F':
+      return Opt::FixedStrings;
+    case 'e':
+      return Opt::Regexp;
+    case 'f':
+      return Opt::File;
+    case 'P':
+      return Opt::Pcre2;
+    case 's':
+      return Opt::CaseSensitive;
+    case 'i':
+      return Opt::IgnoreCase;
+    case 'S':
+      return Opt::SmartCase;
+    case 'w':
+      return Opt::WordRegexp;
+    case 'x':
+      return Opt::LineRegexp;
+    case 'U':
+      return Opt::Multiline;
+    case 'c':
+      return Opt::CountMode;
+    case 'l':
+      return Opt::FileListMode;
+    default:
+      return Opt::None;
   }
 }
 
@@ -236,9 +309,13 @@ Result<ParseOutcome> parse_args(Lexer& lexer) {
         forward(std::move(*arg));
         continue;
       }
-      case Opt::Help: return ParseOutcome{EarlyExit::Help};
-      case Opt::Version: return ParseOutcome{EarlyExit::Version};
-      case Opt::Autoreplace: args.autoreplace = true; continue;
+      case Opt::Help:
+        return ParseOutcome{EarlyExit::Help};
+      case Opt::Version:
+        return ParseOutcome{EarlyExit::Version};
+      case Opt::Autoreplace:
+        args.autoreplace = true;
+        continue;
       case Opt::Replace:
       case Opt::Encoding:
       case Opt::Regexp:
@@ -271,29 +348,74 @@ Result<ParseOutcome> parse_args(Lexer& lexer) {
         }
         continue;
       }
-      case Opt::FixedStrings: args.fixed_strings = true; continue;
-      case Opt::NoFixedStrings: args.fixed_strings = false; continue;
-      case Opt::CountMode: return fail("ripgrep count output modes are not supported in kes");
-      case Opt::FileListMode: return fail("ripgrep file-list output modes are not supported in kes");
-      case Opt::SpecialMode: return fail("ripgrep special output modes are not supported in kes");
-      case Opt::Pcre2: m.engine = RegexEngine::Pcre2; break;
-      case Opt::AutoHybrid: m.engine = RegexEngine::Automatic; break;
-      case Opt::NoPcre2: m.engine = RegexEngine::Default; break;
-      case Opt::CaseSensitive: m.case_mode = CaseMode::Sensitive; break;
-      case Opt::IgnoreCase: m.case_mode = CaseMode::Insensitive; break;
-      case Opt::SmartCase: m.case_mode = CaseMode::Smart; break;
-      case Opt::WordRegexp: m.word_regexp = true; m.line_regexp = false; break;
-      case Opt::NoWordRegexp: m.word_regexp = false; break;
-      case Opt::LineRegexp: m.line_regexp = true; m.word_regexp = false; break;
-      case Opt::NoLineRegexp: m.line_regexp = false; break;
-      case Opt::Multiline: m.multiline = true; break;
-      case Opt::NoMultiline: m.multiline = false; break;
-      case Opt::MultilineDotall: m.multiline_dotall = true; break;
-      case Opt::NoMultilineDotall: m.multiline_dotall = false; break;
-      case Opt::Crlf: m.crlf = true; break;
-      case Opt::NoCrlf: m.crlf = false; break;
-      case Opt::Unicode: m.unicode = true; break;
-      case Opt::NoUnicode: m.unicode = false; break;
+      case Opt::FixedStrings:
+        args.fixed_strings = true;
+        continue;
+      case Opt::NoFixedStrings:
+        args.fixed_strings = false;
+        continue;
+      case Opt::CountMode:
+        return fail("ripgrep count output modes are not supported in kes");
+      case Opt::FileListMode:
+        return fail("ripgrep file-list output modes are not supported in kes");
+      case Opt::SpecialMode:
+        return fail("ripgrep special output modes are not supported in kes");
+      case Opt::Pcre2:
+        m.engine = RegexEngine::Pcre2;
+        break;
+      case Opt::AutoHybrid:
+        m.engine = RegexEngine::Automatic;
+        break;
+      case Opt::NoPcre2:
+        m.engine = RegexEngine::Default;
+        break;
+      case Opt::CaseSensitive:
+        m.case_mode = CaseMode::Sensitive;
+        break;
+      case Opt::IgnoreCase:
+        m.case_mode = CaseMode::Insensitive;
+        break;
+      case Opt::SmartCase:
+        m.case_mode = CaseMode::Smart;
+        break;
+      case Opt::WordRegexp:
+        m.word_regexp = true;
+        m.line_regexp = false;
+        break;
+      case Opt::NoWordRegexp:
+        m.word_regexp = false;
+        break;
+      case Opt::LineRegexp:
+        m.line_regexp = true;
+        m.word_regexp = false;
+        break;
+      case Opt::NoLineRegexp:
+        m.line_regexp = false;
+        break;
+      case Opt::Multiline:
+        m.multiline = true;
+        break;
+      case Opt::NoMultiline:
+        m.multiline = false;
+        break;
+      case Opt::MultilineDotall:
+        m.multiline_dotall = true;
+        break;
+      case Opt::NoMultilineDotall:
+        m.multiline_dotall = false;
+        break;
+      case Opt::Crlf:
+        m.crlf = true;
+        break;
+      case Opt::NoCrlf:
+        m.crlf = false;
+        break;
+      case Opt::Unicode:
+        m.unicode = true;
+        break;
+      case Opt::NoUnicode:
+        m.unicode = false;
+        break;
     }
     // The matching options are rg's too.
     forward(written);

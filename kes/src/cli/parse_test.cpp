@@ -1,12 +1,11 @@
 #include "cli/parse.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 namespace cli {
 namespace {
@@ -50,9 +49,12 @@ TEST(ParseArgs, PatternsPassThroughAndRgArguments) {
       {{"--engine=auto", "foo"}, {"foo"}, {"--engine=auto", "--regexp=foo"}},
       {{"-F", "foo"}, {"foo"}, {"--fixed-strings", "--regexp=foo"}},
       {{"-F", "--no-fixed-strings", "foo"}, {"foo"}, {"--regexp=foo"}},
-      {{"-E", "latin1", "-r", "x", "-r", "y", "foo"}, {"foo"},
+      {{"-E", "latin1", "-r", "x", "-r", "y", "foo"},
+       {"foo"},
        {"--encoding=latin1", "--replace=y", "--regexp=foo"}},
-      {{"-e", "a", "--regexp=b", "-e-c"}, {"a", "b", "-c"}, {"--regexp=a", "--regexp=b", "--regexp=-c"}},
+      {{"-e", "a", "--regexp=b", "-e-c"},
+       {"a", "b", "-c"},
+       {"--regexp=a", "--regexp=b", "--regexp=-c"}},
       {{"--ignore-case", "-U", "foo"}, {"foo"}, {"--ignore-case", "-U", "--regexp=foo"}},
       // A path that starts with a dash cannot reach rg as an option.
       {{"foo", "--", "-x.txt", "b"}, {"foo"}, {"b", "--regexp=foo", "--", "-x.txt"}},
@@ -88,9 +90,8 @@ TEST(ParseArgs, MatchingSettings) {
       {{"-w", "-x", "x"}, with([](auto& m) { m.line_regexp = true; })},
       {{"-x", "-w", "x"}, with([](auto& m) { m.word_regexp = true; })},
       {{"-w", "--no-word-regexp", "x"}, MatchingSettings{}},
-      {{"-U", "--multiline-dotall", "--crlf", "x"}, with([](auto& m) {
-         m.multiline = m.multiline_dotall = m.crlf = true;
-       })},
+      {{"-U", "--multiline-dotall", "--crlf", "x"},
+       with([](auto& m) { m.multiline = m.multiline_dotall = m.crlf = true; })},
       {{"--no-pcre2-unicode", "x"}, with([](auto& m) { m.unicode = false; })},
       {{"--no-unicode", "--pcre2-unicode", "x"}, MatchingSettings{}},
       {{"-P", "x"}, with([](auto& m) { m.engine = RegexEngine::Pcre2; })},

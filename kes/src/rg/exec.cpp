@@ -1,11 +1,11 @@
 #include "rg/exec.h"
 
+#include <fmt/format.h>
 #include <poll.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fmt/format.h>
 
 #include "common/process.h"
 #include "common/utf8.h"
@@ -129,7 +129,8 @@ Result<Messages> run_rg(const cli::CliArgs& args, const RunOptions& options) {
     if (spawned.error().os_errno() == ENOENT) {
       return fail("Failed to find `rg`! Please make sure it's installed and available in PATH.");
     }
-    return fail(fmt::format("An error occurred when running `rg`:\n\n{}", spawned.error().message()));
+    return fail(
+        fmt::format("An error occurred when running `rg`:\n\n{}", spawned.error().message()));
   }
   common::Child& rg = *spawned;
 

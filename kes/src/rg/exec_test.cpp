@@ -1,14 +1,13 @@
 #include "rg/exec.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "cli/parse.h"
 
@@ -65,9 +64,7 @@ std::string lines(std::size_t matches) {
 
 struct Pty {
   int master = -1, slave = -1;
-  Pty() {
-    EXPECT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  }
+  Pty() { EXPECT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0); }
   ~Pty() {
     ::close(master);
     ::close(slave);
@@ -163,15 +160,16 @@ TEST(RgArguments, OwnArgumentsComeLast) {
                   "--no-config", "."}));
   EXPECT_EQ(rg_arguments(parsed({"foo", "src"})),
             (Args{"src", "--regexp=foo", "--json", "--no-binary", "--no-text", "--no-config"}));
-  EXPECT_EQ(rg_arguments(parsed({"foo", "--", "-f"})),
-            (Args{"--regexp=foo", "--json", "--no-binary", "--no-text", "--no-config", "--", "-f"}));
+  EXPECT_EQ(
+      rg_arguments(parsed({"foo", "--", "-f"})),
+      (Args{"--regexp=foo", "--json", "--no-binary", "--no-text", "--no-config", "--", "-f"}));
 }
 
 TEST(RunRg, ArgumentsArriveAsAnArray) {
   TempDir dir;
   fs::path seen = dir.path() / "argv";
-  std::string rg = dir.fake_rg("for a in \"$@\"; do printf '[%s]' \"$a\"; done > '" + seen.string() +
-                               "'\nprintf '%s\\n' '" + kMatch + "'");
+  std::string rg = dir.fake_rg("for a in \"$@\"; do printf '[%s]' \"$a\"; done > '" +
+                               seen.string() + "'\nprintf '%s\\n' '" + kMatch + "'");
   auto messages = run_rg(parsed({"a b;$(x)", "-g", "*.rs"}), {.program = rg, .diagnostics_fd = -1});
   ASSERT_TRUE(messages) << messages.error().message();
   std::ifstream in(seen);
@@ -181,7 +179,8 @@ TEST(RunRg, ArgumentsArriveAsAnArray) {
 
 TEST(RunRg, NotFound) {
   TempDir dir;
-  auto messages = run_rg(parsed({"foo"}), {.env = {{"PATH", dir.path().string()}}, .diagnostics_fd = -1});
+  auto messages =
+      run_rg(parsed({"foo"}), {.env = {{"PATH", dir.path().string()}}, .diagnostics_fd = -1});
   ASSERT_FALSE(messages);
   EXPECT_EQ(messages.error().message(),
             "Failed to find `rg`! Please make sure it's installed and available in PATH.");
@@ -200,7 +199,8 @@ TEST(RunRg, FailuresAndTheirStderr) {
        "b.txt: Permission denied (os error 13)\n"},
       {"printf '%s\\n' '" + kMatch + "'; exit 2", "No matches found", ""},
       {"printf '%s\\n' '" + kMatch + "'; kill -TERM $$", "No matches found", ""},
-      {"echo 'regex parse error' >&2; exit 2", "No matches returned from rg!", "regex parse error\n"},
+      {"echo 'regex parse error' >&2; exit 2", "No matches returned from rg!",
+       "regex parse error\n"},
       {"printf '%s\\n' '" + kBegin + "'; exit 1", "No matches returned from rg!", ""},
       {"printf '%s\\n' '" + kMatch + "'; printf '\\377\\n' >&2; exit 2",
        "failed to read rg's stderr: stream did not contain valid UTF-8", "\xff\n"},
@@ -209,7 +209,8 @@ TEST(RunRg, FailuresAndTheirStderr) {
   for (const auto& c : cases) {
     TempDir dir;
     int err = ::open((dir.path() / "stderr").c_str(), O_RDWR | O_CREAT, 0600);
-    auto messages = run_rg(parsed({"foo"}), {.program = dir.fake_rg(c.script), .diagnostics_fd = err});
+    auto messages =
+        run_rg(parsed({"foo"}), {.program = dir.fake_rg(c.script), .diagnostics_fd = err});
     ::close(err);
     ASSERT_FALSE(messages) << c.script;
     EXPECT_TRUE(messages.error().message().starts_with(c.error)) << messages.error().message();
@@ -224,7 +225,8 @@ TEST(RunRg, LargeOutputOnBothStreams) {
   TempDir dir;
   fs::path out = dir.path() / "out.json";
   std::ofstream(out) << lines(30000);
-  std::string rg = dir.fake_rg("head -c 2000000 /dev/zero | tr '\\0' e >&2; cat '" + out.string() + "'");
+  std::string rg =
+      dir.fake_rg("head -c 2000000 /dev/zero | tr '\\0' e >&2; cat '" + out.string() + "'");
   int err = ::open((dir.path() / "stderr").c_str(), O_RDWR | O_CREAT, 0600);
   auto messages = run_rg(parsed({"foo"}), {.program = rg, .diagnostics_fd = err});
   ::close(err);

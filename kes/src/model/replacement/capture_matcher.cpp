@@ -1,9 +1,8 @@
 #include "model/replacement/capture_matcher.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-
 #include <fmt/format.h>
+#include <pcre2.h>
 
 #include "model/replacement/pattern_check.h"
 
@@ -54,8 +53,8 @@ bool CaptureMatcher::crlf() const { return impl_->crlf; }
 
 std::optional<std::size_t> CaptureMatcher::group_index(std::string_view name) const {
   std::string n(name);
-  int index = pcre2_substring_number_from_name(impl_->code.get(),
-                                               reinterpret_cast<PCRE2_SPTR>(n.c_str()));
+  int index =
+      pcre2_substring_number_from_name(impl_->code.get(), reinterpret_cast<PCRE2_SPTR>(n.c_str()));
   if (index < 0) return std::nullopt;
   return static_cast<std::size_t>(index);
 }

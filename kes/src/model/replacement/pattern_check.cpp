@@ -51,8 +51,8 @@ std::optional<std::pair<unsigned long, std::size_t>> hex_escape(std::string_view
 // A class whose one member is the line feed can match nothing once line
 // feeds are out of reach.
 bool only_line_feed(std::string_view body) {
-  return body == "\\n" || body == "\n" || body == "\\x0A" || body == "\\x0a" ||
-         body == "\\x{A}" || body == "\\x{a}" || body == "\\x{0A}" || body == "\\x{0a}";
+  return body == "\\n" || body == "\n" || body == "\\x0A" || body == "\\x0a" || body == "\\x{A}" ||
+         body == "\\x{a}" || body == "\\x{0A}" || body == "\\x{0a}";
 }
 
 }  // namespace
@@ -78,7 +78,8 @@ std::optional<std::string> default_engine_refusal(std::string_view p, bool multi
       }
       if (e == 'Q') {
         std::size_t end = p.find("\\E", i + 2);
-        std::string_view quoted = p.substr(i + 2, end == std::string_view::npos ? end : end - i - 2);
+        std::string_view quoted =
+            p.substr(i + 2, end == std::string_view::npos ? end : end - i - 2);
         if (!multiline && quoted.find('\n') != std::string_view::npos) return line_feed;
         if (end == std::string_view::npos) return std::nullopt;
         i = end + 2;
@@ -113,7 +114,8 @@ std::optional<std::string> default_engine_refusal(std::string_view p, bool multi
       if (rest.starts_with("*")) return "backtracking control verbs are not supported";
       if (rest.starts_with("?")) {
         std::string_view g = rest.substr(1);
-        if (g.starts_with("=") || g.starts_with("!") || g.starts_with("<=") || g.starts_with("<!")) {
+        if (g.starts_with("=") || g.starts_with("!") || g.starts_with("<=") ||
+            g.starts_with("<!")) {
           return "look-around, including look-ahead and look-behind, is not supported";
         }
         if (g.starts_with(">")) return "atomic groups are not supported";
@@ -157,11 +159,20 @@ std::optional<std::string> default_engine_refusal(std::string_view p, bool multi
 
 std::string ascii_posix_classes(std::string_view p) {
   static constexpr std::pair<std::string_view, std::string_view> kClasses[] = {
-      {"alnum", "0-9A-Za-z"},     {"alpha", "A-Za-z"},          {"ascii", "\\x00-\\x7F"},
-      {"blank", "\\t\\x20"},      {"cntrl", "\\x00-\\x1F\\x7F"}, {"digit", "0-9"},
-      {"graph", "!-~"},           {"lower", "a-z"},             {"print", "\\x20-~"},
-      {"punct", "!-\\/:-@\\[-\\x60\\{-~"},                  {"space", "\\t\\n\\x0B\\f\\r\\x20"},
-      {"upper", "A-Z"},           {"word", "0-9A-Za-z_"},       {"xdigit", "0-9A-Fa-f"},
+      {"alnum", "0-9A-Za-z"},
+      {"alpha", "A-Za-z"},
+      {"ascii", "\\x00-\\x7F"},
+      {"blank", "\\t\\x20"},
+      {"cntrl", "\\x00-\\x1F\\x7F"},
+      {"digit", "0-9"},
+      {"graph", "!-~"},
+      {"lower", "a-z"},
+      {"print", "\\x20-~"},
+      {"punct", "!-\\/:-@\\[-\\x60\\{-~"},
+      {"space", "\\t\\n\\x0B\\f\\r\\x20"},
+      {"upper", "A-Z"},
+      {"word", "0-9A-Za-z_"},
+      {"xdigit", "0-9A-Fa-f"},
   };
   std::string out;
   out.reserve(p.size());
@@ -242,9 +253,9 @@ bool default_smart_case_insensitive(std::string_view p) {
     if (c == '(' && i + 1 < p.size() && p[i + 1] == '?') {
       // Group names and flags are no literals.
       std::size_t j = i + 2;
-      bool named = (j < p.size() && p[j] == '<' && j + 1 < p.size() && p[j + 1] != '=' &&
-                    p[j + 1] != '!') ||
-                   (j + 1 < p.size() && p[j] == 'P' && p[j + 1] == '<');
+      bool named =
+          (j < p.size() && p[j] == '<' && j + 1 < p.size() && p[j + 1] != '=' && p[j + 1] != '!') ||
+          (j + 1 < p.size() && p[j] == 'P' && p[j + 1] == '<');
       if (named) {
         std::size_t close = p.find('>', j);
         i = close == std::string_view::npos ? p.size() : close + 1;

@@ -72,8 +72,8 @@ void interpolate(std::string_view replacement, const CaptureMatcher* matcher,
       if (number == 0u) out.append(matched);
       continue;
     }
-    std::optional<std::size_t> index = number ? std::optional<std::size_t>(*number)
-                                              : matcher->group_index(name);
+    std::optional<std::size_t> index =
+        number ? std::optional<std::size_t>(*number) : matcher->group_index(name);
     if (!index || *index >= captures->groups.size()) continue;
     if (const auto& g = captures->groups[*index]) out.append(clamp(text, g->start, g->end));
   }
@@ -83,8 +83,10 @@ common::Result<CaptureMatcher> build_matcher(std::string_view pattern,
                                              const cli::MatchingSettings& settings) {
   using Engine = CaptureMatcher::Engine;
   switch (settings.engine) {
-    case cli::RegexEngine::Default: return CaptureMatcher::compile(pattern, settings, Engine::Default);
-    case cli::RegexEngine::Pcre2: return CaptureMatcher::compile(pattern, settings, Engine::Pcre2);
+    case cli::RegexEngine::Default:
+      return CaptureMatcher::compile(pattern, settings, Engine::Default);
+    case cli::RegexEngine::Pcre2:
+      return CaptureMatcher::compile(pattern, settings, Engine::Pcre2);
     case cli::RegexEngine::Automatic: {
       auto first = CaptureMatcher::compile(pattern, settings, Engine::Default);
       if (first) return first;
@@ -143,7 +145,8 @@ common::Result<Expansions> expand_captures(const CaptureMatcher& matcher, std::s
       if (!missing.empty()) missing += ", ";
       missing += fmt::format("{}..{}", r.start, r.end);
     }
-    return common::fail(fmt::format("failed to resolve capture groups for match ranges: {}", missing));
+    return common::fail(
+        fmt::format("failed to resolve capture groups for match ranges: {}", missing));
   }
   return found;
 }
@@ -153,7 +156,8 @@ common::Result<std::string> expand_capture(const CaptureMatcher& matcher, std::s
   auto expanded = expand_captures(matcher, text, RangeSet{range}, replacement);
   if (!expanded) return common::fail(std::move(expanded.error()));
   auto it = expanded->find(range);
-  if (it == expanded->end()) return common::fail("failed to resolve capture groups for match range");
+  if (it == expanded->end())
+    return common::fail("failed to resolve capture groups for match range");
   return std::move(it->second);
 }
 

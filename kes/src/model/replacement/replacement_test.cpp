@@ -41,7 +41,8 @@ TEST(Interpolate, WithGroups) {
   };
   for (const auto& c : cases) {
     CaptureMatcher m = compile(c.pattern);
-    EXPECT_EQ(expand(&m, c.text, c.range, c.replacement), c.expected) << c.pattern << " " << c.replacement;
+    EXPECT_EQ(expand(&m, c.text, c.range, c.replacement), c.expected)
+        << c.pattern << " " << c.replacement;
   }
 }
 
@@ -87,8 +88,9 @@ TEST(BuildMatcher, EngineChoice) {
   cli::MatchingSettings s;
   auto refused = build_matcher("(?<=b)ar", s);
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().message(),
-            "regex parse error: look-around, including look-ahead and look-behind, is not supported");
+  EXPECT_EQ(
+      refused.error().message(),
+      "regex parse error: look-around, including look-ahead and look-behind, is not supported");
   s.engine = cli::RegexEngine::Automatic;
   auto fallback = build_matcher("(?<=b)ar", s);
   ASSERT_TRUE(fallback);
@@ -126,36 +128,55 @@ TEST(ExpandCaptures, OneSearchForManyRanges) {
 
 TEST(DefaultEngine, RefusesWhatItsSyntaxLacks) {
   const std::pair<const char*, const char*> refused[] = {
-      {"a(?=b)", "look-around"},     {"a(?!b)", "look-around"},   {"(?<=a)b", "look-around"},
-      {"(?<!a)b", "look-around"},    {"(a)\\1", "backreferences"}, {"(?P<x>a)(?P=x)", "backreferences"},
-      {"(a)\\g1", "backreferences"}, {"(?<x>a)\\k<x>", "backreferences"},
-      {"(?>a)", "atomic"},           {"a*+", "possessive"},       {"a{2}+", "possessive"},
-      {"a?+", "possessive"},         {"a\\Kb", "\\K"},            {"(?R)", "recursion"},
-      {"(a)(?1)", "recursion"},      {"(?&x)", "recursion"},      {"(?(1)a|b)", "conditionals"},
-      {"(*SKIP)a", "verbs"},         {"a\\nb", "'\"\\n\"'"},     {"a\nb", "'\"\\n\"'"},
-      {"a\\x0Ab", "'\"\\n\"'"},     {"a\\x{a}b", "'\"\\n\"'"},  {"[\\n]", "'\"\\n\"'"},
+      {"a(?=b)", "look-around"},
+      {"a(?!b)", "look-around"},
+      {"(?<=a)b", "look-around"},
+      {"(?<!a)b", "look-around"},
+      {"(a)\\1", "backreferences"},
+      {"(?P<x>a)(?P=x)", "backreferences"},
+      {"(a)\\g1", "backreferences"},
+      {"(?<x>a)\\k<x>", "backreferences"},
+      {"(?>a)", "atomic"},
+      {"a*+", "possessive"},
+      {"a{2}+", "possessive"},
+      {"a?+", "possessive"},
+      {"a\\Kb", "\\K"},
+      {"(?R)", "recursion"},
+      {"(a)(?1)", "recursion"},
+      {"(?&x)", "recursion"},
+      {"(?(1)a|b)", "conditionals"},
+      {"(*SKIP)a", "verbs"},
+      {"a\\nb", "'\"\\n\"'"},
+      {"a\nb", "'\"\\n\"'"},
+      {"a\\x0Ab", "'\"\\n\"'"},
+      {"a\\x{a}b", "'\"\\n\"'"},
+      {"[\\n]", "'\"\\n\"'"},
   };
   for (const auto& [pattern, why] : refused) {
     auto r = default_engine_refusal(pattern, false);
     ASSERT_TRUE(r) << pattern;
     EXPECT_NE(r->find(why), std::string::npos) << pattern << ": " << *r;
   }
-  for (const char* fine : {"a+?", "a*?b", "a{2,3}?", "[(?=]", "\\(?=", "(?i)a", "(?P<n>a)",
-                           "(?:a)", "[\\na]", "\\Q(?=\\E", "a{,2}+", "(?-i:a)", "\\x0B"}) {
+  for (const char* fine : {"a+?", "a*?b", "a{2,3}?", "[(?=]", "\\(?=", "(?i)a", "(?P<n>a)", "(?:a)",
+                           "[\\na]", "\\Q(?=\\E", "a{,2}+", "(?-i:a)", "\\x0B"}) {
     EXPECT_EQ(default_engine_refusal(fine, false), std::nullopt) << fine;
   }
   EXPECT_EQ(default_engine_refusal("a\\nb", true), std::nullopt);
 }
 
 TEST(DefaultEngine, PosixClassesAreAscii) {
-  EXPECT_EQ(ascii_posix_classes("[[:upper:]x]+[^[:digit:]][[:^alpha:]]"), "[A-Zx]+[^0-9][[:^alpha:]]");
+  EXPECT_EQ(ascii_posix_classes("[[:upper:]x]+[^[:digit:]][[:^alpha:]]"),
+            "[A-Zx]+[^0-9][[:^alpha:]]");
   EXPECT_EQ(ascii_posix_classes("\\[[:upper:]] [[]:upper:]]"), "\\[[:upper:]] [[]:upper:]]");
   CaptureMatcher m = compile("[[:upper:]]+");
   std::vector<Range> found;
-  ASSERT_TRUE(m.for_each_match("\xc3\x89" "COLE", [&](const Captures& c) {
-    found.push_back(*c.groups[0]);
-    return true;
-  }));
+  ASSERT_TRUE(
+      m.for_each_match("\xc3\x89"
+                       "COLE",
+                       [&](const Captures& c) {
+                         found.push_back(*c.groups[0]);
+                         return true;
+                       }));
   EXPECT_EQ(found, (std::vector<Range>{{2, 6}}));
 }
 
@@ -165,8 +186,8 @@ TEST(SmartCase, BothEngines) {
     bool default_insensitive, pcre2_insensitive;
   };
   const Case cases[] = {
-      {"foo", true, true},      {"Foo", false, false},     {"\\Wfoo", true, true},
-      {"\\w+", false, true},    {"école", true, true},     {"École", false, false},
+      {"foo", true, true},       {"Foo", false, false},        {"\\Wfoo", true, true},
+      {"\\w+", false, true},     {"école", true, true},        {"École", false, false},
       {"\\p{Lu}", false, false}, {"(?P<Name>x)", true, false}, {"[A-Z]", false, false},
       {"\\.", true, true},
   };

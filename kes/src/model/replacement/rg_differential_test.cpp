@@ -1,12 +1,11 @@
 // The matcher and the expansion against the real rg: same patterns, same
 // options, same texts, same answers.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
-
-#include <gtest/gtest.h>
 
 #include "cli/parse.h"
 #include "common/process.h"
@@ -23,7 +22,10 @@ using Args = std::vector<std::string>;
 const std::string kTexts[] = {
     "foo Foo FOO foobar barfoo\nthe cat sat on the mat.\nword-word_word 123 4.5\n\nend foo\n"
     "foo\nbar\nxaax\n",
-    "Stra\xc3\x9f" "e \xc3\x89" "COLE \xc3\xa9" "cole na\xc3\xafve \xce\xb4\xce\xad\xce\xbb\xcf\x84\xce\xb1 "
+    "Stra\xc3\x9f"
+    "e \xc3\x89"
+    "COLE \xc3\xa9"
+    "cole na\xc3\xafve \xce\xb4\xce\xad\xce\xbb\xcf\x84\xce\xb1 "
     "\xce\x94\xce\x88\xce\x9b\xce\xa4\xce\x91\n\xd0\xba\xd0\xbe\xd1\x82 \xd0\x9a\xd0\xbe\xd1\x82 "
     "caf\xe9 foo\n",
     "alpha beta\r\nfoo\r\nbar foo \r\n\r\ngamma\rdelta\r\n",
@@ -113,7 +115,9 @@ TEST(AgainstRg, MatcherRangesEqualRgSubmatches) {
       {"(?<=b)ar", {"-P"}, false},
       {"(?<=b)ar", {"--auto-hybrid-regex"}, false},
       {"(?<=o )\\w+", {"--engine=auto"}, false},
-      {"\xc3\xa9" "cole", {"-i"}},
+      {"\xc3\xa9"
+       "cole",
+       {"-i"}},
       {"\xd0\xba\xd0\xbe\xd1\x82", {"-i"}},
       {"\\bcat\\b", {}},
       {"\\d+", {}},
@@ -151,16 +155,15 @@ TEST(AgainstRg, MatcherRangesEqualRgSubmatches) {
 TEST(AgainstRg, ExpansionEqualsRgReplace) {
   const std::string pattern = "(?P<head>\\w)(\\w*)(x)?";
   const std::string templates[] = {
-      "$1", "${2}x", "$2x", "$$", "$$1", "[$head]", "${head}_$0", "$0", "end$", "${}", "$3|$9",
-      "${a-b}", "$00", "$", "$head$", "a$1$2b",
+      "$1",   "${2}x", "$2x",   "$$",     "$$1", "[$head]", "${head}_$0", "$0",
+      "end$", "${}",   "$3|$9", "${a-b}", "$00", "$",       "$head$",     "a$1$2b",
   };
   for (const auto& text : kTexts) {
     TempFile file(text);
     auto matcher = build_matcher(pattern, cli::MatchingSettings{});
     ASSERT_TRUE(matcher);
     for (const auto& tpl : templates) {
-      std::string expected =
-          rg({"-N", "--no-filename", "-r", tpl, "-e", pattern, file.path()}).out;
+      std::string expected = rg({"-N", "--no-filename", "-r", tpl, "-e", pattern, file.path()}).out;
       // Our side: every line with a match, its matches replaced.
       std::string ours;
       std::size_t line_start = 0;

@@ -55,7 +55,8 @@ common::Result<std::string_view> JsonReader::read_string() {
     if (c == '\\') break;
     if (c < 0x20) {
       ++pos_;
-      return common::fail(error("control character (\\u0000-\\u001F) found while parsing a string"));
+      return common::fail(
+          error("control character (\\u0000-\\u001F) found while parsing a string"));
     }
     ++pos_;
   }
@@ -65,7 +66,8 @@ common::Result<std::string_view> JsonReader::read_string() {
     char c = text_[pos_++];
     if (c == '"') return std::string_view(scratch_);
     if (static_cast<unsigned char>(c) < 0x20) {
-      return common::fail(error("control character (\\u0000-\\u001F) found while parsing a string"));
+      return common::fail(
+          error("control character (\\u0000-\\u001F) found while parsing a string"));
     }
     if (c != '\\') {
       scratch_ += c;
@@ -74,14 +76,30 @@ common::Result<std::string_view> JsonReader::read_string() {
     if (pos_ >= text_.size()) return common::fail(error("EOF while parsing a string"));
     char e = text_[pos_++];
     switch (e) {
-      case '"': scratch_ += '"'; break;
-      case '\\': scratch_ += '\\'; break;
-      case '/': scratch_ += '/'; break;
-      case 'b': scratch_ += '\b'; break;
-      case 'f': scratch_ += '\f'; break;
-      case 'n': scratch_ += '\n'; break;
-      case 'r': scratch_ += '\r'; break;
-      case 't': scratch_ += '\t'; break;
+      case '"':
+        scratch_ += '"';
+        break;
+      case '\\':
+        scratch_ += '\\';
+        break;
+      case '/':
+        scratch_ += '/';
+        break;
+      case 'b':
+        scratch_ += '\b';
+        break;
+      case 'f':
+        scratch_ += '\f';
+        break;
+      case 'n':
+        scratch_ += '\n';
+        break;
+      case 'r':
+        scratch_ += '\r';
+        break;
+      case 't':
+        scratch_ += '\t';
+        break;
       case 'u': {
         auto hex4 = [&]() -> common::Result<std::uint32_t> {
           if (pos_ + 4 > text_.size()) {
@@ -118,7 +136,8 @@ common::Result<std::string_view> JsonReader::read_string() {
         common::append_utf8(scratch_, static_cast<char32_t>(cp));
         break;
       }
-      default: return common::fail(error("invalid escape"));
+      default:
+        return common::fail(error("invalid escape"));
     }
   }
 }
@@ -145,7 +164,8 @@ common::Result<JsonReader::NumberToken> JsonReader::scan_number() {
   auto digit = [&] { return pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9'; };
   if (!digit()) {
     if (pos_ < text_.size()) ++pos_;
-    return common::fail(error(pos_ >= text_.size() ? "EOF while parsing a value" : "invalid number"));
+    return common::fail(
+        error(pos_ >= text_.size() ? "EOF while parsing a value" : "invalid number"));
   }
   if (text_[pos_] == '0') {
     ++pos_;
@@ -201,9 +221,12 @@ common::Result<void> JsonReader::skip_value_at(int depth) {
         if (!v) return v;
       }
     }
-    case 't': return expect_literal("true");
-    case 'f': return expect_literal("false");
-    case 'n': return expect_literal("null");
+    case 't':
+      return expect_literal("true");
+    case 'f':
+      return expect_literal("false");
+    case 'n':
+      return expect_literal("null");
     case '\0':
       if (pos_ >= text_.size()) return common::fail(error("EOF while parsing a value"));
       [[fallthrough]];

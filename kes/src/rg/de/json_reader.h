@@ -28,9 +28,7 @@ class JsonReader {
     }
     return '\0';
   }
-  bool at_end() {
-    return peek() == 0 && pos_ >= text_.size();
-  }
+  bool at_end() { return peek() == 0 && pos_ >= text_.size(); }
   void advance() { ++pos_; }
 
   // An error with the position appended.

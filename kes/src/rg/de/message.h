@@ -1,13 +1,13 @@
 // The messages of rg's JSON output, one per line.
 #pragma once
 
+#include <fmt/format.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
-
-#include <fmt/format.h>
 
 namespace rg::de {
 

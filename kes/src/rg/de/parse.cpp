@@ -126,11 +126,11 @@ Result<Duration> read_duration(JsonReader& r) {
 Result<Stats> read_stats(JsonReader& r) {
   Stats s;
   static constexpr std::array<std::string_view, 7> names = {
-      "elapsed", "searches", "searches_with_match", "bytes_searched",
-      "bytes_printed", "matched_lines", "matches"};
-  std::array<std::uint64_t*, 7> counts = {nullptr, &s.searches, &s.searches_with_match,
-                                          &s.bytes_searched, &s.bytes_printed,
-                                          &s.matched_lines, &s.matches};
+      "elapsed",       "searches", "searches_with_match", "bytes_searched", "bytes_printed",
+      "matched_lines", "matches"};
+  std::array<std::uint64_t*, 7> counts = {
+      nullptr,          &s.searches, &s.searches_with_match, &s.bytes_searched, &s.bytes_printed,
+      &s.matched_lines, &s.matches};
   std::uint32_t seen = 0;
   auto walked = read_object(r, "struct Stats", [&](std::string_view key) -> Result<void> {
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -189,8 +189,8 @@ Result<SubMatch> read_submatch(JsonReader& r) {
   if (!walked) return fail(std::move(walked.error()));
   if (!have_match) return fail(missing(r, "match").error());
   // Only the first "start" and "end" can stand before the first duplicate.
-  std::array<std::pair<std::size_t, std::uint64_t*>, 2> values = {
-      std::pair{start_at, &m.start}, std::pair{end_at, &m.end}};
+  std::array<std::pair<std::size_t, std::uint64_t*>, 2> values = {std::pair{start_at, &m.start},
+                                                                  std::pair{end_at, &m.end}};
   if (end_at < start_at) std::swap(values[0], values[1]);
   for (const auto& [at, field] : values) {
     if (at == kNone || at > duplicate_at) continue;
@@ -221,15 +221,16 @@ Result<std::vector<SubMatch>> read_submatches(JsonReader& r) {
 Result<Begin> read_begin(JsonReader& r) {
   Begin b;
   bool have_path = false;
-  auto walked = read_object(r, "struct variant RgMessage::Begin", [&](std::string_view key) -> Result<void> {
-    if (key != "path") return r.skip_value();
-    if (have_path) return duplicate(r, key);
-    have_path = true;
-    auto d = read_arbitrary(r);
-    if (!d) return fail(std::move(d.error()));
-    b.path = std::move(*d);
-    return {};
-  });
+  auto walked =
+      read_object(r, "struct variant RgMessage::Begin", [&](std::string_view key) -> Result<void> {
+        if (key != "path") return r.skip_value();
+        if (have_path) return duplicate(r, key);
+        have_path = true;
+        auto d = read_arbitrary(r);
+        if (!d) return fail(std::move(d.error()));
+        b.path = std::move(*d);
+        return {};
+      });
   if (!walked) return fail(std::move(walked.error()));
   if (!have_path) return fail(missing(r, "path").error());
   return b;
@@ -238,30 +239,31 @@ Result<Begin> read_begin(JsonReader& r) {
 Result<End> read_end(JsonReader& r) {
   End e;
   std::uint32_t seen = 0;
-  auto walked = read_object(r, "struct variant RgMessage::End", [&](std::string_view key) -> Result<void> {
-    if (key == "path") {
-      auto o = once(r, seen, 1, key);
-      if (!o) return o;
-      auto d = read_arbitrary(r);
-      if (!d) return fail(std::move(d.error()));
-      e.path = std::move(*d);
-    } else if (key == "binary_offset") {
-      auto o = once(r, seen, 2, key);
-      if (!o) return o;
-      auto v = read_optional_u64(r);
-      if (!v) return fail(std::move(v.error()));
-      e.binary_offset = *v;
-    } else if (key == "stats") {
-      auto o = once(r, seen, 4, key);
-      if (!o) return o;
-      auto s = read_stats(r);
-      if (!s) return fail(std::move(s.error()));
-      e.stats = std::move(*s);
-    } else {
-      return r.skip_value();
-    }
-    return {};
-  });
+  auto walked =
+      read_object(r, "struct variant RgMessage::End", [&](std::string_view key) -> Result<void> {
+        if (key == "path") {
+          auto o = once(r, seen, 1, key);
+          if (!o) return o;
+          auto d = read_arbitrary(r);
+          if (!d) return fail(std::move(d.error()));
+          e.path = std::move(*d);
+        } else if (key == "binary_offset") {
+          auto o = once(r, seen, 2, key);
+          if (!o) return o;
+          auto v = read_optional_u64(r);
+          if (!v) return fail(std::move(v.error()));
+          e.binary_offset = *v;
+        } else if (key == "stats") {
+          auto o = once(r, seen, 4, key);
+          if (!o) return o;
+          auto s = read_stats(r);
+          if (!s) return fail(std::move(s.error()));
+          e.stats = std::move(*s);
+        } else {
+          return r.skip_value();
+        }
+        return {};
+      });
   if (!walked) return fail(std::move(walked.error()));
   if (!(seen & 1)) return fail(missing(r, "path").error());
   if (!(seen & 4)) return fail(missing(r, "stats").error());
@@ -312,24 +314,25 @@ Result<void> read_line_data(JsonReader& r, std::string_view expecting, LineData&
 Result<Summary> read_summary(JsonReader& r) {
   Summary s;
   std::uint32_t seen = 0;
-  auto walked = read_object(r, "struct variant RgMessage::Summary", [&](std::string_view key) -> Result<void> {
-    if (key == "elapsed_total") {
-      auto o = once(r, seen, 1, key);
-      if (!o) return o;
-      auto d = read_duration(r);
-      if (!d) return fail(std::move(d.error()));
-      s.elapsed_total = std::move(*d);
-    } else if (key == "stats") {
-      auto o = once(r, seen, 2, key);
-      if (!o) return o;
-      auto st = read_stats(r);
-      if (!st) return fail(std::move(st.error()));
-      s.stats = std::move(*st);
-    } else {
-      return r.skip_value();
-    }
-    return {};
-  });
+  auto walked = read_object(r, "struct variant RgMessage::Summary",
+                            [&](std::string_view key) -> Result<void> {
+                              if (key == "elapsed_total") {
+                                auto o = once(r, seen, 1, key);
+                                if (!o) return o;
+                                auto d = read_duration(r);
+                                if (!d) return fail(std::move(d.error()));
+                                s.elapsed_total = std::move(*d);
+                              } else if (key == "stats") {
+                                auto o = once(r, seen, 2, key);
+                                if (!o) return o;
+                                auto st = read_stats(r);
+                                if (!st) return fail(std::move(st.error()));
+                                s.stats = std::move(*st);
+                              } else {
+                                return r.skip_value();
+                              }
+                              return {};
+                            });
   if (!walked) return fail(std::move(walked.error()));
   if (!(seen & 1)) return fail(missing(r, "elapsed_total").error());
   if (!(seen & 2)) return fail(missing(r, "stats").error());
@@ -342,18 +345,22 @@ Result<RgMessage> read_kind(JsonReader& r, std::size_t kind) {
     return RgMessage(std::move(*result));
   };
   switch (kind) {
-    case 0: return wrap(read_begin(r));
-    case 1: return wrap(read_end(r));
+    case 0:
+      return wrap(read_begin(r));
+    case 1:
+      return wrap(read_end(r));
     case 2:
     case 3: {
       LineData l;
       auto done = read_line_data(
-          r, kind == 2 ? "struct variant RgMessage::Match" : "struct variant RgMessage::Context", l);
+          r, kind == 2 ? "struct variant RgMessage::Match" : "struct variant RgMessage::Context",
+          l);
       if (!done) return fail(std::move(done.error()));
       if (kind == 2) return RgMessage(Match{std::move(l)});
       return RgMessage(Context{std::move(l)});
     }
-    default: return wrap(read_summary(r));
+    default:
+      return wrap(read_summary(r));
   }
 }
 
@@ -365,7 +372,8 @@ Result<std::size_t> read_type(JsonReader& r) {
     if (*name == kKinds[i]) return i;
   }
   return fail(r.error(fmt::format(
-      "unknown variant `{}`, expected one of `begin`, `end`, `match`, `context`, `summary`", *name)));
+      "unknown variant `{}`, expected one of `begin`, `end`, `match`, `context`, `summary`",
+      *name)));
 }
 
 }  // namespace
@@ -378,27 +386,28 @@ Result<RgMessage> parse_message(std::string_view line) {
   std::optional<std::size_t> kind;
   std::optional<RgMessage> message;
   std::optional<std::size_t> held_data;  // where "data" stands when it came first
-  auto walked = read_object(r, "adjacently tagged enum RgMessage", [&](std::string_view key) -> Result<void> {
-    if (key == "type") {
-      if (kind) return duplicate(r, "type");
-      auto k = read_type(r);
-      if (!k) return fail(std::move(k.error()));
-      kind = *k;
-      return {};
-    }
-    if (key == "data") {
-      if (message || held_data) return duplicate(r, "data");
-      if (!kind) {
-        held_data = r.pos();
+  auto walked =
+      read_object(r, "adjacently tagged enum RgMessage", [&](std::string_view key) -> Result<void> {
+        if (key == "type") {
+          if (kind) return duplicate(r, "type");
+          auto k = read_type(r);
+          if (!k) return fail(std::move(k.error()));
+          kind = *k;
+          return {};
+        }
+        if (key == "data") {
+          if (message || held_data) return duplicate(r, "data");
+          if (!kind) {
+            held_data = r.pos();
+            return r.skip_value();
+          }
+          auto m = read_kind(r, *kind);
+          if (!m) return fail(std::move(m.error()));
+          message = std::move(*m);
+          return {};
+        }
         return r.skip_value();
-      }
-      auto m = read_kind(r, *kind);
-      if (!m) return fail(std::move(m.error()));
-      message = std::move(*m);
-      return {};
-    }
-    return r.skip_value();
-  });
+      });
   if (!walked) return fail(std::move(walked.error()));
   if (!kind) return fail(missing(r, "type").error());
   if (held_data) {

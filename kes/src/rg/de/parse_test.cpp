@@ -1,10 +1,10 @@
 #include "rg/de/parse.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "rg/de/base64.h"
 
@@ -76,8 +76,8 @@ TEST(ParseMessage, ArbitraryDataVariants) {
   EXPECT_EQ(path_of(R"({"text":"t","bytes":"/w=="})"), "text:t");
   EXPECT_EQ(path_of(R"({"text":null,"bytes":"/w=="})"), "bytes:/w==");
   EXPECT_EQ(path_of(R"({"text":"a\"b\\c\u0041\ud83d\ude00"})"), "text:a\"b\\cA\xF0\x9F\x98\x80");
-  for (const char* bad : {R"("a.txt")", R"({})", R"({"text":1})", R"(["a"])",
-                          R"({"text":"a","text":"b"})"}) {
+  for (const char* bad :
+       {R"("a.txt")", R"({})", R"({"text":1})", R"(["a"])", R"({"text":"a","text":"b"})"}) {
     EXPECT_TRUE(path_of(bad).starts_with(
         "error: data did not match any variant of untagged enum ArbitraryData"))
         << bad << " " << path_of(bad);
@@ -104,14 +104,21 @@ TEST(ParseMessage, Errors) {
       {R"({})", "missing field `type`"},
       {R"({"type":"begin","data":{"path":{"text":"a"}},"data":1})", "duplicate field `data`"},
       {R"({"data":{"path":{"text":"a"}},"type":"begin","type":"x"})", "duplicate field `type`"},
-      {R"({"type":"begin","data":[]})", "invalid type: sequence, expected struct variant RgMessage::Begin"},
-      {R"({"type":"end","data":"x"})", "invalid type: string \"x\", expected struct variant RgMessage::End"},
-      {R"({"type":"match","data":1})", "invalid type: integer `1`, expected struct variant RgMessage::Match"},
-      {R"({"type":"context","data":null})", "invalid type: null, expected struct variant RgMessage::Context"},
-      {R"({"type":"summary","data":true})", "invalid type: boolean `true`, expected struct variant RgMessage::Summary"},
+      {R"({"type":"begin","data":[]})",
+       "invalid type: sequence, expected struct variant RgMessage::Begin"},
+      {R"({"type":"end","data":"x"})",
+       "invalid type: string \"x\", expected struct variant RgMessage::End"},
+      {R"({"type":"match","data":1})",
+       "invalid type: integer `1`, expected struct variant RgMessage::Match"},
+      {R"({"type":"context","data":null})",
+       "invalid type: null, expected struct variant RgMessage::Context"},
+      {R"({"type":"summary","data":true})",
+       "invalid type: boolean `true`, expected struct variant RgMessage::Summary"},
       {match_line(R"("absolute_offset":1,"submatches":[])"), "missing field `path`"},
-      {match_line(R"("path":{"text":"a"},"lines":{"text":"a"},"submatches":[])"), "missing field `absolute_offset`"},
-      {match_line(R"("path":{"text":"a"},"lines":{"text":"a"},"absolute_offset":1)"), "missing field `submatches`"},
+      {match_line(R"("path":{"text":"a"},"lines":{"text":"a"},"submatches":[])"),
+       "missing field `absolute_offset`"},
+      {match_line(R"("path":{"text":"a"},"lines":{"text":"a"},"absolute_offset":1)"),
+       "missing field `submatches`"},
       {match_line(R"("line_number":null,"line_number":1)"), "duplicate field `line_number`"},
       {match_line(R"("absolute_offset":-1)"), "invalid value: integer `-1`, expected u64"},
       {match_line(R"("absolute_offset":1.5)"), "invalid type: floating point `1.5`, expected u64"},
@@ -122,19 +129,27 @@ TEST(ParseMessage, Errors) {
       {match_line(R"("submatches":[1])"), "invalid type: integer `1`, expected struct SubMatch"},
       {match_line(R"("submatches":[{"start":0}])"), "missing field `match`"},
       {match_line(R"("submatches":[{"start":-1,"end":"x"}])"), "missing field `match`"},
-      {match_line(R"("submatches":[{"match":{"text":"a"},"match":{"text":"a"}}])"), "duplicate field `match`"},
+      {match_line(R"("submatches":[{"match":{"text":"a"},"match":{"text":"a"}}])"),
+       "duplicate field `match`"},
       {match_line(R"("submatches":[{"match":{"text":"a"},"end":1}])"), "missing field `start`"},
       {match_line(R"("submatches":[{"match":{"text":"a"},"start":1}])"), "missing field `end`"},
-      {match_line(R"("submatches":[{"end":1,"match":{"text":"a"},"end":2,"start":0}])"), "duplicate field `end`"},
-      {match_line(R"("submatches":[{"match":{"text":"a"},"start":-2,"end":1}])"), "invalid value: integer `-2`, expected u64"},
+      {match_line(R"("submatches":[{"end":1,"match":{"text":"a"},"end":2,"start":0}])"),
+       "duplicate field `end`"},
+      {match_line(R"("submatches":[{"match":{"text":"a"},"start":-2,"end":1}])"),
+       "invalid value: integer `-2`, expected u64"},
       {R"({"type":"end","data":{"path":{"text":"a"},"stats":{"elapsed":{"secs":0,"nanos":0,"human":"x"},)"
        R"("searches":1,"searches_with_match":1,"bytes_searched":9,"bytes_printed":7,"matched_lines":1}}})",
        "missing field `matches`"},
-      {R"({"type":"end","data":{"path":{"text":"a"},"stats":{"searches":1,"searches":2}}})", "duplicate field `searches`"},
-      {R"({"type":"end","data":{"path":{"text":"a"},"stats":[]}})", "invalid type: sequence, expected struct Stats"},
-      {R"({"type":"summary","data":{"elapsed_total":"1s"}})", "invalid type: string \"1s\", expected struct Duration"},
-      {R"({"type":"summary","data":{"elapsed_total":{"secs":1,"nanos":0,"human":5}}})", "invalid type: integer `5`, expected a string"},
-      {R"({"type":"summary","data":{"elapsed_total":{"secs":1,"human":""}}})", "missing field `nanos`"},
+      {R"({"type":"end","data":{"path":{"text":"a"},"stats":{"searches":1,"searches":2}}})",
+       "duplicate field `searches`"},
+      {R"({"type":"end","data":{"path":{"text":"a"},"stats":[]}})",
+       "invalid type: sequence, expected struct Stats"},
+      {R"({"type":"summary","data":{"elapsed_total":"1s"}})",
+       "invalid type: string \"1s\", expected struct Duration"},
+      {R"({"type":"summary","data":{"elapsed_total":{"secs":1,"nanos":0,"human":5}}})",
+       "invalid type: integer `5`, expected a string"},
+      {R"({"type":"summary","data":{"elapsed_total":{"secs":1,"human":""}}})",
+       "missing field `nanos`"},
       // The data's own faults show only once the whole object is read.
       {R"({"data":{"path":1},"type":"begin","x":1,"type":"end"})", "duplicate field `type`"},
       // Malformed JSON.
@@ -146,7 +161,8 @@ TEST(ParseMessage, Errors) {
       {R"({"x":01})", "invalid number"},
       {R"({"x":tru})", "expected ident"},
       {std::string(200, '[') + std::string(200, ']'), "recursion limit exceeded"},
-      {R"({"x":)" + std::string(200, '[') + std::string(200, ']') + "}", "recursion limit exceeded"},
+      {R"({"x":)" + std::string(200, '[') + std::string(200, ']') + "}",
+       "recursion limit exceeded"},
   };
   for (const auto& c : cases) {
     auto m = parse_message(c.line);
@@ -180,14 +196,14 @@ TEST(Base64, StrictDecoding) {
       {"Zm8=", "fo"},
       {"Zm9v", "foo"},
       {"+/+/", "\xfb\xff\xbf"},
-      {"Zg", std::nullopt},        // padding required
-      {"Zh==", std::nullopt},      // bits past the output set
+      {"Zg", std::nullopt},    // padding required
+      {"Zh==", std::nullopt},  // bits past the output set
       {"Zm9=", std::nullopt},
       {"Zg==Zg==", std::nullopt},  // padding inside
       {"Z===", std::nullopt},
       {"Zm 9", std::nullopt},
       {"Zm9v\n", std::nullopt},
-      {"-_-_", std::nullopt},      // URL-safe alphabet
+      {"-_-_", std::nullopt},  // URL-safe alphabet
   };
   for (const auto& c : cases) EXPECT_EQ(decode_base64(c.text), c.bytes) << c.text;
 }
