@@ -8,6 +8,7 @@
 
 #include "cli/help.h"
 #include "common/process.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -21,12 +22,7 @@ struct Ran {
 
 class Kes : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kes-main-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-    std::ofstream(dir_ / "a.txt") << "foo bar\nbaz foo\n";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { temp_.write("a.txt", "foo bar\nbaz foo\n"); }
 
   Ran kes(std::vector<std::string> args, Env env = {}) {
     const char* bin = std::getenv("VELTRANE_BIN");
@@ -40,7 +36,8 @@ class Kes : public ::testing::Test {
     return {r->status.code, std::move(r->out), std::move(r->err)};
   }
 
-  fs::path dir_;
+  test_support::TempDir temp_;
+  const fs::path& dir_ = temp_.path();
 };
 
 TEST_F(Kes, HelpAndVersion) {

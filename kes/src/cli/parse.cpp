@@ -1,14 +1,12 @@
 #include "cli/parse.h"
 
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <string_view>
 
+#include "common/file.h"
 #include "common/utf8.h"
 #include "common/utf8_decode.h"
 
@@ -196,31 +194,12 @@ Result<std::string> utf8_option_value(Lexer& lexer) {
   return utf8_value(std::move(*v));
 }
 
-Result<std::string> read_text_file(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(common::Error::os(errno));
-  std::string text;
-  char buffer[8192];
-  while (true) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      ::close(fd);
-      return fail(common::Error::os(err));
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  if (!common::is_valid_utf8(text)) return fail("stream did not contain valid UTF-8");
-  return text;
-}
-
 Result<void> read_pattern_file(const std::string& path, std::vector<std::string>& patterns) {
   if (path == "-") return fail("reading stdin for --file arguments is not yet supported in kes");
-  auto text = read_text_file(path);
-  if (!text) return fail(std::move(text.error()));
+  auto text = common::read_file(path);
+  // The file's name is not repeated: the system's reason alone.
+  if (!text) return fail(text.error().chain().back());
+  if (!common::is_valid_utf8(*text)) return fail("stream did not contain valid UTF-8");
   std::string_view rest = *text;
   while (!rest.empty()) {
     std::size_t nl = rest.find('\n');

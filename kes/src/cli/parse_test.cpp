@@ -1,11 +1,8 @@
 #include "cli/parse.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include "testing/temp_dir.h"
 
 namespace cli {
 namespace {
@@ -149,16 +146,9 @@ TEST(ParseArgs, HelpAndVersionStopTheParse) {
 class PatternFile : public ::testing::Test {
  protected:
   std::string write(const std::string& name, const std::string& text) {
-    auto path = std::filesystem::temp_directory_path() /
-                ("kes-patterns-" + std::to_string(::getpid()) + "-" + name);
-    std::ofstream(path, std::ios::binary) << text;
-    paths_.push_back(path);
-    return path.string();
+    return dir_.write(name, text);
   }
-  void TearDown() override {
-    for (const auto& p : paths_) std::filesystem::remove(p);
-  }
-  std::vector<std::filesystem::path> paths_;
+  test_support::TempDir dir_;
 };
 
 TEST_F(PatternFile, LinesBecomePatterns) {

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "cli/parse.h"
+#include "testing/temp_dir.h"
 
 namespace rg::exec {
 namespace {
@@ -21,25 +22,14 @@ const std::string kMatch =
     R"({"type":"match","data":{"path":{"text":"a.txt"},"lines":{"text":"foo\n"},"line_number":1,)"
     R"("absolute_offset":0,"submatches":[{"match":{"text":"foo"},"start":0,"end":3}]}})";
 
-class TempDir {
+class TempDir : public test_support::TempDir {
  public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "kes-exec-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
   // An executable `rg` in this directory running `script` under /bin/sh.
   std::string fake_rg(const std::string& script) const {
-    fs::path p = path_ / "rg";
-    std::ofstream(p) << "#!/bin/sh\n" << script << "\n";
+    std::string p = write("rg", "#!/bin/sh\n" + script + "\n");
     fs::permissions(p, fs::perms::owner_all);
-    return p.string();
+    return p;
   }
-
- private:
-  fs::path path_;
 };
 
 // Reads what was written to the other end of `fd` so far.
@@ -137,8 +127,7 @@ TEST(MessageReader, StreamErrors) {
 
 TEST(ReadMessages, FromAFile) {
   TempDir dir;
-  fs::path p = dir.path() / "rg.json";
-  std::ofstream(p) << kBegin << "\n" << lines(3);
+  std::string p = dir.write("rg.json", kBegin + "\n" + lines(3));
   int fd = ::open(p.c_str(), O_RDONLY);
   auto messages = read_messages(fd, -1);
   ::close(fd);

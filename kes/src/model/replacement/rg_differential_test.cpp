@@ -12,6 +12,7 @@
 #include "common/utf8.h"
 #include "model/replacement/replacement.h"
 #include "rg/de/parse.h"
+#include "testing/temp_dir.h"
 
 namespace model::replacement {
 namespace {
@@ -29,22 +30,6 @@ const std::string kTexts[] = {
     "\xce\x94\xce\x88\xce\x9b\xce\xa4\xce\x91\n\xd0\xba\xd0\xbe\xd1\x82 \xd0\x9a\xd0\xbe\xd1\x82 "
     "caf\xe9 foo\n",
     "alpha beta\r\nfoo\r\nbar foo \r\n\r\ngamma\rdelta\r\n",
-};
-
-class TempFile {
- public:
-  explicit TempFile(const std::string& text) {
-    std::string pattern = (fs::temp_directory_path() / "kes-diff-XXXXXX").string();
-    int fd = ::mkstemp(pattern.data());
-    ::close(fd);
-    path_ = pattern;
-    std::ofstream(path_, std::ios::binary) << text;
-  }
-  ~TempFile() { fs::remove(path_); }
-  std::string path() const { return path_.string(); }
-
- private:
-  fs::path path_;
 };
 
 common::ProcessOutput rg(Args args) {
@@ -129,7 +114,8 @@ TEST(AgainstRg, MatcherRangesEqualRgSubmatches) {
       {"^\\w", {"-U"}},
   };
   for (const auto& text : kTexts) {
-    TempFile file(text);
+    test_support::TempDir dir;
+    std::string path = dir.write("text", text);
     bool valid = common::is_valid_utf8(text);
     for (const auto& c : cases) {
       if (!valid && !c.invalid_utf8_too) continue;
@@ -146,7 +132,7 @@ TEST(AgainstRg, MatcherRangesEqualRgSubmatches) {
       ASSERT_TRUE(searched) << searched.error().message();
       std::string shown = c.pattern;
       for (const auto& o : c.options) shown += " " + o;
-      EXPECT_EQ(ours, rg_ranges(c.options, c.pattern, file.path()))
+      EXPECT_EQ(ours, rg_ranges(c.options, c.pattern, path))
           << shown << " over text " << (&text - kTexts);
     }
   }
@@ -159,11 +145,12 @@ TEST(AgainstRg, ExpansionEqualsRgReplace) {
       "end$", "${}",   "$3|$9", "${a-b}", "$00", "$",       "$head$",     "a$1$2b",
   };
   for (const auto& text : kTexts) {
-    TempFile file(text);
+    test_support::TempDir dir;
+    std::string path = dir.write("text", text);
     auto matcher = build_matcher(pattern, cli::MatchingSettings{});
     ASSERT_TRUE(matcher);
     for (const auto& tpl : templates) {
-      std::string expected = rg({"-N", "--no-filename", "-r", tpl, "-e", pattern, file.path()}).out;
+      std::string expected = rg({"-N", "--no-filename", "-r", tpl, "-e", pattern, path}).out;
       // Our side: every line with a match, its matches replaced.
       std::string ours;
       std::size_t line_start = 0;
