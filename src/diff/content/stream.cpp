@@ -71,6 +71,7 @@ class Bzip2 {
   }
 
   common::Result<std::size_t> read(char* into, std::size_t room) {
+    if (ended_) return 0;
     if (!ok_) return common::fail(decoder_error("cannot set up the bzip2 decoder"));
     s_.next_out = into;
     s_.avail_out = static_cast<unsigned>(std::min<std::size_t>(room, UINT_MAX));
