@@ -13,7 +13,6 @@
 namespace veltrane {
 
 std::optional<diff::content::ContentDiff> content_diff(std::string_view before, std::string_view after) {
-  if (!diff::content::pair_kind(before, after).is_content()) return std::nullopt;
   auto compared = diff::content::diff(before, after);
   if (!compared) return std::nullopt;
   return std::move(*compared);

@@ -15,7 +15,7 @@ common::Result<int> run_binary(const Args& args, std::string_view before_path,
                                std::string_view after_path, std::string_view before,
                                std::string_view after, const std::optional<std::string>& tag_path);
 
-// The content comparison of a pair that holds known content; a failed
+// The content comparison of a pair, when it holds known content; a failed
 // comparison counts as none.
 std::optional<diff::content::ContentDiff> content_diff(std::string_view before, std::string_view after);
 

@@ -38,15 +38,16 @@ common::Result<ContainerPtr> upcast(common::Result<std::unique_ptr<T>> made) {
   return ContainerPtr(std::move(*made));
 }
 
-common::Result<ContainerPtr> decode_side(std::string_view bytes) {
+common::Result<ContainerPtr> decode_side(std::string_view bytes, std::optional<Format> format) {
   if (bytes.empty()) return ContainerPtr();
-  return contained(kLabel, [&] { return decode_container(bytes); });
+  return contained(kLabel, [&] { return decode_container(bytes, format); });
 }
 
 }  // namespace
 
-common::Result<ContainerPtr> decode_container(std::string_view bytes) {
-  const std::optional<Format> format = sniff(bytes);
+common::Result<ContainerPtr> decode_container(std::string_view bytes) { return decode_container(bytes, sniff(bytes)); }
+
+common::Result<ContainerPtr> decode_container(std::string_view bytes, std::optional<Format> format) {
   if (!format) return common::fail("not content Veltrane knows");
   if (format->is_picture_kind() || *format == Format::Cur || *format == Format::Ani || *format == Format::Svg) {
     return common::fail(fmt::format("{} is not a container", format->name()));
@@ -65,14 +66,20 @@ common::Result<ContainerPtr> decode_container(std::string_view bytes) {
 
 common::Result<std::pair<ContainerPtr, ContainerPtr>> decode_container_pair(std::string_view before,
                                                                             std::string_view after) {
+  return decode_container_pair(before, sniff(before), after, sniff(after));
+}
+
+common::Result<std::pair<ContainerPtr, ContainerPtr>> decode_container_pair(
+    std::string_view before, std::optional<Format> before_format, std::string_view after,
+    std::optional<Format> after_format) {
   EnsureBudget ensured;
   const Budget& budget = ensured.budget();
   std::optional<common::Result<ContainerPtr>> before_side;
   std::optional<common::JoinHandle<common::Result<ContainerPtr>>> worker;
   if (!before.empty() && !after.empty() && budget.take_threads(1) == 1) {
-    auto started = common::spawn({"", common::kWorkerThreadStack}, [&budget, before] {
+    auto started = common::spawn({"", common::kWorkerThreadStack}, [&budget, before, before_format] {
       auto restore = budget.enter();
-      return decode_side(before);
+      return decode_side(before, before_format);
     });
     if (started) {
       worker.emplace(std::move(*started));
@@ -80,8 +87,8 @@ common::Result<std::pair<ContainerPtr, ContainerPtr>> decode_container_pair(std:
       budget.return_threads(1);
     }
   }
-  if (!worker) before_side.emplace(decode_side(before));
-  common::Result<ContainerPtr> after_side = decode_side(after);
+  if (!worker) before_side.emplace(decode_side(before, before_format));
+  common::Result<ContainerPtr> after_side = decode_side(after, after_format);
   if (worker) {
     try {
       before_side.emplace(worker->join());

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <zip.h>
 
+#include <condition_variable>
+
 #include "common/panic.h"
 #include "common/utf8.h"
 #include "diff/content/budget.h"
@@ -67,6 +69,17 @@ common::Result<std::string> read_entry(zip_t* archive, std::uint64_t entry) {
 
 }  // namespace
 
+// Reads wait for a free directory once this many exist: parsing one costs
+// as much as the whole directory, reading a member only what it holds.
+constexpr std::size_t kMaxDirectories = 4;
+
+struct Zip::Directories {
+  std::mutex lock;
+  std::condition_variable freed;
+  std::vector<Handle> free;
+  std::size_t made = 0;
+};
+
 common::Result<std::unique_ptr<Zip>> Zip::create(std::string_view input) {
   auto zip = std::unique_ptr<Zip>(new Zip());
   zip->bytes_ = std::make_shared<const std::string>(input);
@@ -92,37 +105,48 @@ common::Result<std::unique_ptr<Zip>> Zip::create(std::string_view input) {
     zip->entries_.push_back(index);
   }
   zip->info_ = {"ZIP", input.size(), zip->members_.size()};
+  zip->directories_ = std::make_shared<Directories>();
+  zip->directories_->free.push_back(std::move(*archive));
+  zip->directories_->made = 1;
   return zip;
 }
 
 common::Result<std::string> Zip::read(std::size_t index) const {
   common::check(index < entries_.size(), "a member index inside the archive");
-  auto archive = open_archive(*bytes_);
-  if (!archive) return std::unexpected(std::move(archive.error()));
-  return read_entry(archive->get(), entries_[index]);
+  Handle archive;
+  {
+    std::unique_lock hold(directories_->lock);
+    directories_->freed.wait(hold, [&] { return !directories_->free.empty() || directories_->made < kMaxDirectories; });
+    if (!directories_->free.empty()) {
+      archive = std::move(directories_->free.back());
+      directories_->free.pop_back();
+    } else {
+      ++directories_->made;
+    }
+  }
+  if (!archive) {
+    auto opened = open_archive(*bytes_);
+    if (!opened) {
+      std::lock_guard hold(directories_->lock);
+      --directories_->made;
+      directories_->freed.notify_one();
+      return std::unexpected(std::move(opened.error()));
+    }
+    archive = std::move(*opened);
+  }
+  auto bytes = read_entry(archive.get(), entries_[index]);
+  {
+    std::lock_guard hold(directories_->lock);
+    directories_->free.push_back(std::move(archive));
+  }
+  directories_->freed.notify_one();
+  return bytes;
 }
 
 common::Result<container::MemberContent> Zip::open(std::size_t index) const {
   auto bytes = read(index);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   return container::BytesContent{std::move(*bytes)};
-}
-
-container::Opener Zip::opener() const {
-  // libzip archives are not shared between threads: each opener reads
-  // through its own, opened on first use.
-  auto own = std::make_shared<Handle>();
-  return [this, own](std::size_t index) -> common::Result<container::MemberContent> {
-    common::check(index < entries_.size(), "a member index inside the archive");
-    if (!*own) {
-      auto archive = open_archive(*bytes_);
-      if (!archive) return std::unexpected(std::move(archive.error()));
-      *own = std::move(*archive);
-    }
-    auto bytes = read_entry(own->get(), entries_[index]);
-    if (!bytes) return std::unexpected(std::move(bytes.error()));
-    return container::BytesContent{std::move(*bytes)};
-  };
 }
 
 std::optional<std::vector<std::string>> Zip::names(std::string_view bytes) {

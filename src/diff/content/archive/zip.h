@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,8 +26,6 @@ class Zip final : public container::Container {
   const container::ContainerInfo& info() const override { return info_; }
   std::span<const container::Member> members() const override { return members_; }
   common::Result<container::MemberContent> open(std::size_t index) const override;
-  // Each opener reads through a directory of its own.
-  container::Opener opener() const override;
 
   // Entry names at the archive's root level and below, decoded as members
   // are; nothing when the directory cannot be read.
@@ -39,6 +38,11 @@ class Zip final : public container::Container {
   std::vector<container::Member> members_;
   std::vector<std::uint64_t> entries_;  // directory index of each member
   std::shared_ptr<const std::string> bytes_;
+  // Parsed directories over the bytes, one per concurrent read: a libzip
+  // archive is not shared between threads, and parsing a large directory
+  // again for every read would cost more than the read.
+  struct Directories;
+  std::shared_ptr<Directories> directories_;
 };
 
 }  // namespace diff::content::archive
