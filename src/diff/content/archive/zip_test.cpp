@@ -49,6 +49,18 @@ TEST(Zip, NamesAreUtf8OrCodePage437) {
   EXPECT_EQ(names_of(**zip), (std::vector<std::string>{"caf\xc3\xa9.txt", "\xc3\xa9t\xc3\xa9.txt", "\xe2\x94\x80.txt"}));
 }
 
+// A ZIP64 archive whose end record claims 2^40 entries.
+std::string claiming_many_entries() {
+  std::string z = fixtures::raw_zip({{"a", "x", 0, 0, true}});
+  const std::size_t record = z.find(std::string("PK\x06\x06", 4));
+  for (std::size_t field : {record + 24, record + 32}) {
+    std::string count;
+    fixtures::put64(count, std::uint64_t{1} << 40);
+    z.replace(field, 8, count);
+  }
+  return z;
+}
+
 TEST(Zip, DirectoryErrors) {
   struct Case {
     std::string bytes;
@@ -58,6 +70,7 @@ TEST(Zip, DirectoryErrors) {
       {"PK\x03\x04 this is not an archive", "reading the zip's directory: "},
       {fixtures::raw_zip({{"a", "x", 300u << 20}, {"b", "y", 300u << 20}}), "expands past 536870912 bytes"},
       {fixtures::raw_zip({{"huge", "x", 10'000'000'000ull, 0, true}}), "expands past 536870912 bytes"},
+      {claiming_many_entries(), "reading the zip's directory: "},
       // libzip itself refuses a directory whose flagged UTF-8 names are not.
       {fixtures::raw_zip({{"\xff\xfe", "x", 0, 0x0800}}), "reading the zip's directory: "},
   };

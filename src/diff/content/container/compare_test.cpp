@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "diff/content/budget.h"
 #include "diff/content/content_diff.h"
 #include "diff/content/fixtures_test_util.h"
@@ -116,6 +118,28 @@ TEST(Compare, AMemberPastTheRemainingBudgetHasNoDetailAndTheRestGoesOn) {
   ASSERT_EQ(d.members.size(), 2u);
   EXPECT_FALSE(d.members[0].detail);
   EXPECT_TRUE(d.members[1].detail);
+}
+
+TEST(Compare, ANestOfCopiesStopsAtTheDepthAndTheBudget) {
+  // Eight copies of eight copies of ...: 8^4 leaves of 64 KiB, all changed.
+  auto level = [](const std::string& marker) {
+    std::vector<std::pair<std::string, std::string>> leaves;
+    for (int i = 0; i < 8; ++i) leaves.emplace_back(fmt::format("z{}", i), std::string(64 << 10, '\0') + marker);
+    std::string bytes = fixtures::zip_of(leaves);
+    for (int depth = 0; depth < 3; ++depth) {
+      std::vector<std::pair<std::string, std::string>> copies;
+      for (int i = 0; i < 8; ++i) copies.emplace_back(fmt::format("n{}.zip", i), bytes);
+      bytes = fixtures::zip_of(copies);
+    }
+    return bytes;
+  };
+  const std::string before = level("a"), after = level("b");
+  EXPECT_LT(before.size(), 1u << 20);
+  content::Budget budget(16 << 20);
+  auto entered = budget.enter();
+  const ContainerDiff d = diff_of(before, after);
+  EXPECT_EQ(d.count(MemberStatus::Changed), 8u);
+  EXPECT_LT(budget.remaining(), 64u << 10) << "the nest used up the budget and stopped there";
 }
 
 TEST(Compare, ComparesMembersOfEachKind) {
