@@ -9,14 +9,14 @@ namespace {
 
 // Members named by letters; a letter's content is its upper-case form
 // unless given as "name=content".
-Loaded of(std::vector<std::string> specs) {
+Loaded of(std::vector<std::string> listed) {
   std::vector<std::pair<std::string, std::string>> entries;
-  for (const auto& spec : specs) {
-    const auto eq = spec.find('=');
+  for (const auto& item : listed) {
+    const auto eq = item.find('=');
     if (eq == std::string::npos) {
-      entries.emplace_back(spec, spec + "!");
+      entries.emplace_back(item, item + "!");
     } else {
-      entries.emplace_back(spec.substr(0, eq), spec.substr(eq + 1));
+      entries.emplace_back(item.substr(0, eq), item.substr(eq + 1));
     }
   }
   return Loaded("TEST", 0, std::move(entries));
@@ -24,7 +24,7 @@ Loaded of(std::vector<std::string> specs) {
 
 class Ordered final : public Container {
  public:
-  explicit Ordered(std::vector<std::string> specs) : loaded_(of(std::move(specs))) {}
+  explicit Ordered(std::vector<std::string> listed) : loaded_(of(std::move(listed))) {}
   const ContainerInfo& info() const override { return loaded_.info(); }
   std::span<const Member> members() const override { return loaded_.members(); }
   common::Result<MemberContent> open(std::size_t i) const override { return loaded_.open(i); }
