@@ -127,6 +127,12 @@ TEST_F(ContentRoads, ATextPairThatIsContentGetsTheNoticeThenItsTextDiff) {
   const std::size_t listed = out.out.find(member);
   ASSERT_NE(listed, std::string::npos);
   EXPECT_GT(out.out.size(), listed + member.size()) << "the text diff follows";
+  const auto json = veltrane({a, b, "--mode", "json"});
+  EXPECT_NE(json.out.find("\"summary\""), std::string::npos) << "a text document";
+  EXPECT_NE(json.out.find("  \"content\": {\n    \"kind\": \"container\",\n    \"family\": \"archives\",\n"
+                          "    \"before\": {\n      \"format\": \"TAR\","),
+            std::string::npos)
+      << json.out;
 }
 
 TEST_F(ContentRoads, AComparisonThatFailsFallsBackToTheBinaryLine) {
