@@ -128,7 +128,7 @@ TEST_F(ContentRoads, ATextPairThatIsContentGetsTheNoticeThenItsTextDiff) {
   ASSERT_NE(listed, std::string::npos);
   EXPECT_GT(out.out.size(), listed + member.size()) << "the text diff follows";
   const auto json = veltrane({a, b, "--mode", "json"});
-  EXPECT_NE(json.out.find("\"summary\""), std::string::npos) << "a text document";
+  EXPECT_NE(json.out.find("\"operation\""), std::string::npos) << "a text document with hunks";
   EXPECT_NE(json.out.find("  \"content\": {\n    \"kind\": \"container\",\n    \"family\": \"archives\",\n"
                           "    \"before\": {\n      \"format\": \"TAR\","),
             std::string::npos)
