@@ -93,8 +93,12 @@ common::Result<bool> diff_pair(const Args& args, Road road, const std::optional<
   }
   const auto& texts = std::get<tui::headless::TextContents>(pair->contents);
   std::optional<diff::content::ContentDiff> content;
-  if (diff::content::pair_kind(texts.before, texts.after).is_content()) content = content_diff(texts.before, texts.after);
-  if (road == Road::Json) return tui::json_output::run(std::move(*pair), render_options(args), std::move(content));
+  if (diff::content::pair_kind(texts.before, texts.after).is_content()) {
+    content = content_diff(texts.before, texts.after);
+  }
+  if (road == Road::Json) {
+    return tui::json_output::run(std::move(*pair), render_options(args), std::move(content));
+  }
   if (content) {
     const std::string notice = tui::positional::content_notice(args.paths, paths.before, paths.after, *content);
     if (auto written = tui::headless::write_stdout(tagged(notice, tag)); !written) {
