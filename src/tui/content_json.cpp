@@ -24,7 +24,8 @@ ordered_json detail_json(const MemberDetail& detail) {
     out["after_lines"] = text->after_lines;
     out["removed"] = text->removed;
     out["added"] = text->added;
-    if (text->whitespace) out["whitespace"] = *text->whitespace == Whitespace::Trailing ? "trailing" : "anywhere";
+    if (text->whitespace)
+      out["whitespace"] = *text->whitespace == Whitespace::Trailing ? "trailing" : "anywhere";
     out["words_kept"] = text->words_kept;
   } else if (const auto* binary = std::get_if<BinaryDetail>(&detail)) {
     out["before_bytes"] = binary->before_bytes;

@@ -75,7 +75,8 @@ common::Result<std::string> read_chunked(
     if (!n) return std::unexpected(std::move(n.error()));
     if (*n == 0) return out;
     if (budget) {
-      if (auto charged = budget->charge(*n); !charged) return std::unexpected(std::move(charged.error()));
+      if (auto charged = budget->charge(*n); !charged)
+        return std::unexpected(std::move(charged.error()));
     }
     if (out.size() + *n > cap) return common::fail(fmt::format("expands past {} bytes", cap));
     if (out.size() + *n > out.capacity()) {

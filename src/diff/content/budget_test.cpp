@@ -16,7 +16,8 @@ TEST(Budget, ChargesUpToItsAmountAndNamesTheFullAmountWhenShort) {
   ASSERT_FALSE(over);
   EXPECT_EQ(over.error().message(), "the diff expands past 100 bytes");
   EXPECT_EQ(budget.remaining(), 0u);
-  EXPECT_EQ(Budget().charge(kFullBudget + 1).error().message(), "the diff expands past 2147483648 bytes");
+  EXPECT_EQ(Budget().charge(kFullBudget + 1).error().message(),
+            "the diff expands past 2147483648 bytes");
 }
 
 TEST(Budget, ConcurrentChargesTakeEachSizeOnce) {

@@ -2,12 +2,12 @@
 // one becomes an ordinary error under a short label, printing nothing.
 #pragma once
 
+#include <fmt/format.h>
+
 #include <exception>
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "common/error.h"
 

@@ -42,9 +42,10 @@ TEST(ContentDiff, NotContentHasNoComparisonAndCopiesAreDeep) {
                      fixtures::zip_of({{"in.zip", fixtures::zip_of({{"x", "2\n"}})}}));
   ASSERT_TRUE(nested && *nested);
   ContentDiff copy = **nested;
-  auto& inner = std::get<container::ContentDetail>(*std::get<container::ContainerDiff>(copy.value).members[0].detail);
-  auto& original =
-      std::get<container::ContentDetail>(*std::get<container::ContainerDiff>((*nested)->value).members[0].detail);
+  auto& inner = std::get<container::ContentDetail>(
+      *std::get<container::ContainerDiff>(copy.value).members[0].detail);
+  auto& original = std::get<container::ContentDetail>(
+      *std::get<container::ContainerDiff>((*nested)->value).members[0].detail);
   EXPECT_NE(inner.content.get(), original.content.get());
   std::get<container::ContainerDiff>(inner.content->value).unchanged = 99;
   EXPECT_EQ(std::get<container::ContainerDiff>(original.content->value).unchanged, 0u);

@@ -17,7 +17,9 @@ namespace {
 
 constexpr std::string_view kLabel = "decoding a container";
 
-bool holds_tar(std::string_view bytes) { return bytes.size() >= 262 && bytes.substr(257, 5) == "ustar"; }
+bool holds_tar(std::string_view bytes) {
+  return bytes.size() >= 262 && bytes.substr(257, 5) == "ustar";
+}
 
 common::Result<ContainerPtr> decode_stream(Format format, std::string_view bytes) {
   auto decoded = decompress(format, bytes);
@@ -29,7 +31,8 @@ common::Result<ContainerPtr> decode_stream(Format format, std::string_view bytes
   }
   std::vector<std::pair<std::string, std::string>> entries;
   entries.emplace_back("(content)", std::move(*decoded));
-  return ContainerPtr(std::make_unique<container::Loaded>(format.name(), bytes.size(), std::move(entries)));
+  return ContainerPtr(
+      std::make_unique<container::Loaded>(format.name(), bytes.size(), std::move(entries)));
 }
 
 template <class T>
@@ -45,27 +48,35 @@ common::Result<ContainerPtr> decode_side(std::string_view bytes, std::optional<F
 
 }  // namespace
 
-common::Result<ContainerPtr> decode_container(std::string_view bytes) { return decode_container(bytes, sniff(bytes)); }
+common::Result<ContainerPtr> decode_container(std::string_view bytes) {
+  return decode_container(bytes, sniff(bytes));
+}
 
-common::Result<ContainerPtr> decode_container(std::string_view bytes, std::optional<Format> format) {
+common::Result<ContainerPtr> decode_container(std::string_view bytes,
+                                              std::optional<Format> format) {
   if (!format) return common::fail("not content Veltrane knows");
-  if (format->is_picture_kind() || *format == Format::Cur || *format == Format::Ani || *format == Format::Svg) {
+  if (format->is_picture_kind() || *format == Format::Cur || *format == Format::Ani ||
+      *format == Format::Svg) {
     return common::fail(fmt::format("{} is not a container", format->name()));
   }
   switch (format->value()) {
-    case Format::Zip: return upcast(archive::Zip::create(bytes));
-    case Format::Tar: return upcast(archive::tar(bytes, "TAR", bytes.size()));
+    case Format::Zip:
+      return upcast(archive::Zip::create(bytes));
+    case Format::Tar:
+      return upcast(archive::tar(bytes, "TAR", bytes.size()));
     case Format::Gzip:
     case Format::Xz:
-    case Format::Bzip2: return decode_stream(*format, bytes);
-    default: break;
+    case Format::Bzip2:
+      return decode_stream(*format, bytes);
+    default:
+      break;
   }
   // Cursors, fonts, catalogs and documents have readers of their own.
   return common::fail(fmt::format("{} files are not read yet", format->name()));
 }
 
-common::Result<std::pair<ContainerPtr, ContainerPtr>> decode_container_pair(std::string_view before,
-                                                                            std::string_view after) {
+common::Result<std::pair<ContainerPtr, ContainerPtr>> decode_container_pair(
+    std::string_view before, std::string_view after) {
   return decode_container_pair(before, sniff(before), after, sniff(after));
 }
 
@@ -77,10 +88,11 @@ common::Result<std::pair<ContainerPtr, ContainerPtr>> decode_container_pair(
   std::optional<common::Result<ContainerPtr>> before_side;
   std::optional<common::JoinHandle<common::Result<ContainerPtr>>> worker;
   if (!before.empty() && !after.empty() && budget.take_threads(1) == 1) {
-    auto started = common::spawn({"", common::kWorkerThreadStack}, [&budget, before, before_format] {
-      auto restore = budget.enter();
-      return decode_side(before, before_format);
-    });
+    auto started =
+        common::spawn({"", common::kWorkerThreadStack}, [&budget, before, before_format] {
+          auto restore = budget.enter();
+          return decode_side(before, before_format);
+        });
     if (started) {
       worker.emplace(std::move(*started));
     } else {
@@ -93,8 +105,8 @@ common::Result<std::pair<ContainerPtr, ContainerPtr>> decode_container_pair(
     try {
       before_side.emplace(worker->join());
     } catch (...) {
-      before_side.emplace(common::fail(fmt::format("{} panicked: {}", kLabel,
-                                                   detail::failure_text(std::current_exception()))));
+      before_side.emplace(common::fail(
+          fmt::format("{} panicked: {}", kLabel, detail::failure_text(std::current_exception()))));
     }
     budget.return_threads(1);
   }

@@ -4,6 +4,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <bzlib.h>
+#include <gtest/gtest.h>
 #include <lzma.h>
 #include <zip.h>
 #include <zlib.h>
@@ -13,8 +14,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace diff::content::fixtures {
 
@@ -41,7 +40,9 @@ inline std::string zip(const std::vector<ZipEntry>& entries) {
     EXPECT_GE(index, 0) << zip_strerror(archive);
     zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), e.method, e.level);
     if (e.encryption != ZIP_EM_NONE) {
-      EXPECT_EQ(zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), e.encryption, "secret"), 0)
+      EXPECT_EQ(zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), e.encryption,
+                                        "secret"),
+                0)
           << zip_strerror(archive);
     }
   }
@@ -250,8 +251,9 @@ inline std::string gzip_zeros(std::uint64_t total) {
 inline std::string xz(std::string_view data) {
   std::string out(lzma_stream_buffer_bound(data.size()), '\0');
   std::size_t pos = 0;
-  EXPECT_EQ(lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr, reinterpret_cast<const std::uint8_t*>(data.data()),
-                                    data.size(), reinterpret_cast<std::uint8_t*>(out.data()), &pos, out.size()),
+  EXPECT_EQ(lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr,
+                                    reinterpret_cast<const std::uint8_t*>(data.data()), data.size(),
+                                    reinterpret_cast<std::uint8_t*>(out.data()), &pos, out.size()),
             LZMA_OK);
   out.resize(pos);
   return out;

@@ -44,8 +44,14 @@ TEST(Sniff, FormatsByLeadingBytes) {
       {"pnm is no picture here", "P6\n1 1\n255\n", std::nullopt},
       {"gzip in three bytes", "\x1f\x8b\x08"s, "GZIP"},
       {"not deflate", "\x1f\x8b\x09"s, std::nullopt},
-      {"xz", "\xfd" "7zXZ\x00"s, "XZ"},
-      {"xz cut short", "\xfd" "7zXZ"s, std::nullopt},
+      {"xz",
+       "\xfd"
+       "7zXZ\x00"s,
+       "XZ"},
+      {"xz cut short",
+       "\xfd"
+       "7zXZ"s,
+       std::nullopt},
       {"bzip2", "BZh9", "BZIP2"},
       {"bzip2 level 0", "BZh0", std::nullopt},
       {"tar", tar_bytes, "TAR"},

@@ -15,7 +15,9 @@ namespace {
 
 constexpr unsigned kZlibStep = UINT_MAX;
 
-common::Error decoder_error(std::string text) { return common::Error(std::move(text)).context("decompressing"); }
+common::Error decoder_error(std::string text) {
+  return common::Error(std::move(text)).context("decompressing");
+}
 
 bool only_zeros(const unsigned char* p, std::size_t n) {
   return std::all_of(p, p + n, [](unsigned char c) { return c == 0; });
@@ -49,7 +51,8 @@ class Gzip {
       }
       if (rc == Z_OK || rc == Z_BUF_ERROR) {
         // Room left and nothing more to read: the stream stops short.
-        if (z_.avail_in == 0 && z_.avail_out > 0) return common::fail(decoder_error("unexpected end of file"));
+        if (z_.avail_in == 0 && z_.avail_out > 0)
+          return common::fail(decoder_error("unexpected end of file"));
         continue;
       }
       return common::fail(decoder_error(z_.msg != nullptr ? z_.msg : "corrupt deflate stream"));
@@ -98,7 +101,8 @@ class Bzip2 {
         continue;
       }
       if (rc != BZ_OK) return common::fail(decoder_error(message(rc)));
-      if (s_.avail_in == 0 && s_.avail_out > 0) return common::fail(decoder_error("unexpected end of file"));
+      if (s_.avail_in == 0 && s_.avail_out > 0)
+        return common::fail(decoder_error("unexpected end of file"));
     }
     return static_cast<std::size_t>(want - s_.avail_out);
   }
@@ -112,10 +116,14 @@ class Bzip2 {
   }
   static std::string message(int rc) {
     switch (rc) {
-      case BZ_DATA_ERROR: return "corrupt bzip2 data";
-      case BZ_DATA_ERROR_MAGIC: return "not bzip2 data";
-      case BZ_MEM_ERROR: return "out of memory";
-      default: return "bzip2 decoder error";
+      case BZ_DATA_ERROR:
+        return "corrupt bzip2 data";
+      case BZ_DATA_ERROR_MAGIC:
+        return "not bzip2 data";
+      case BZ_MEM_ERROR:
+        return "out of memory";
+      default:
+        return "bzip2 decoder error";
     }
   }
 
@@ -153,12 +161,18 @@ class Xz {
  private:
   static std::string message(lzma_ret rc) {
     switch (rc) {
-      case LZMA_MEMLIMIT_ERROR: return "the stream needs too large a dictionary";
-      case LZMA_FORMAT_ERROR: return "not xz data";
-      case LZMA_OPTIONS_ERROR: return "unsupported xz options";
-      case LZMA_DATA_ERROR: return "corrupt xz data";
-      case LZMA_BUF_ERROR: return "unexpected end of file";
-      default: return "xz decoder error";
+      case LZMA_MEMLIMIT_ERROR:
+        return "the stream needs too large a dictionary";
+      case LZMA_FORMAT_ERROR:
+        return "not xz data";
+      case LZMA_OPTIONS_ERROR:
+        return "unsupported xz options";
+      case LZMA_DATA_ERROR:
+        return "corrupt xz data";
+      case LZMA_BUF_ERROR:
+        return "unexpected end of file";
+      default:
+        return "xz decoder error";
     }
   }
 

@@ -14,6 +14,7 @@ namespace diff::content {
 // chunks charged to the current budget; a decoder error is put under
 // "decompressing", and a stream past `cap` fails with "expands past {}
 // bytes".
-common::Result<std::string> decompress(Format format, std::string_view bytes, std::uint64_t cap = kStreamCap);
+common::Result<std::string> decompress(Format format, std::string_view bytes,
+                                       std::uint64_t cap = kStreamCap);
 
 }  // namespace diff::content

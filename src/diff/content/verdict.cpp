@@ -6,14 +6,15 @@ namespace diff::content {
 
 namespace {
 
-constexpr const char* kPlain[] = {"invisible", "imperceptible", "artifacts", "edited", "redrawn", "replaced"};
-constexpr const char* kFlags[] = {"resized", "canvas", "rotated", "timing",
-                                  "frames", "added_files", "removed_files", "changed_files"};
+constexpr const char* kPlain[] = {"invisible", "imperceptible", "artifacts",
+                                  "edited",    "redrawn",       "replaced"};
+constexpr const char* kFlags[] = {"resized", "canvas",      "rotated",       "timing",
+                                  "frames",  "added_files", "removed_files", "changed_files"};
 // By kind, for contexts 0, 1 and 2-3.
 constexpr const char* kLabels[6][3] = {
-    {"identical", "identical", "identical"},   {"imperceptible", "whitespace", "imperceptible"},
-    {"artifacts", "formatting", "artifacts"},  {"edited", "edited", "changed"},
-    {"redrawn", "rewritten", "redrawn"},       {"replaced", "replaced", "replaced"},
+    {"identical", "identical", "identical"},  {"imperceptible", "whitespace", "imperceptible"},
+    {"artifacts", "formatting", "artifacts"}, {"edited", "edited", "changed"},
+    {"redrawn", "rewritten", "redrawn"},      {"replaced", "replaced", "replaced"},
 };
 
 std::string with_flags(std::string word, std::uint16_t flags) {

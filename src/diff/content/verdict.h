@@ -7,10 +7,24 @@
 
 namespace diff::content {
 
-enum class VerdictKind : std::uint8_t { Invisible, Imperceptible, Artifacts, Edited, Redrawn, Replaced };
+enum class VerdictKind : std::uint8_t {
+  Invisible,
+  Imperceptible,
+  Artifacts,
+  Edited,
+  Redrawn,
+  Replaced
+};
 
 enum class VerdictFlag : std::uint8_t {
-  Resized, Canvas, Rotated, Timing, Frames, AddedFiles, RemovedFiles, ChangedFiles,
+  Resized,
+  Canvas,
+  Rotated,
+  Timing,
+  Frames,
+  AddedFiles,
+  RemovedFiles,
+  ChangedFiles,
 };
 
 // The words a kind takes: pictures, text members, and contexts 2 and 3

@@ -40,8 +40,10 @@ common::Result<std::unique_ptr<container::Loaded>> tar(std::string_view bytes, s
     struct archive_entry* entry = nullptr;
     const int rc = archive_read_next_header(a.get(), &entry);
     if (rc == ARCHIVE_EOF) break;
-    if (rc < ARCHIVE_WARN) return common::fail(reader_error(a.get()).context("reading a tar entry"));
-    if (archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry) != nullptr) continue;
+    if (rc < ARCHIVE_WARN)
+      return common::fail(reader_error(a.get()).context("reading a tar entry"));
+    if (archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry) != nullptr)
+      continue;
     if (!archive_entry_size_is_set(entry)) {
       return common::fail(common::Error("an entry without a size").context("reading a tar entry"));
     }
@@ -58,7 +60,8 @@ common::Result<std::unique_ptr<container::Loaded>> tar(std::string_view bytes, s
       if (n < 0) return common::fail(reader_error(a.get()).context("reading a tar entry"));
       if (n == 0) break;
       if (data.size() + static_cast<std::size_t>(n) > size) {
-        return common::fail(common::Error("an entry longer than its header says").context("reading a tar entry"));
+        return common::fail(
+            common::Error("an entry longer than its header says").context("reading a tar entry"));
       }
       data.append(buffer, static_cast<std::size_t>(n));
     }

@@ -45,7 +45,9 @@ common::Result<Handle> open_archive(std::string_view bytes) {
   return Handle(archive);
 }
 
-bool is_directory(std::string_view raw) { return !raw.empty() && (raw.back() == '/' || raw.back() == '\\'); }
+bool is_directory(std::string_view raw) {
+  return !raw.empty() && (raw.back() == '/' || raw.back() == '\\');
+}
 
 // The raw name when it is UTF-8, else libzip's code page 437 reading; an
 // archive that says its names are UTF-8 when one is not has no reading.
@@ -62,7 +64,9 @@ common::Result<std::string> read_entry(zip_t* archive, std::uint64_t entry) {
   if (!file) return common::fail(error_text(zip_get_error(archive)));
   return read_chunked([&](char* into, std::size_t room) -> common::Result<std::size_t> {
     const zip_int64_t n = zip_fread(file.get(), into, room);
-    if (n < 0) return common::fail(common::Error(error_text(zip_file_get_error(file.get()))).context("decompressing"));
+    if (n < 0)
+      return common::fail(
+          common::Error(error_text(zip_file_get_error(file.get()))).context("decompressing"));
     return static_cast<std::size_t>(n);
   });
 }
@@ -84,7 +88,8 @@ common::Result<std::unique_ptr<Zip>> Zip::create(std::string_view input) {
   auto zip = std::unique_ptr<Zip>(new Zip());
   zip->bytes_ = std::make_shared<const std::string>(input);
   auto archive = open_archive(*zip->bytes_);
-  if (!archive) return common::fail(std::move(archive.error()).context("reading the zip's directory"));
+  if (!archive)
+    return common::fail(std::move(archive.error()).context("reading the zip's directory"));
   const zip_int64_t count = zip_get_num_entries(archive->get(), 0);
   std::uint64_t declared = 0;
   for (zip_int64_t k = 0; k < count; ++k) {
@@ -92,12 +97,14 @@ common::Result<std::unique_ptr<Zip>> Zip::create(std::string_view input) {
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(archive->get(), index, ZIP_FL_ENC_RAW, &stat) != 0) {
-      return common::fail(common::Error(error_text(zip_get_error(archive->get()))).context("reading the zip"));
+      return common::fail(
+          common::Error(error_text(zip_get_error(archive->get()))).context("reading the zip"));
     }
     const std::string_view raw = stat.name != nullptr ? stat.name : "";
     if (is_directory(raw)) continue;
     declared += stat.size;
-    if (declared > kStreamCap) return common::fail(fmt::format("expands past {} bytes", kStreamCap));
+    if (declared > kStreamCap)
+      return common::fail(fmt::format("expands past {} bytes", kStreamCap));
     auto name = member_name(archive->get(), index, raw);
     if (!name) return std::unexpected(std::move(name.error()));
     const std::uint64_t hash = stat.size ^ (static_cast<std::uint64_t>(stat.crc) << 32);
@@ -116,7 +123,8 @@ common::Result<std::string> Zip::read(std::size_t index) const {
   Handle archive;
   {
     std::unique_lock hold(directories_->lock);
-    directories_->freed.wait(hold, [&] { return !directories_->free.empty() || directories_->made < kMaxDirectories; });
+    directories_->freed.wait(
+        hold, [&] { return !directories_->free.empty() || directories_->made < kMaxDirectories; });
     if (!directories_->free.empty()) {
       archive = std::move(directories_->free.back());
       directories_->free.pop_back();
@@ -157,7 +165,8 @@ std::optional<std::vector<std::string>> Zip::names(std::string_view bytes) {
   for (zip_int64_t k = 0; k < count; ++k) {
     const char* raw = zip_get_name(archive->get(), static_cast<zip_uint64_t>(k), ZIP_FL_ENC_RAW);
     if (raw == nullptr) continue;
-    if (auto name = member_name(archive->get(), static_cast<zip_uint64_t>(k), raw)) out.push_back(std::move(*name));
+    if (auto name = member_name(archive->get(), static_cast<zip_uint64_t>(k), raw))
+      out.push_back(std::move(*name));
   }
   return out;
 }

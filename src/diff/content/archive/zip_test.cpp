@@ -19,7 +19,8 @@ std::vector<std::string> names_of(const Zip& zip) {
 
 TEST(Zip, ListsFilesInDirectoryOrderAndReadsThem) {
   const std::string text(5000, 'a');
-  auto zip = Zip::create(fixtures::zip({{"dir/", ""}, {"b.txt", text, ZIP_CM_STORE}, {"a.txt", text}, {"", "x"}}));
+  auto zip = Zip::create(
+      fixtures::zip({{"dir/", ""}, {"b.txt", text, ZIP_CM_STORE}, {"a.txt", text}, {"", "x"}}));
   ASSERT_TRUE(zip) << zip.error().message();
   EXPECT_EQ(names_of(**zip), (std::vector<std::string>{"b.txt", "a.txt", ""}));
   EXPECT_EQ((*zip)->info().format, "ZIP");
@@ -28,7 +29,9 @@ TEST(Zip, ListsFilesInDirectoryOrderAndReadsThem) {
   EXPECT_EQ(*(*zip)->read(1), text);
   // Same size and CRC-32, stored or deflated: the same hash.
   EXPECT_EQ((*zip)->members()[0].hash, (*zip)->members()[1].hash);
-  EXPECT_EQ((*zip)->members()[0].hash, 5000u ^ (std::uint64_t{crc32(0, reinterpret_cast<const Bytef*>(text.data()), 5000)} << 32));
+  EXPECT_EQ(
+      (*zip)->members()[0].hash,
+      5000u ^ (std::uint64_t{crc32(0, reinterpret_cast<const Bytef*>(text.data()), 5000)} << 32));
   auto opener = (*zip)->opener();
   EXPECT_EQ(std::get<container::BytesContent>(*opener(2)).bytes, "x");
 }
@@ -41,12 +44,13 @@ TEST(Zip, OnlyDirectoriesMeansNoMembers) {
 
 TEST(Zip, NamesAreUtf8OrCodePage437) {
   auto zip = Zip::create(fixtures::raw_zip({
-      {"caf\xc3\xa9.txt", "1"},                 // valid UTF-8, not flagged
-      {"\x82t\x82.txt", "2"},                    // CP437 é
-      {"\xe2\x94\x80.txt", "3", 0, 0x0800},      // flagged UTF-8
+      {"caf\xc3\xa9.txt", "1"},              // valid UTF-8, not flagged
+      {"\x82t\x82.txt", "2"},                // CP437 é
+      {"\xe2\x94\x80.txt", "3", 0, 0x0800},  // flagged UTF-8
   }));
   ASSERT_TRUE(zip) << zip.error().message();
-  EXPECT_EQ(names_of(**zip), (std::vector<std::string>{"caf\xc3\xa9.txt", "\xc3\xa9t\xc3\xa9.txt", "\xe2\x94\x80.txt"}));
+  EXPECT_EQ(names_of(**zip), (std::vector<std::string>{"caf\xc3\xa9.txt", "\xc3\xa9t\xc3\xa9.txt",
+                                                       "\xe2\x94\x80.txt"}));
 }
 
 // A ZIP64 archive whose end record claims 2^40 entries.
@@ -68,8 +72,10 @@ TEST(Zip, DirectoryErrors) {
   };
   const Case cases[] = {
       {"PK\x03\x04 this is not an archive", "reading the zip's directory: "},
-      {fixtures::raw_zip({{"a", "x", 300u << 20}, {"b", "y", 300u << 20}}), "expands past 536870912 bytes"},
-      {fixtures::raw_zip({{"huge", "x", 10'000'000'000ull, 0, true}}), "expands past 536870912 bytes"},
+      {fixtures::raw_zip({{"a", "x", 300u << 20}, {"b", "y", 300u << 20}}),
+       "expands past 536870912 bytes"},
+      {fixtures::raw_zip({{"huge", "x", 10'000'000'000ull, 0, true}}),
+       "expands past 536870912 bytes"},
       {claiming_many_entries(), "reading the zip's directory: "},
       // libzip itself refuses a directory whose flagged UTF-8 names are not.
       {fixtures::raw_zip({{"\xff\xfe", "x", 0, 0x0800}}), "reading the zip's directory: "},
@@ -89,8 +95,9 @@ TEST(Zip, Zip64EntriesAreListedAndRead) {
 }
 
 TEST(Zip, EncryptedMembersDoNotOpenAndTheOthersDo) {
-  auto zip = Zip::create(fixtures::zip({{"secret.txt", "hidden", ZIP_CM_DEFLATE, ZIP_FL_ENC_GUESS, ZIP_EM_AES_256},
-                                        {"plain.txt", "open"}}));
+  auto zip = Zip::create(
+      fixtures::zip({{"secret.txt", "hidden", ZIP_CM_DEFLATE, ZIP_FL_ENC_GUESS, ZIP_EM_AES_256},
+                     {"plain.txt", "open"}}));
   ASSERT_TRUE(zip) << zip.error().message();
   EXPECT_FALSE((*zip)->read(0));
   EXPECT_EQ(*(*zip)->read(1), "open");

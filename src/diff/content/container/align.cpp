@@ -17,20 +17,23 @@ MemberStatus compared(const Member& a, const Member& b) {
   return a.hash == b.hash ? MemberStatus::Same : MemberStatus::Changed;
 }
 
-std::vector<Aligned> by_hash_sequence(std::span<const Member> before, std::span<const Member> after) {
+std::vector<Aligned> by_hash_sequence(std::span<const Member> before,
+                                      std::span<const Member> after) {
   std::vector<std::uint64_t> a, b;
   for (const Member& m : before) a.push_back(m.hash);
   for (const Member& m : after) b.push_back(m.hash);
-  auto matches = diff::apted::common::myers::myers_lcs(a, b, a.size() + b.size()).value_or(
-      std::vector<diff::apted::common::myers::Match>{});
+  auto matches = diff::apted::common::myers::myers_lcs(a, b, a.size() + b.size())
+                     .value_or(std::vector<diff::apted::common::myers::Match>{});
   matches.emplace_back(before.size(), after.size());  // the final step
   std::vector<Aligned> rows;
   std::size_t u = 0, t = 0;
   for (std::size_t k = 0; k < matches.size(); ++k) {
     const auto [w, v] = matches[k];
     const std::size_t n = std::min(w - u, v - t);
-    for (std::size_t i = 0; i < n; ++i) rows.push_back({u + i, t + i, compared(before[u + i], after[t + i])});
-    for (std::size_t i = u + n; i < w; ++i) rows.push_back({i, std::nullopt, MemberStatus::Removed});
+    for (std::size_t i = 0; i < n; ++i)
+      rows.push_back({u + i, t + i, compared(before[u + i], after[t + i])});
+    for (std::size_t i = u + n; i < w; ++i)
+      rows.push_back({i, std::nullopt, MemberStatus::Removed});
     for (std::size_t j = t + n; j < v; ++j) rows.push_back({std::nullopt, j, MemberStatus::Added});
     if (k + 1 == matches.size()) break;
     rows.push_back({w, v, MemberStatus::Same});
@@ -80,7 +83,8 @@ std::vector<Aligned> by_name(std::span<const Member> before, std::span<const Mem
 std::vector<Aligned> align(const Container* before, const Container* after) {
   const auto b = members_of(before);
   const auto a = members_of(after);
-  if (before != nullptr && after != nullptr && before->ordered() && after->ordered() && b.size() != a.size()) {
+  if (before != nullptr && after != nullptr && before->ordered() && after->ordered() &&
+      b.size() != a.size()) {
     return by_hash_sequence(b, a);
   }
   return by_name(b, a);

@@ -47,14 +47,20 @@ TEST(Align, ByName) {
     std::vector<Aligned> rows;
   };
   const Case cases[] = {
-      {"removed member placed after its predecessor", {"a", "b", "c"}, {"a", "c", "d"},
+      {"removed member placed after its predecessor",
+       {"a", "b", "c"},
+       {"a", "c", "d"},
        {{0, 0, S}, {1, none, R}, {2, 1, S}, {none, 2, A}}},
       {"leading removed members come first", {"x", "a"}, {"a"}, {{0, none, R}, {1, 0, S}}},
       {"changed by hash", {"a=1"}, {"a=2"}, {{0, 0, C}}},
-      {"a rename with the same content is a removal and an addition", {"old=same"}, {"new=same"},
+      {"a rename with the same content is a removal and an addition",
+       {"old=same"},
+       {"new=same"},
        {{0, none, R}, {none, 0, A}}},
       {"order does not matter", {"a", "b"}, {"b", "a"}, {{1, 0, S}, {0, 1, S}}},
-      {"duplicates pair with the last before member", {"d=1", "d=2", "z"}, {"d=2", "d=2"},
+      {"duplicates pair with the last before member",
+       {"d=1", "d=2", "z"},
+       {"d=2", "d=2"},
        {{1, 0, S}, {1, 1, S}, {2, none, R}}},
   };
   for (const Case& c : cases) {
@@ -73,7 +79,8 @@ TEST(Align, AbsentSides) {
 TEST(Align, OrderedContainersOfDifferentLengthsByHashes) {
   Ordered before({"page 1=A", "page 2=B", "page 3=C"});
   Ordered after({"page 1=A", "page 2=X", "page 3=B", "page 4=C"});
-  EXPECT_EQ(align(&before, &after), (std::vector<Aligned>{{0, 0, S}, {none, 1, A}, {1, 2, S}, {2, 3, S}}));
+  EXPECT_EQ(align(&before, &after),
+            (std::vector<Aligned>{{0, 0, S}, {none, 1, A}, {1, 2, S}, {2, 3, S}}));
   Ordered same_length({"page 1=A", "page 2=Z", "page 3=C"});
   EXPECT_EQ(align(&before, &same_length), (std::vector<Aligned>{{0, 0, S}, {1, 1, C}, {2, 2, S}}));
 }

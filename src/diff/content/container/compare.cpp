@@ -4,10 +4,10 @@
 #include "common/panic.h"
 #include "diff/content/budget.h"
 #include "diff/content/contained.h"
-#include "diff/content/content_diff.h"
 #include "diff/content/container/align.h"
 #include "diff/content/container/parallel_map.h"
 #include "diff/content/container/text_detail.h"
+#include "diff/content/content_diff.h"
 
 namespace diff::content::container {
 
@@ -44,7 +44,8 @@ MemberDetail compare_members(MemberContent before, MemberContent after, unsigned
   return BinaryDetail{size_of(before), size_of(after)};
 }
 
-ContainerDiff compare(Family family, const Container* before, const Container* after, unsigned depth) {
+ContainerDiff compare(Family family, const Container* before, const Container* after,
+                      unsigned depth) {
   EnsureBudget ensured;
   const std::vector<Aligned> rows = align(before, after);
   std::vector<Aligned> changed;
@@ -60,10 +61,12 @@ ContainerDiff compare(Family family, const Container* before, const Container* a
     if (before == nullptr || after == nullptr) return std::optional<Openers>{};
     return std::optional<Openers>{Openers{before->opener(), after->opener()}};
   };
-  auto step = [&](std::optional<Openers>& openers, const Aligned& row) -> std::optional<MemberDetail> {
+  auto step = [&](std::optional<Openers>& openers,
+                  const Aligned& row) -> std::optional<MemberDetail> {
     if (!openers) return std::nullopt;
     auto detail = contained("opening a member", [&]() -> common::Result<MemberDetail> {
-      common::check(row.left.has_value() && row.right.has_value(), "a changed member has both sides");
+      common::check(row.left.has_value() && row.right.has_value(),
+                    "a changed member has both sides");
       auto left = openers->before(*row.left);
       if (!left) return std::unexpected(std::move(left.error()));
       auto right = openers->after(*row.right);

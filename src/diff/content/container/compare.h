@@ -9,7 +9,8 @@ namespace diff::content::container {
 // Aligns the members, counts the same ones and describes each changed one
 // (opened on worker threads); a member that does not open is listed
 // without detail. An absent side stands for an empty or missing file.
-ContainerDiff compare(Family family, const Container* before, const Container* after, unsigned depth);
+ContainerDiff compare(Family family, const Container* before, const Container* after,
+                      unsigned depth);
 
 // Two opened members: texts line by line, byte strings as nested content
 // while `depth` allows, else as text or sizes.

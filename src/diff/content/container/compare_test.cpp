@@ -1,8 +1,7 @@
 #include "diff/content/container/compare.h"
 
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "diff/content/budget.h"
 #include "diff/content/content_diff.h"
@@ -11,7 +10,9 @@
 namespace diff::content::container {
 namespace {
 
-const ContainerDiff& container_of(const ContentDiff& diff) { return std::get<ContainerDiff>(diff.value); }
+const ContainerDiff& container_of(const ContentDiff& diff) {
+  return std::get<ContainerDiff>(diff.value);
+}
 
 ContainerDiff diff_of(const std::string& before, const std::string& after) {
   auto d = content::diff(before, after);
@@ -22,18 +23,20 @@ ContainerDiff diff_of(const std::string& before, const std::string& after) {
 
 TEST(Compare, MembersAddedRemovedChangedAndUnchanged) {
   using fixtures::ZipEntry;
-  const std::string before = fixtures::zip({{"same.txt", "same\n"},
-                                            {"text.txt", "a\nb\nc\n"},
-                                            {"gone.txt", "bye\n"},
-                                            {"moved.bin", std::string("\x00\x01\x02", 3)},
-                                            {"blob", std::string("\xff\xfe\x00", 3)},
-                                            {"locked", "x", ZIP_CM_DEFLATE, ZIP_FL_ENC_GUESS, ZIP_EM_AES_256}});
-  const std::string after = fixtures::zip({{"same.txt", "same\n", ZIP_CM_STORE},
-                                           {"text.txt", "a\nB\nc\nd\n"},
-                                           {"renamed.bin", std::string("\x00\x01\x02", 3)},
-                                           {"blob", std::string("\xff\xfe\x00\x00", 4)},
-                                           {"locked", "yy", ZIP_CM_DEFLATE, ZIP_FL_ENC_GUESS, ZIP_EM_AES_256},
-                                           {"new.txt", "hi\n"}});
+  const std::string before =
+      fixtures::zip({{"same.txt", "same\n"},
+                     {"text.txt", "a\nb\nc\n"},
+                     {"gone.txt", "bye\n"},
+                     {"moved.bin", std::string("\x00\x01\x02", 3)},
+                     {"blob", std::string("\xff\xfe\x00", 3)},
+                     {"locked", "x", ZIP_CM_DEFLATE, ZIP_FL_ENC_GUESS, ZIP_EM_AES_256}});
+  const std::string after =
+      fixtures::zip({{"same.txt", "same\n", ZIP_CM_STORE},
+                     {"text.txt", "a\nB\nc\nd\n"},
+                     {"renamed.bin", std::string("\x00\x01\x02", 3)},
+                     {"blob", std::string("\xff\xfe\x00\x00", 4)},
+                     {"locked", "yy", ZIP_CM_DEFLATE, ZIP_FL_ENC_GUESS, ZIP_EM_AES_256},
+                     {"new.txt", "hi\n"}});
   const ContainerDiff d = diff_of(before, after);
   EXPECT_EQ(d.family, Family::Archives);
   EXPECT_EQ(d.unchanged, 1u);
@@ -94,7 +97,8 @@ TEST(Compare, TheFourthLevelIsComparedAsBytes) {
   // depth 3, so it is not opened as content.
   auto nested = [](const std::string& text) {
     std::string bytes = fixtures::zip_of({{"t.txt", text}});
-    for (const char* name : {"d.zip", "c.zip", "b.zip", "a.zip"}) bytes = fixtures::zip_of({{name, bytes}});
+    for (const char* name : {"d.zip", "c.zip", "b.zip", "a.zip"})
+      bytes = fixtures::zip_of({{name, bytes}});
     return bytes;
   };
   const ContainerDiff top = diff_of(nested("one\n"), nested("two\n"));
@@ -124,7 +128,8 @@ TEST(Compare, ANestOfCopiesStopsAtTheDepthAndTheBudget) {
   // Eight copies of eight copies of ...: 8^4 leaves of 64 KiB, all changed.
   auto level = [](const std::string& marker) {
     std::vector<std::pair<std::string, std::string>> leaves;
-    for (int i = 0; i < 8; ++i) leaves.emplace_back(fmt::format("z{}", i), std::string(64 << 10, '\0') + marker);
+    for (int i = 0; i < 8; ++i)
+      leaves.emplace_back(fmt::format("z{}", i), std::string(64 << 10, '\0') + marker);
     std::string bytes = fixtures::zip_of(leaves);
     for (int depth = 0; depth < 3; ++depth) {
       std::vector<std::pair<std::string, std::string>> copies;
@@ -145,8 +150,10 @@ TEST(Compare, ANestOfCopiesStopsAtTheDepthAndTheBudget) {
 TEST(Compare, ComparesMembersOfEachKind) {
   EXPECT_TRUE(std::holds_alternative<BinaryDetail>(
       compare_members(TextContent{"text"}, BytesContent{std::string("\xff", 1)}, 0)));
-  EXPECT_TRUE(std::holds_alternative<TextDetail>(compare_members(TextContent{"a"}, TextContent{"b"}, 0)));
-  EXPECT_TRUE(std::holds_alternative<TextDetail>(compare_members(BytesContent{"a\n"}, BytesContent{"b\n"}, 0)));
+  EXPECT_TRUE(
+      std::holds_alternative<TextDetail>(compare_members(TextContent{"a"}, TextContent{"b"}, 0)));
+  EXPECT_TRUE(std::holds_alternative<TextDetail>(
+      compare_members(BytesContent{"a\n"}, BytesContent{"b\n"}, 0)));
 }
 
 }  // namespace

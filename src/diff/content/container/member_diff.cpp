@@ -8,20 +8,26 @@ namespace diff::content::container {
 
 std::string_view status_name(MemberStatus status) {
   switch (status) {
-    case MemberStatus::Same: return "same";
-    case MemberStatus::Changed: return "changed";
-    case MemberStatus::Added: return "added";
-    case MemberStatus::Removed: return "removed";
+    case MemberStatus::Same:
+      return "same";
+    case MemberStatus::Changed:
+      return "changed";
+    case MemberStatus::Added:
+      return "added";
+    case MemberStatus::Removed:
+      return "removed";
   }
   return "same";
 }
 
-ContentDetail::ContentDetail(ContentDiff diff) : content(std::make_unique<ContentDiff>(std::move(diff))) {}
+ContentDetail::ContentDetail(ContentDiff diff)
+    : content(std::make_unique<ContentDiff>(std::move(diff))) {}
 ContentDetail::ContentDetail(const ContentDetail& other)
     : content(other.content ? std::make_unique<ContentDiff>(*other.content) : nullptr) {}
 ContentDetail::ContentDetail(ContentDetail&&) noexcept = default;
 ContentDetail& ContentDetail::operator=(const ContentDetail& other) {
-  if (this != &other) content = other.content ? std::make_unique<ContentDiff>(*other.content) : nullptr;
+  if (this != &other)
+    content = other.content ? std::make_unique<ContentDiff>(*other.content) : nullptr;
   return *this;
 }
 ContentDetail& ContentDetail::operator=(ContentDetail&&) noexcept = default;
@@ -53,7 +59,8 @@ Verdict text_verdict(const TextDetail& text) {
   if (changed == 0) return {0, VerdictKind::Invisible};
   if (text.whitespace == Whitespace::Trailing) return {0, VerdictKind::Imperceptible};
   if (text.whitespace == Whitespace::Anywhere) return {0, VerdictKind::Artifacts};
-  const double half = (static_cast<double>(text.before_lines) + static_cast<double>(text.after_lines)) / 2;
+  const double half =
+      (static_cast<double>(text.before_lines) + static_cast<double>(text.after_lines)) / 2;
   if (half >= static_cast<double>(changed)) return {0, VerdictKind::Edited};
   return {0, text.words_kept ? VerdictKind::Redrawn : VerdictKind::Replaced};
 }
@@ -69,8 +76,8 @@ Verdict verdict(const MemberDetail& detail) {
 }
 
 std::size_t ContainerDiff::count(MemberStatus status) const {
-  return static_cast<std::size_t>(std::count_if(members.begin(), members.end(),
-                                                [&](const MemberDiff& m) { return m.status == status; }));
+  return static_cast<std::size_t>(std::count_if(
+      members.begin(), members.end(), [&](const MemberDiff& m) { return m.status == status; }));
 }
 
 }  // namespace diff::content::container

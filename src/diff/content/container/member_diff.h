@@ -81,9 +81,9 @@ std::string_view detail_kind(const MemberDetail& detail);
 Verdict verdict(const MemberDetail& detail);
 
 struct MemberDiff {
-  std::string key;  // the after member's name when there is one
+  std::string key;                              // the after member's name when there is one
   MemberStatus status = MemberStatus::Changed;  // never Same
-  std::optional<MemberDetail> detail;          // changed members that opened
+  std::optional<MemberDetail> detail;           // changed members that opened
 };
 
 struct ContainerDiff {

@@ -31,7 +31,8 @@ auto parallel_map(const std::vector<Item>& items, Setup&& setup, Step&& step) {
   auto work = [&] {
     State state = setup();
     std::vector<std::pair<std::size_t, R>> done;
-    for (std::size_t i; (i = next.fetch_add(1)) < items.size();) done.emplace_back(i, step(state, items[i]));
+    for (std::size_t i; (i = next.fetch_add(1)) < items.size();)
+      done.emplace_back(i, step(state, items[i]));
     return done;
   };
 

@@ -22,7 +22,9 @@ TEST(ParallelMap, ResultsInItemOrderWithOneSetUpPerWorker) {
   for (int i = 0; i < 500; ++i) EXPECT_EQ(out[i], 2 * i);
   EXPECT_GE(setups.load(), 1);
   EXPECT_LE(setups.load(), static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) + 1);
-  EXPECT_TRUE(parallel_map(std::vector<int>{}, [] { return 0; }, [](int&, int) { return 0; }).empty());
+  EXPECT_TRUE(parallel_map(
+                  std::vector<int>{}, [] { return 0; }, [](int&, int) { return 0; })
+                  .empty());
 }
 
 thread_local int step_depth = 0;
@@ -43,17 +45,21 @@ TEST(ParallelMap, NestedPoolsShareOneThreadAllowance) {
   };
   EnsureBudget ensured;
   std::vector<int> outer(4 * cores), inner(4 * cores);
-  parallel_map(outer, [] { return 0; }, [&](int&, int) {
-    enter();
-    parallel_map(inner, [] { return 0; }, [&](int&, int) {
-      enter();
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
-      leave();
-      return 0;
-    });
-    leave();
-    return 0;
-  });
+  parallel_map(
+      outer, [] { return 0; },
+      [&](int&, int) {
+        enter();
+        parallel_map(
+            inner, [] { return 0; },
+            [&](int&, int) {
+              enter();
+              std::this_thread::sleep_for(std::chrono::microseconds(100));
+              leave();
+              return 0;
+            });
+        leave();
+        return 0;
+      });
   EXPECT_LE(peak.load(), cores + 1) << "the calling thread and one thread per core";
   EXPECT_EQ(ensured.budget().take_threads(1'000'000), cores) << "every thread was handed back";
 }
@@ -69,7 +75,8 @@ TEST(ParallelMap, AFailureInAWorkerIsRaisedOnTheCaller) {
 // Members open through a step that fails internally for one name.
 class Fragile final : public Container {
  public:
-  explicit Fragile(std::vector<std::pair<std::string, std::string>> entries) : loaded_("T", 0, std::move(entries)) {}
+  explicit Fragile(std::vector<std::pair<std::string, std::string>> entries)
+      : loaded_("T", 0, std::move(entries)) {}
   const ContainerInfo& info() const override { return loaded_.info(); }
   std::span<const Member> members() const override { return loaded_.members(); }
   common::Result<MemberContent> open(std::size_t i) const override {

@@ -113,7 +113,8 @@ TextDetail text_detail(std::string_view before, std::string_view after) {
     const auto b = plain::hash_lines(after_lines);
     const std::size_t limit = std::min<std::size_t>(a.size() + b.size(), kTextEditLimit);
     std::vector<std::uint64_t> v(2 * limit + 3, 0);
-    const auto d = diff::apted::common::myers::myers_forward(a, b, limit, v, {0, limit, false}, nullptr);
+    const auto d =
+        diff::apted::common::myers::myers_forward(a, b, limit, v, {0, limit, false}, nullptr);
     if (d) {
       const std::uint64_t common_lines = (a.size() + b.size() - *d) / 2;
       detail.removed = detail.before_lines - common_lines;

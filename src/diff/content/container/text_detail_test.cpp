@@ -16,13 +16,15 @@ TEST(TextDetail, CountsClassesAndVerdicts) {
     const char* label;
   };
   const Case cases[] = {
-      {"one line lost, two gained", "a\nb\nc\n", "a\nB\nc\nd\n", 3, 4, 1, 2, std::nullopt, false, "edited"},
+      {"one line lost, two gained", "a\nb\nc\n", "a\nB\nc\nd\n", 3, 4, 1, 2, std::nullopt, false,
+       "edited"},
       {"line endings only", "a\r\nb\r\n", "a\nb", 2, 2, 0, 0, std::nullopt, false, "identical"},
-      {"trailing spaces and blank lines", "a\nb\n", "a  \nb\t\n\n\n", 2, 4, 2, 4, Whitespace::Trailing, true,
-       "whitespace"},
-      {"indentation", "if x:\ny\n", "if x:\n    y\n", 2, 2, 1, 1, Whitespace::Anywhere, true, "formatting"},
-      {"rewritten with the same words", "one two\nthree four\n", "four three\ntwo one\n", 2, 2, 2, 2,
-       std::nullopt, true, "rewritten"},
+      {"trailing spaces and blank lines", "a\nb\n", "a  \nb\t\n\n\n", 2, 4, 2, 4,
+       Whitespace::Trailing, true, "whitespace"},
+      {"indentation", "if x:\ny\n", "if x:\n    y\n", 2, 2, 1, 1, Whitespace::Anywhere, true,
+       "formatting"},
+      {"rewritten with the same words", "one two\nthree four\n", "four three\ntwo one\n", 2, 2, 2,
+       2, std::nullopt, true, "rewritten"},
       {"replaced", "alpha\nbeta\n", "gamma\ndelta\n", 2, 2, 2, 2, std::nullopt, false, "replaced"},
       {"empty before", "", "new\n", 0, 1, 0, 1, std::nullopt, false, "replaced"},
   };
@@ -39,8 +41,10 @@ TEST(TextDetail, CountsClassesAndVerdicts) {
 }
 
 TEST(TextDetail, ChangedLinesRemovedBeforeAddedInEachPlace) {
-  const TextDetail d = text_detail("keep\nold 1\nold 2\nkeep too\ntail\n", "keep\nnew 1\nkeep too\ntail\nmore\n");
-  EXPECT_EQ(d.lines, (std::vector<ChangedLine>{{'-', "old 1"}, {'-', "old 2"}, {'+', "new 1"}, {'+', "more"}}));
+  const TextDetail d =
+      text_detail("keep\nold 1\nold 2\nkeep too\ntail\n", "keep\nnew 1\nkeep too\ntail\nmore\n");
+  EXPECT_EQ(d.lines, (std::vector<ChangedLine>{
+                         {'-', "old 1"}, {'-', "old 2"}, {'+', "new 1"}, {'+', "more"}}));
 }
 
 TEST(TextDetail, PastTheEditLimitEveryLineCounts) {
