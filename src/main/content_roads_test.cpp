@@ -6,28 +6,24 @@
 #include <string>
 #include <vector>
 
-#include "diff/content/fixtures_test_util.h"
+#include "testing/archive_fixtures.h"
 #include "main/program_test_util.h"
-#include "review/test_repo.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
-namespace fixtures = diff::content::fixtures;
-using review::testing::TempDir;
-using review::testing::write_file;
+namespace fixtures = test_support::fixtures;
 
 class ContentRoads : public ::testing::Test {
  protected:
   std::string file(const std::string& name, const std::string& bytes) {
-    const auto path = dir.path() / name;
-    write_file(path, bytes);
-    return path.string();
+    return dir.write(name, bytes);
   }
   veltrane::program_test::Ran veltrane(std::vector<std::string> args) {
     return veltrane::program_test::veltrane(std::move(args),
                                             {{"COLUMNS", std::nullopt}, {"NO_COLOR", "1"}});
   }
-  TempDir dir;
+  test_support::TempDir dir;
 };
 
 const std::string kBeforeZip =

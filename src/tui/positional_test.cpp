@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "diff/content/fixtures_test_util.h"
+#include "testing/archive_fixtures.h"
 
 namespace tui::positional {
 namespace {
+
+namespace fixtures = test_support::fixtures;
 
 using Names = std::optional<std::pair<std::string, std::string>>;
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "diff/content/fixtures_test_util.h"
+#include "testing/archive_fixtures.h"
 
 namespace diff::content {
 namespace {
+
+namespace fixtures = test_support::fixtures;
 
 TEST(PairKind, ByBothSides) {
   const std::string png = "\x89PNG\r\n\x1a\n";

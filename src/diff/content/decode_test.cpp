@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "diff/content/budget.h"
-#include "diff/content/fixtures_test_util.h"
+#include "testing/archive_fixtures.h"
 #include "diff/content/stream.h"
 
 namespace diff::content {
 namespace {
+
+namespace fixtures = test_support::fixtures;
 
 std::string open_bytes(const container::Container& c, std::size_t i) {
   return std::get<container::BytesContent>(*c.open(i)).bytes;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "diff/content/fixtures_test_util.h"
+#include "testing/archive_fixtures.h"
 
 namespace diff::content {
 namespace {
+
+namespace fixtures = test_support::fixtures;
 
 using namespace std::string_literals;
 

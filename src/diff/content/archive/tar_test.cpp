@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "diff/content/fixtures_test_util.h"
+#include "testing/archive_fixtures.h"
 
 namespace diff::content::archive {
 namespace {
+
+namespace fixtures = test_support::fixtures;
 
 TEST(Tar, RegularFilesOnlyWithLongNamesWhole) {
   const std::string long_name = std::string(150, 'd') + "/file.txt";

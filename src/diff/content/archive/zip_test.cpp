@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "diff/content/budget.h"
-#include "diff/content/fixtures_test_util.h"
+#include "testing/archive_fixtures.h"
 
 namespace diff::content::archive {
 namespace {
+
+namespace fixtures = test_support::fixtures;
 
 using fixtures::RawEntry;
 using fixtures::ZipEntry;

@@ -5,10 +5,12 @@
 
 #include "diff/content/budget.h"
 #include "diff/content/content_diff.h"
-#include "diff/content/fixtures_test_util.h"
+#include "testing/archive_fixtures.h"
 
 namespace diff::content::container {
 namespace {
+
+namespace fixtures = test_support::fixtures;
 
 const ContainerDiff& container_of(const ContentDiff& diff) {
   return std::get<ContainerDiff>(diff.value);

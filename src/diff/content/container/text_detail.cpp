@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/lines.h"
 #include "common/utf8.h"
 #include "common/utf8_decode.h"
 #include "diff/apted/common/myers.h"
@@ -19,7 +20,7 @@ namespace plain = diff::text::plain_text_diff;
 using diff::text::render_options::TextOperation;
 
 std::string trailing_normalised(std::string_view text) {
-  std::vector<std::string_view> lines = plain::split_lines(text);
+  std::vector<std::string_view> lines = common::split_terminated_lines(text);
   for (auto& line : lines) line = common::trim_white_space_end(line);
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
   std::string out;
@@ -102,8 +103,8 @@ std::vector<ChangedLine> changed_lines(std::string_view before, std::string_view
 
 TextDetail text_detail(std::string_view before, std::string_view after) {
   TextDetail detail;
-  const auto before_lines = plain::split_lines(before);
-  const auto after_lines = plain::split_lines(after);
+  const auto before_lines = common::split_terminated_lines(before);
+  const auto after_lines = common::split_terminated_lines(after);
   detail.before_lines = before_lines.size();
   detail.after_lines = after_lines.size();
   detail.removed = detail.before_lines;

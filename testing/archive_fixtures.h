@@ -1,4 +1,4 @@
-// Small archives and streams built in memory for the content tests.
+// Small archives and compressed streams built in memory for tests.
 #pragma once
 
 #include <archive.h>
@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace diff::content::fixtures {
+namespace test_support::fixtures {
 
 struct ZipEntry {
   std::string name{};
@@ -269,4 +269,4 @@ inline std::string bzip2(std::string_view data) {
   return out;
 }
 
-}  // namespace diff::content::fixtures
+}  // namespace test_support::fixtures
