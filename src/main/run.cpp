@@ -8,6 +8,7 @@
 #include <string_view>
 #include <variant>
 
+#include "diff/content/content_diff.h"
 #include "main/completions.h"
 #include "main/contained_run.h"
 #include "main/git_configure.h"
@@ -16,6 +17,7 @@
 #include "main/pair_paths.h"
 #include "main/road.h"
 #include "main/run_binary.h"
+#include "main/tagged.h"
 #include "main/text_options.h"
 #include "tui/headless/pair.h"
 #include "tui/headless/printable.h"
@@ -90,7 +92,20 @@ common::Result<bool> diff_pair(const Args& args, Road road, const std::optional<
     if (!printed) return std::unexpected(std::move(printed.error()));
     return pair->differ;
   }
-  if (road == Road::Json) return tui::json_output::run(std::move(*pair), render_options(args));
+  const auto& texts = std::get<tui::headless::TextContents>(pair->contents);
+  std::optional<diff::content::ContentDiff> content;
+  if (diff::content::pair_kind(texts.before, texts.after).is_content()) {
+    content = content_diff(texts.before, texts.after);
+  }
+  if (road == Road::Json) {
+    return tui::json_output::run(std::move(*pair), render_options(args), std::move(content));
+  }
+  if (content) {
+    const std::string notice = tui::positional::content_notice(args.paths, paths.before, paths.after, *content);
+    if (auto written = tui::headless::write_stdout(tagged(notice, tag)); !written) {
+      return std::unexpected(std::move(written.error()));
+    }
+  }
   return headless_text(args, std::move(*pair), tag);
 }
 

@@ -8,8 +8,15 @@
 #include "tui/headless/printable.h"
 #include "tui/headless/write_stdout.h"
 #include "tui/json_output.h"
+#include "tui/positional.h"
 
 namespace veltrane {
+
+std::optional<diff::content::ContentDiff> content_diff(std::string_view before, std::string_view after) {
+  auto compared = diff::content::diff(before, after);
+  if (!compared) return std::nullopt;
+  return std::move(*compared);
+}
 
 std::string binary_notice(const Args& args, std::string_view before_path,
                           std::string_view after_path, bool differ) {
@@ -26,13 +33,16 @@ common::Result<int> run_binary(const Args& args, std::string_view before_path,
                                std::string_view after_path, std::string_view before,
                                std::string_view after, const std::optional<std::string>& tag_path) {
   const bool differ = before != after;
-  // Without content comparisons every binary pair is compared as bytes.
+  std::optional<diff::content::ContentDiff> content = content_diff(before, after);
   std::string text;
   if (args.mode == Mode::Json) {
-    auto json = tui::json_output::serialize(
-        tui::json_output::binary_diff_json(std::string(before_path), std::string(after_path)));
+    auto doc = tui::json_output::binary_diff_json(std::string(before_path), std::string(after_path));
+    doc.content = std::move(content);
+    auto json = tui::json_output::serialize(doc);
     if (!json) return common::fail(std::move(json.error()));
     text = std::move(*json);
+  } else if (content) {
+    text = tagged(tui::positional::content_notice(args.paths, before_path, after_path, *content), tag_path);
   } else {
     text = tagged(binary_notice(args, before_path, after_path, differ), tag_path);
   }

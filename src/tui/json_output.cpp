@@ -11,6 +11,7 @@
 #include "common/utf8.h"
 #include "diff/parallel_sides.h"
 #include "tui/app/diff_computation.h"
+#include "tui/content_json.h"
 #include "tui/headless/painted_ranges.h"
 #include "tui/headless/reference_line.h"
 #include "tui/headless/write_stdout.h"
@@ -88,6 +89,7 @@ common::Result<std::string> serialize(const JsonDiff& diff) {
   doc["large_residual"] = diff.large_residual;
   if (diff.summary) doc["summary"] = diff::text::summary::summary_name(*diff.summary);
   if (diff.binary) doc["binary"] = true;
+  if (diff.content) doc["content"] = content_json::to_json(*diff.content);
   try {
     // Every string is checked or ASCII; replacing stays the safety net.
     return doc.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
@@ -167,14 +169,17 @@ JsonDiff document(const actions::DiffSessionData& data, bool large_residual) {
   return doc;
 }
 
-common::Result<bool> run(headless::Pair pair, const diff::text::render_options::RenderOptions& options) {
+common::Result<bool> run(headless::Pair pair, const diff::text::render_options::RenderOptions& options,
+                         std::optional<diff::content::ContentDiff> content) {
   const bool differ = pair.differ;
   const headless::OriginalTexts originals = headless::OriginalTexts::of(pair);
   auto diff = std::move(pair).diff_and_node_lines(options, false);
   if (!diff) return std::unexpected(std::move(diff.error()));
   actions::DiffSessionData& data = diff->data;
   headless::apply_render_options(data, originals, options);
-  auto text = serialize(document(data, diff->large_residual));
+  JsonDiff doc = document(data, diff->large_residual);
+  doc.content = std::move(content);
+  auto text = serialize(doc);
   if (!text) return std::unexpected(std::move(text.error()));
   if (auto written = headless::write_stdout(*text); !written) return std::unexpected(std::move(written.error()));
   return differ;

@@ -13,6 +13,7 @@
 
 #include "code/language.h"
 #include "common/error.h"
+#include "diff/content/content_diff.h"
 #include "diff/text/range_match.h"
 #include "diff/text/render_options.h"
 #include "diff/text/summary.h"
@@ -53,6 +54,7 @@ struct JsonDiff {
   bool large_residual = false;
   std::optional<diff::text::summary::DiffSummary> summary;
   bool binary = false;
+  std::optional<diff::content::ContentDiff> content;
 };
 
 // The document at two-space indent, with a final line feed; fails only for
@@ -81,7 +83,8 @@ JsonDiff document(const actions::DiffSessionData& data, bool large_residual);
 
 // Diffs a text pair and writes its document to standard output; returns
 // whether the two files' bytes differ.
-common::Result<bool> run(headless::Pair pair, const diff::text::render_options::RenderOptions& options);
+common::Result<bool> run(headless::Pair pair, const diff::text::render_options::RenderOptions& options,
+                         std::optional<diff::content::ContentDiff> content = std::nullopt);
 
 // A binary pair: each side its path and the language its name implies.
 JsonDiff binary_diff_json(std::string before_path, std::string after_path);

@@ -1,10 +1,15 @@
-// Names for the two sides of a positional run.
+// Names for the two sides of a positional run, and the notice that sums up
+// a content comparison of them.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "diff/content/container.h"
+#include "diff/content/content_diff.h"
 
 namespace tui::positional {
 
@@ -12,5 +17,14 @@ namespace tui::positional {
 // missing (its hex is "."), else git's path (the new path after a rename).
 // Nothing for any other count.
 std::optional<std::pair<std::string, std::string>> display_names(const std::vector<std::string>& paths);
+
+// "nothing", or "{format}, {n} member(s), {bytes} bytes".
+std::string container_notice(const std::optional<diff::content::container::ContainerInfo>& info);
+
+// A title line naming both sides, a count line, then up to 20 member lines;
+// a changed text member's changed lines follow its line. All names are
+// made printable.
+std::string content_notice(const std::vector<std::string>& paths, std::string_view before_path,
+                           std::string_view after_path, const diff::content::ContentDiff& diff);
 
 }  // namespace tui::positional

@@ -1,9 +1,15 @@
 #include "tui/positional.h"
 
+#include <fmt/format.h>
+
 #include <gtest/gtest.h>
+
+#include "testing/archive_fixtures.h"
 
 namespace tui::positional {
 namespace {
+
+namespace fixtures = test_support::fixtures;
 
 using Names = std::optional<std::pair<std::string, std::string>>;
 
@@ -20,6 +26,67 @@ TEST(Positional, DisplayNamesOfGitsForms) {
             (Names{{"old.rs", "new.rs"}}));
   EXPECT_EQ(display_names({"a", "b"}), std::nullopt);
   EXPECT_EQ(display_names({"a", "b", "c", "d", "e"}), std::nullopt);
+}
+
+using namespace diff::content;
+using namespace diff::content::container;
+
+ContentDiff archive(std::optional<ContainerInfo> before, std::optional<ContainerInfo> after,
+                    std::vector<MemberDiff> members, std::uint64_t unchanged = 0) {
+  return ContentDiff{ContainerDiff{Family::Archives, std::move(before), std::move(after), unchanged,
+                                   std::move(members)}};
+}
+
+TEST(ContentNotice, TwoZipsWithOneTextMemberChanged) {
+  const std::string a = fixtures::zip_of({{"one", "1\n"}, {"t.txt", "keep\nold\nend\n"}, {"three", "3\n"}});
+  const std::string b = fixtures::zip_of({{"one", "1\n"}, {"t.txt", "keep\nnew\nend\nmore\n"}, {"three", "3\n"}});
+  auto compared = diff::content::diff(a, b);
+  ASSERT_TRUE(compared && *compared);
+  EXPECT_EQ(content_notice({"a.zip", "b.zip"}, "a.zip", "b.zip", **compared),
+            fmt::format("Archives a.zip and b.zip: ZIP, 3 members, {} bytes -> ZIP, 3 members, {} bytes\n"
+                        "  1 changed, 0 added, 0 removed, 2 unchanged\n"
+                        "    changed  t.txt: 1 line removed, 2 added\n"
+                        "      -old\n"
+                        "      +new\n"
+                        "      +more\n",
+                        a.size(), b.size()));
+}
+
+TEST(ContentNotice, MemberLinesAndPlurals) {
+  ContentDiff nested = archive(ContainerInfo{"TAR", 10, 2}, ContainerInfo{"TAR", 12, 2},
+                               {{"x", MemberStatus::Changed, std::nullopt}, {"y", MemberStatus::Added, std::nullopt}});
+  const ContentDiff diff = archive(
+      std::nullopt, ContainerInfo{"TAR.GZIP", 99, 1},
+      {{"new\x1b[31m", MemberStatus::Added, std::nullopt},
+       {"old", MemberStatus::Removed, std::nullopt},
+       {"locked", MemberStatus::Changed, std::nullopt},
+       {"crlf.txt", MemberStatus::Changed, TextDetail{2, 2, 0, 0, std::nullopt, false, {}}},
+       {"one.txt", MemberStatus::Changed, TextDetail{1, 3, 1, 3, std::nullopt, false, {{'-', "a\tb"}}}},
+       {"blob", MemberStatus::Changed, BinaryDetail{4, 7}},
+       {"inner.tar", MemberStatus::Changed, ContentDetail(nested)}});
+  EXPECT_EQ(content_notice({"a", "b"}, "a", "b", diff),
+            "Archives a and b: nothing -> TAR.GZIP, 1 member, 99 bytes\n"
+            "  5 changed, 1 added, 1 removed, 0 unchanged\n"
+            "    added    new\\x1b[31m\n"
+            "    removed  old\n"
+            "    changed  locked: does not open\n"
+            "    changed  crlf.txt: only line endings or the encoding changed\n"
+            "    changed  one.txt: 1 line removed, 3 added\n"
+            "      -a\\tb\n"
+            "    changed  blob: 4 -> 7 bytes\n"
+            "    changed  inner.tar: archive with 1 changed, 1 added, 0 removed\n");
+}
+
+TEST(ContentNotice, TwentyMembersAtMostAndGitsFormInTheTitle) {
+  std::vector<MemberDiff> members;
+  for (int i = 0; i < 25; ++i) members.push_back({fmt::format("m{}", i), MemberStatus::Changed, BinaryDetail{1, 2}});
+  const ContentDiff diff = archive(ContainerInfo{"ZIP", 5, 25}, ContainerInfo{"ZIP", 6, 25}, members);
+  const std::string hex = "1234567";
+  const std::string notice =
+      content_notice({"pkg.zip", "/tmp/o", hex, "100644", "/tmp/n", hex, "100644"}, "/tmp/o", "/tmp/n", diff);
+  EXPECT_TRUE(notice.starts_with("Archive pkg.zip: ZIP, 25 members, 5 bytes -> ZIP, 25 members, 6 bytes\n"));
+  EXPECT_NE(notice.find("    changed  m19: 1 -> 2 bytes\n    ... 5 more\n"), std::string::npos);
+  EXPECT_EQ(notice.find("m20"), std::string::npos);
 }
 
 }  // namespace

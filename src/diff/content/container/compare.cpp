@@ -1,0 +1,104 @@
+#include "diff/content/container/compare.h"
+
+#include "code/code.h"
+#include "common/panic.h"
+#include "diff/content/budget.h"
+#include "diff/content/contained.h"
+#include "diff/content/container/align.h"
+#include "diff/content/container/parallel_map.h"
+#include "diff/content/container/text_detail.h"
+#include "diff/content/content_diff.h"
+
+namespace diff::content::container {
+
+namespace {
+
+std::uint64_t size_of(const MemberContent& content) {
+  if (const auto* bytes = std::get_if<BytesContent>(&content)) return bytes->bytes.size();
+  return std::get<TextContent>(content).text.size();
+}
+
+MemberDetail compare_bytes(std::string before, std::string after, unsigned depth) {
+  if (depth < kMaxDepth) {
+    auto nested = diff_at_depth(before, after, depth + 1);
+    if (nested && *nested) return ContentDetail(std::move(**nested));
+  }
+  // Java class files get their listing here once that reader exists.
+  auto before_text = code::decode_text(before);
+  auto after_text = code::decode_text(after);
+  if (before_text && after_text) return text_detail(*before_text, *after_text);
+  return BinaryDetail{before.size(), after.size()};
+}
+
+}  // namespace
+
+MemberDetail compare_members(MemberContent before, MemberContent after, unsigned depth) {
+  auto* before_bytes = std::get_if<BytesContent>(&before);
+  auto* after_bytes = std::get_if<BytesContent>(&after);
+  if (before_bytes && after_bytes) {
+    return compare_bytes(std::move(before_bytes->bytes), std::move(after_bytes->bytes), depth);
+  }
+  auto* before_text = std::get_if<TextContent>(&before);
+  auto* after_text = std::get_if<TextContent>(&after);
+  if (before_text && after_text) return text_detail(before_text->text, after_text->text);
+  return BinaryDetail{size_of(before), size_of(after)};
+}
+
+ContainerDiff compare(Family family, const Container* before, const Container* after,
+                      unsigned depth) {
+  EnsureBudget ensured;
+  const std::vector<Aligned> rows = align(before, after);
+  std::vector<Aligned> changed;
+  for (const Aligned& row : rows) {
+    if (row.status == MemberStatus::Changed) changed.push_back(row);
+  }
+
+  struct Openers {
+    Opener before;
+    Opener after;
+  };
+  auto setup = [&] {
+    if (before == nullptr || after == nullptr) return std::optional<Openers>{};
+    return std::optional<Openers>{Openers{before->opener(), after->opener()}};
+  };
+  auto step = [&](std::optional<Openers>& openers,
+                  const Aligned& row) -> std::optional<MemberDetail> {
+    if (!openers) return std::nullopt;
+    auto detail = contained("opening a member", [&]() -> common::Result<MemberDetail> {
+      common::check(row.left.has_value() && row.right.has_value(),
+                    "a changed member has both sides");
+      auto left = openers->before(*row.left);
+      if (!left) return std::unexpected(std::move(left.error()));
+      auto right = openers->after(*row.right);
+      if (!right) return std::unexpected(std::move(right.error()));
+      return compare_members(std::move(*left), std::move(*right), depth);
+    });
+    if (!detail) return std::nullopt;
+    return std::move(*detail);
+  };
+  std::vector<std::optional<MemberDetail>> details = parallel_map(changed, setup, step);
+
+  ContainerDiff out;
+  out.family = family;
+  if (before != nullptr) out.before = before->info();
+  if (after != nullptr) out.after = after->info();
+  std::size_t next_detail = 0;
+  for (const Aligned& row : rows) {
+    if (row.status == MemberStatus::Same) {
+      ++out.unchanged;
+      continue;
+    }
+    common::check(row.left.has_value() || row.right.has_value(), "a row's side is present");
+    MemberDiff member;
+    member.key = row.right ? after->members()[*row.right].name : before->members()[*row.left].name;
+    member.status = row.status;
+    if (row.status == MemberStatus::Changed) {
+      common::check(next_detail < details.size(), "one detail per changed member");
+      member.detail = std::move(details[next_detail++]);
+    }
+    out.members.push_back(std::move(member));
+  }
+  return out;
+}
+
+}  // namespace diff::content::container

@@ -1,0 +1,150 @@
+// Archives and compressed streams on the program's headless, JSON and git
+// roads.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/archive_fixtures.h"
+#include "main/program_test_util.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+namespace fixtures = test_support::fixtures;
+
+class ContentRoads : public ::testing::Test {
+ protected:
+  std::string file(const std::string& name, const std::string& bytes) {
+    return dir.write(name, bytes);
+  }
+  veltrane::program_test::Ran veltrane(std::vector<std::string> args) {
+    return veltrane::program_test::veltrane(std::move(args),
+                                            {{"COLUMNS", std::nullopt}, {"NO_COLOR", "1"}});
+  }
+  test_support::TempDir dir;
+};
+
+const std::string kBeforeZip =
+    fixtures::zip_of({{"keep.txt", "same\n"}, {"notes.txt", "one\ntwo\n"}, {"old.bin", "\x01"}});
+const std::string kAfterZip =
+    fixtures::zip_of({{"keep.txt", "same\n"}, {"notes.txt", "one\n2\n"}, {"new.bin", "\x02"}});
+
+TEST_F(ContentRoads, HeadlessListsMembersAndChangedLines) {
+  const auto a = file("a.zip", kBeforeZip);
+  const auto b = file("b.zip", kAfterZip);
+  const auto out = veltrane({a, b, "--headless", "--exit-code"});
+  EXPECT_EQ(out.status, 1) << out.err;
+  EXPECT_EQ(out.out,
+            fmt::format("Archives {} and {}: ZIP, 3 members, {} bytes -> ZIP, 3 members, {} bytes\n"
+                        "  1 changed, 1 added, 1 removed, 1 unchanged\n"
+                        "    changed  notes.txt: 1 line removed, 1 added\n"
+                        "      -two\n"
+                        "      +2\n"
+                        "    removed  old.bin\n"
+                        "    added    new.bin\n",
+                        a, b, kBeforeZip.size(), kAfterZip.size()));
+}
+
+TEST_F(ContentRoads, JsonCarriesTheContentKey) {
+  const auto a = file("a.zip", kBeforeZip);
+  const auto b = file("b.zip", kAfterZip);
+  const auto out = veltrane({a, b, "--mode", "json"});
+  EXPECT_EQ(out.status, 0) << out.err;
+  EXPECT_EQ(out.out, fmt::format(R"({{
+  "before": {{
+    "path": "{}",
+    "language": null,
+    "hunks": []
+  }},
+  "after": {{
+    "path": "{}",
+    "language": null,
+    "hunks": []
+  }},
+  "large_residual": false,
+  "binary": true,
+  "content": {{
+    "kind": "container",
+    "family": "archives",
+    "before": {{
+      "format": "ZIP",
+      "bytes": {},
+      "members": 3
+    }},
+    "after": {{
+      "format": "ZIP",
+      "bytes": {},
+      "members": 3
+    }},
+    "unchanged": 1,
+    "members": [
+      {{
+        "key": "notes.txt",
+        "status": "changed",
+        "detail": {{
+          "kind": "text",
+          "before_lines": 2,
+          "after_lines": 2,
+          "removed": 1,
+          "added": 1,
+          "words_kept": false
+        }}
+      }},
+      {{
+        "key": "old.bin",
+        "status": "removed"
+      }},
+      {{
+        "key": "new.bin",
+        "status": "added"
+      }}
+    ]
+  }}
+}}
+)",
+                                 a, b, kBeforeZip.size(), kAfterZip.size()));
+}
+
+TEST_F(ContentRoads, GitsFormNamesTheOnePathAndAnAddedArchive) {
+  const auto empty = file("empty", "");
+  const auto b = file("b.tgz", fixtures::gzip(fixtures::tar({{"x.txt", "x\n"}})));
+  const auto out = veltrane({"pkg.tgz", empty, ".", ".", b, "1234567", "100644"});
+  EXPECT_EQ(out.status, 0) << out.err;
+  EXPECT_TRUE(out.out.starts_with("Archive pkg.tgz: nothing -> TAR.GZIP, 1 member, ")) << out.out;
+  EXPECT_NE(out.out.find("  0 changed, 1 added, 0 removed, 0 unchanged\n    added    x.txt\n"),
+            std::string::npos);
+}
+
+TEST_F(ContentRoads, ATextPairThatIsContentGetsTheNoticeThenItsTextDiff) {
+  const auto a = file("a.tar", fixtures::tar({{"x.txt", "one\n"}}));
+  const auto b = file("b.tar", fixtures::tar({{"x.txt", "two\n"}}));
+  const auto out = veltrane({a, b, "--headless"});
+  EXPECT_EQ(out.status, 0) << out.err;
+  EXPECT_TRUE(out.out.starts_with(fmt::format("Archives {} and {}: TAR, 1 member, ", a, b)))
+      << out.out;
+  const std::string member =
+      "    changed  x.txt: 1 line removed, 1 added\n      -one\n      +two\n";
+  const std::size_t listed = out.out.find(member);
+  ASSERT_NE(listed, std::string::npos);
+  EXPECT_GT(out.out.size(), listed + member.size()) << "the text diff follows";
+  const auto json = veltrane({a, b, "--mode", "json"});
+  EXPECT_NE(json.out.find("\"operation\""), std::string::npos) << "a text document with hunks";
+  EXPECT_NE(json.out.find(
+                "  \"content\": {\n    \"kind\": \"container\",\n    \"family\": \"archives\",\n"
+                "    \"before\": {\n      \"format\": \"TAR\","),
+            std::string::npos)
+      << json.out;
+}
+
+TEST_F(ContentRoads, AComparisonThatFailsFallsBackToTheBinaryLine) {
+  const auto a = file("a.zip", "PK\x03\x04 not really");
+  const auto b = file("b.zip", kAfterZip);
+  const auto out = veltrane({a, b, "--headless"});
+  EXPECT_EQ(out.status, 0) << out.err;
+  EXPECT_EQ(out.out, fmt::format("Binary files {} and {} differ\n", a, b));
+  EXPECT_EQ(out.err, "");
+}
+
+}  // namespace
