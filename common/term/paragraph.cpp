@@ -38,16 +38,23 @@ std::vector<std::vector<Grapheme>> wrap_line(const Line& line, std::uint16_t wid
     const bool ws = blank(g);
     if (trim && cur.empty() && ws) continue;
     if (static_cast<unsigned>(g.width) > width) continue;
+    if (ws && cur_w + static_cast<unsigned>(g.width) > width) {
+      // The blank a row breaks at belongs to neither row.
+      rows.push_back(std::move(cur));
+      cur.clear();
+      cur_w = 0;
+      brk = 0;
+      continue;
+    }
     while (cur_w + static_cast<unsigned>(g.width) > width) {
       std::vector<Grapheme> carry;
-      if (!ws && brk > 0 && brk < cur.size()) carry.assign(cur.begin() + static_cast<long>(brk), cur.end());
+      if (brk > 0 && brk < cur.size()) carry.assign(cur.begin() + static_cast<long>(brk), cur.end());
       cur.resize(cur.size() - carry.size());
       rows.push_back(std::move(cur));
       cur = std::move(carry);
       cur_w = width_of(cur);
       brk = 0;
     }
-    if (trim && cur.empty() && ws) continue;
     cur_w += static_cast<unsigned>(g.width);
     cur.push_back(std::move(g));
     if (ws) brk = cur.size();
