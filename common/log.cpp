@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <mutex>
 
@@ -110,9 +111,14 @@ Level Filter::max_level() const {
 }
 
 std::string format_line(const Record& r) {
-  const auto now = std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
-  return fmt::format("{:%Y-%m-%dT%H:%M:%S}Z {:>5} {}:{}: {}\n", now, level_name(r.level), r.target, r.line,
-                     r.message);
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
+  const std::time_t seconds = static_cast<std::time_t>(micros / 1000000);
+  struct tm t {};
+  ::gmtime_r(&seconds, &t);
+  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:06}Z {:>5} {}:{}: {}\n", t.tm_year + 1900, t.tm_mon + 1,
+                     t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, micros % 1000000, level_name(r.level), r.target,
+                     r.line, r.message);
 }
 
 std::string log_directory(std::string_view app) {

@@ -36,7 +36,7 @@ TEST(Buffer, ControlAndBidiCharactersBecomeReplacementCharacters) {
     Rows want;
   };
   const Case cases[] = {
-      {"a\x1b[2Jb", {"a\uFFFD[2Jb"}},
+      {"a\x1b[Jb", {"a\uFFFD[Jb"}},
       {"x\u202Ey", {"x\uFFFDy  "}},
       {"\t\r\n", {"\uFFFD\uFFFD\uFFFD  "}},
       {"\xC2\x9B" "1", {"\uFFFD1   "}},  // C1 CSI

@@ -69,7 +69,7 @@ TEST(DemoInTmux, DrawsResizesRedrawsAndGivesTheShellBack) {
   tmux.run({"send-keys", "-t", "t", demo, "Enter"});
   ASSERT_TRUE(tmux.wait_for_text("size 80x24", &screen)) << screen;
   EXPECT_EQ(tmux.show("#{alternate_on} #{cursor_flag}"), "1 0");
-  EXPECT_NE(screen.find("╭────"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("╭ term demo ───"), std::string::npos) << screen;
   EXPECT_NE(screen.find("-> item 1"), std::string::npos) << screen;
   EXPECT_NE(screen.find("wide 世界 name: evil\uFFFD[2Jname"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("shell-was-here"), std::string::npos) << screen;

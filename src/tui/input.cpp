@@ -55,8 +55,9 @@ std::vector<Event> Rejoin::feed_fresh(const Event& event, Clock::time_point now)
     case State::PendingEsc: {
       const auto c = plain(event);
       if (c && (*c == '[' || *c == 'O')) {
-        bytes_.assign("\x1b");
-        bytes_ += *c;
+        bytes_.clear();
+        bytes_.push_back('\x1b');
+        bytes_.push_back(*c);
         state_ = State::Collecting;
         deadline_ = now + kWindow;
         return {};
