@@ -55,6 +55,30 @@ void BM_FlushOneCellChanged(benchmark::State& state) {
 }
 BENCHMARK(BM_FlushOneCellChanged)->Unit(benchmark::kMicrosecond);
 
+// The flush alone: the diff of two ready frames, written out.
+void BM_DiffAndWrite(benchmark::State& state) {
+  const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  term::FdWriter out(fd);
+  term::Buffer before(term::Rect{0, 0, kScreen.width, kScreen.height});
+  term::Buffer after = before;
+  fill(before, 0);
+  if (state.range(0) == 0) {
+    fill(after, 1);
+  } else {
+    after = before;
+    after.set_string(150, 50, "x", term::fg(term::Color::indexed(1)));
+  }
+  std::string bytes;
+  for (auto _ : state) {
+    bytes.clear();
+    term::encode_diff(before, after, bytes);
+    if (!out.write(bytes)) state.SkipWithError("write failed");
+  }
+  state.counters["bytes_per_frame"] = benchmark::Counter(static_cast<double>(bytes.size()));
+  ::close(fd);
+}
+BENCHMARK(BM_DiffAndWrite)->ArgName("one_cell")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -30,44 +30,50 @@ struct Pen {
   friend bool operator==(const Pen&, const Pen&) = default;
 };
 
-void append_color(std::string& out, Color c, int base) {
-  // base 30 foreground, 40 background, 50 underline (58/59 only).
+// SGR parameters, gathered so that one change of look is one sequence.
+void add_param(std::string& params, std::string_view p) {
+  if (!params.empty()) params += ';';
+  params += p;
+}
+
+void add_color(std::string& params, Color c, int base) {
+  // base 30 foreground, 40 background, 50 underline (58 and 59 only).
   switch (c.kind) {
     case ColorKind::Reset:
-      fmt::format_to(std::back_inserter(out), "\x1b[{}m", base + 9);
+      add_param(params, fmt::format("{}", base + 9));
       return;
     case ColorKind::Named:
       if (base == 50) {
-        fmt::format_to(std::back_inserter(out), "\x1b[58;5;{}m", c.r);
+        add_param(params, fmt::format("58;5;{}", c.r));
       } else {
-        fmt::format_to(std::back_inserter(out), "\x1b[{}m", (c.r < 8 ? base : base + 60) + c.r % 8);
+        add_param(params, fmt::format("{}", (c.r < 8 ? base : base + 60) + c.r % 8));
       }
       return;
     case ColorKind::Indexed:
-      fmt::format_to(std::back_inserter(out), "\x1b[{};5;{}m", base + 8, c.r);
+      add_param(params, fmt::format("{};5;{}", base + 8, c.r));
       return;
     case ColorKind::Rgb:
-      fmt::format_to(std::back_inserter(out), "\x1b[{};2;{};{};{}m", base + 8, c.r, c.g, c.b);
+      add_param(params, fmt::format("{};2;{};{};{}", base + 8, c.r, c.g, c.b));
       return;
   }
 }
 
-void append_modifiers(std::string& out, Modifiers from, Modifiers to) {
+void add_modifiers(std::string& params, Modifiers from, Modifiers to) {
   const auto off = static_cast<std::uint8_t>(from.bits & ~to.bits);
   auto on = static_cast<std::uint8_t>(to.bits & ~from.bits);
   // One code switches both bold and dim off; the one that stays is set again.
   if (off & (Modifiers::kBold | Modifiers::kDim)) {
-    out += "\x1b[22m";
+    add_param(params, "22");
     on |= to.bits & (Modifiers::kBold | Modifiers::kDim);
   }
-  if (off & Modifiers::kUnderlined) out += "\x1b[24m";
-  if (off & Modifiers::kReversed) out += "\x1b[27m";
-  if (off & Modifiers::kCrossedOut) out += "\x1b[29m";
-  if (on & Modifiers::kBold) out += "\x1b[1m";
-  if (on & Modifiers::kDim) out += "\x1b[2m";
-  if (on & Modifiers::kUnderlined) out += "\x1b[4m";
-  if (on & Modifiers::kReversed) out += "\x1b[7m";
-  if (on & Modifiers::kCrossedOut) out += "\x1b[9m";
+  if (off & Modifiers::kUnderlined) add_param(params, "24");
+  if (off & Modifiers::kReversed) add_param(params, "27");
+  if (off & Modifiers::kCrossedOut) add_param(params, "29");
+  if (on & Modifiers::kBold) add_param(params, "1");
+  if (on & Modifiers::kDim) add_param(params, "2");
+  if (on & Modifiers::kUnderlined) add_param(params, "4");
+  if (on & Modifiers::kReversed) add_param(params, "7");
+  if (on & Modifiers::kCrossedOut) add_param(params, "9");
 }
 
 int cell_width(const Cell& c) {
@@ -99,10 +105,14 @@ void encode_diff(const Buffer& previous, const Buffer& next, std::string& out) {
         if (cursor_x != x) fmt::format_to(std::back_inserter(out), "\x1b[{};{}H", y + 1, x + 1);
         const Pen want{now.fg, now.bg, now.underline, now.modifiers};
         if (!(want == pen)) {
-          append_modifiers(out, pen.modifiers, want.modifiers);
-          if (!(want.fg == pen.fg)) append_color(out, want.fg, 30);
-          if (!(want.bg == pen.bg)) append_color(out, want.bg, 40);
-          if (!(want.underline == pen.underline)) append_color(out, want.underline, 50);
+          std::string params;
+          add_modifiers(params, pen.modifiers, want.modifiers);
+          if (!(want.fg == pen.fg)) add_color(params, want.fg, 30);
+          if (!(want.bg == pen.bg)) add_color(params, want.bg, 40);
+          if (!(want.underline == pen.underline)) add_color(params, want.underline, 50);
+          out += "\x1b[";
+          out += params;
+          out += 'm';
           pen = want;
         }
         out += now.symbol;
@@ -116,7 +126,7 @@ void encode_diff(const Buffer& previous, const Buffer& next, std::string& out) {
         --invalidated;
     }
   }
-  if (!(pen == plain)) out += "\x1b[0m";
+  if (!(pen == plain)) out += "\x1b[m";
 }
 
 Terminal::Terminal(Writer& out, Size size) : out_(out) {

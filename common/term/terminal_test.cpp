@@ -32,7 +32,7 @@ TEST(Flush, GoldenBytes) {
   const Case cases[] = {
       {"one plain cell", [](Buffer& b) { b.set_string(4, 1, "x", {}); }, "\x1b[2;5Hx"},
       {"one coloured cell", [](Buffer& b) { b.set_string(4, 1, "x", fg(Color::named(Named::Red))); },
-       "\x1b[2;5H\x1b[31mx\x1b[0m"},
+       "\x1b[2;5H\x1b[31mx\x1b[m"},
       {"neighbours share one move", [](Buffer& b) { b.set_string(0, 0, "ab", {}); }, "\x1b[1;1Hab"},
       {"wide character", [](Buffer& b) { b.set_string(0, 2, "世x", {}); }, "\x1b[3;1H世x"},
       {"skip cell", [](Buffer& b) {
@@ -43,11 +43,11 @@ TEST(Flush, GoldenBytes) {
          b.set_string(0, 0, "a", Style{}.with(Modifiers::kBold).with(Modifiers::kDim));
          b.set_string(1, 0, "b", Style{}.with(Modifiers::kDim).with(Modifiers::kReversed));
          b.set_string(2, 0, "c", {});
-       }, "\x1b[1;1H\x1b[1m\x1b[2ma\x1b[22m\x1b[2m\x1b[7mb\x1b[22m\x1b[27mc"},
+       }, "\x1b[1;1H\x1b[1;2ma\x1b[22;2;7mb\x1b[22;27mc"},
       {"colour forms", [](Buffer& b) {
          b.set_string(0, 0, "a", Style{}.with_fg(Color::indexed(200)).with_bg(Color::named(Named::LightBlue)));
          b.set_string(1, 0, "b", Style{}.with_fg(Color::rgb(1, 2, 3)).with_underline(Color::indexed(9)));
-       }, "\x1b[1;1H\x1b[38;5;200m\x1b[104ma\x1b[38;2;1;2;3m\x1b[49m\x1b[58;5;9mb\x1b[0m"},
+       }, "\x1b[1;1H\x1b[38;5;200;104ma\x1b[38;2;1;2;3;49;58;5;9mb\x1b[m"},
   };
   for (const Case& c : cases) {
     Buffer next(area);
