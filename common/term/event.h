@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <variant>
 
 namespace term {
@@ -57,11 +56,9 @@ struct FocusGained {
 struct FocusLost {
   friend bool operator==(const FocusLost&, const FocusLost&) = default;
 };
-struct PasteEvent {
-  std::string text;
-  friend bool operator==(const PasteEvent&, const PasteEvent&) = default;
-};
 
-using Event = std::variant<KeyEvent, MouseEvent, ResizeEvent, FocusGained, FocusLost, PasteEvent>;
+// No paste events: bracketed paste is never requested, so pasted text
+// arrives as keys.
+using Event = std::variant<KeyEvent, MouseEvent, ResizeEvent, FocusGained, FocusLost>;
 
 }  // namespace term
