@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <iterator>
 
 #include "common/text_width.h"
@@ -133,6 +134,11 @@ Terminal::Terminal(Writer& out, Size size) : out_(out) {
   const Rect area{0, 0, size.width, size.height};
   buffers_[0] = Buffer(area);
   buffers_[1] = Buffer(area);
+}
+
+Terminal::~Terminal() {
+  if (!cursor_hidden_) return;
+  if (auto shown = show_cursor(); !shown) fmt::print(stderr, "Failed to show the cursor: {}\n", shown.error().message());
 }
 
 common::Result<void> Terminal::resize(Size size) {

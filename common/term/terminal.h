@@ -58,6 +58,11 @@ class Frame {
 class Terminal {
  public:
   Terminal(Writer& out, Size size);
+  // Shows the cursor again when the last frame hid it; a failure is told on
+  // standard error, as nothing is left to return it to.
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
 
   Rect area() const { return current().area(); }
   Buffer& buffer() { return buffers_[current_]; }

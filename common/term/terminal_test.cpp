@@ -112,5 +112,34 @@ TEST(Terminal, ResizeAndClearRedrawEverything) {
   EXPECT_EQ(out.take(), "\x1b]52;c;eA==\x07");
 }
 
+class FailingWriter final : public Writer {
+ public:
+  common::Result<void> write(std::string_view) override { return common::fail("the terminal is gone"); }
+};
+
+TEST(Terminal, ReleasedWithTheCursorHiddenShowsItAgain) {
+  StringWriter out;
+  {
+    Terminal t(out, Size{2, 1});
+    ASSERT_TRUE(t.draw(Size{2, 1}, [](Frame&) {}));
+    EXPECT_EQ(out.take(), "\x1b[?25l");
+  }
+  EXPECT_EQ(out.take(), "\x1b[?25h");
+  {
+    Terminal t(out, Size{2, 1});
+    ASSERT_TRUE(t.draw(Size{2, 1}, [](Frame& f) { f.set_cursor(Position{0, 0}); }));
+    out.take();
+  }
+  EXPECT_EQ(out.take(), "");
+
+  FailingWriter broken;
+  ::testing::internal::CaptureStderr();
+  {
+    Terminal t(broken, Size{2, 1});
+    EXPECT_FALSE(t.hide_cursor());
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Failed to show the cursor: the terminal is gone\n");
+}
+
 }  // namespace
 }  // namespace term
