@@ -18,11 +18,11 @@ std::size_t expected_length(unsigned char lead) {
   return 1;
 }
 
+}  // namespace
+
 KeyEvent char_key(char32_t c) {
   return KeyEvent::chr(c, c >= 'A' && c <= 'Z' ? Mods::kShift : Mods::kNone);
 }
-
-}  // namespace
 
 KeyEvent control_key(unsigned char b) {
   switch (b) {

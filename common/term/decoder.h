@@ -22,6 +22,9 @@ class InputDecoder {
   std::string tail_;
 };
 
+// A character typed: capitals come with Shift, as terminals report them.
+KeyEvent char_key(char32_t c);
+
 // The key a single byte below 0x20, or 0x7F, stands for.
 KeyEvent control_key(unsigned char byte);
 

@@ -1,5 +1,7 @@
 #include "tui/input.h"
 
+#include "common/term/decoder.h"
+
 namespace tui::input {
 
 namespace {
@@ -30,15 +32,11 @@ std::optional<char> plain(const Event& e) {
   return static_cast<char>(k->ch);
 }
 
-KeyEvent char_key(char c) {
-  return KeyEvent::chr(static_cast<unsigned char>(c), c >= 'A' && c <= 'Z' ? Mods::kShift : Mods::kNone);
-}
-
 }  // namespace
 
 std::vector<Event> flush_sequence(const KeyEvent& esc, const std::string& bytes) {
   std::vector<Event> out{esc};
-  for (std::size_t i = 1; i < bytes.size(); ++i) out.emplace_back(char_key(bytes[i]));
+  for (std::size_t i = 1; i < bytes.size(); ++i) out.emplace_back(term::char_key(static_cast<unsigned char>(bytes[i])));
   return out;
 }
 
