@@ -73,12 +73,12 @@ std::optional<Level> parse_level(std::string_view text) {
   return std::nullopt;
 }
 
-Filter Filter::parse(std::string_view spec) {
+Filter Filter::parse(std::string_view text) {
   Filter f;
-  while (!spec.empty()) {
-    const std::size_t comma = spec.find(',');
-    std::string_view d = spec.substr(0, comma);
-    spec = comma == std::string_view::npos ? std::string_view{} : spec.substr(comma + 1);
+  while (!text.empty()) {
+    const std::size_t comma = text.find(',');
+    std::string_view d = text.substr(0, comma);
+    text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
     while (!d.empty() && d.front() == ' ') d.remove_prefix(1);
     while (!d.empty() && d.back() == ' ') d.remove_suffix(1);
     if (d.empty()) continue;
@@ -136,8 +136,8 @@ std::string log_directory(std::string_view app) {
 }
 
 Result<void> initialize(const char* variable, std::string_view app, Formatter format) {
-  const char* spec = nonempty_env(variable);
-  if (spec == nullptr) return {};
+  const char* filter = nonempty_env(variable);
+  if (filter == nullptr) return {};
   if (installed.load(std::memory_order_acquire) != nullptr) return fail("a logger is already installed");
   const std::string dir = log_directory(app);
   if (auto made = create_directories(dir); !made) return made;
@@ -149,7 +149,7 @@ Result<void> initialize(const char* variable, std::string_view app, Formatter fo
     ::close(fd);
     return fail("a logger is already installed");
   }
-  auto* logger = new Logger{Filter::parse(spec), std::move(format), fd};
+  auto* logger = new Logger{Filter::parse(filter), std::move(format), fd};
   installed.store(logger, std::memory_order_release);
   detail::max_level.store(logger->filter.max_level(), std::memory_order_release);
   return {};

@@ -35,7 +35,7 @@ struct Directive {
 
 class Filter {
  public:
-  static Filter parse(std::string_view spec);
+  static Filter parse(std::string_view text);
   bool enabled(Level level, std::string_view target) const;
   // The most verbose level any directive lets through.
   Level max_level() const;

@@ -17,7 +17,7 @@ bool sequence_complete(std::string_view seq);
 // A complete sequence's event, or none when it stands for nothing known.
 std::optional<Event> decode_sequence(std::string_view seq);
 
-// The pieces, exposed for their tables. `params` are the bytes between the
+// The parts, exposed for their tables. `params` are the bytes between the
 // introducer and the final byte.
 std::optional<KeyEvent> special_key(std::string_view params);          // final "~"
 std::optional<MouseEvent> normal_mouse(std::string_view three_bytes);  // ESC [ M b x y

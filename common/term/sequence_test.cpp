@@ -118,7 +118,7 @@ TEST(InputDecoder, HoldsAnIncompleteCharacterForTheNextRead) {
   EXPECT_EQ(d.feed("a\xe4\xb8"), keys({K::chr('a')}));
   EXPECT_EQ(d.pending(), "\xe4\xb8");
   EXPECT_EQ(d.feed("\x96" "b"), keys({K::chr(U'世'), K::chr('b')}));
-  // An escape sequence is not held: its pieces come out as keys.
+  // An escape sequence is not held: its parts come out as keys.
   EXPECT_EQ(d.feed("\x1b["), keys({K::key(KeyCode::Esc), K::chr('[')}));
   EXPECT_EQ(d.feed("A"), keys({K::chr('A', Mods::kShift)}));
 }

@@ -19,9 +19,9 @@ Text Text::raw(std::string_view text, Style style) {
   std::size_t start = 0;
   while (true) {
     const std::size_t nl = text.find('\n', start);
-    std::string_view piece = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-    if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
-    out.lines.emplace_back(std::string(piece), style);
+    std::string_view part = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    if (!part.empty() && part.back() == '\r') part.remove_suffix(1);
+    out.lines.emplace_back(std::string(part), style);
     if (nl == std::string_view::npos) break;
     start = nl + 1;
   }

@@ -100,7 +100,7 @@ std::vector<Event> Rejoin::release() {
     case State::Collecting: {
       // The Esc already had company that starts a sequence: its rest is
       // late, not absent. Delivered as Esc it would quit the viewer over a
-      // slow link, so the pieces come back as the Alt-prefixed character a
+      // slow link, so the parts come back as the Alt-prefixed character a
       // terminal means by ESC and a character.
       std::vector<Event> out = flush_sequence(esc_, bytes_);
       out.erase(out.begin());

@@ -1,6 +1,6 @@
 // Joins escape sequences that reached us split over reads: the terminal
 // layer reports their first byte as a lone Esc and the rest as characters;
-// a short window lets the pieces meet again.
+// a short window lets the parts meet again.
 #pragma once
 
 #include <chrono>

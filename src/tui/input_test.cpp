@@ -42,7 +42,7 @@ TEST(Rejoin, MendsSplitSequences) {
     std::vector<Event> want;
   };
   const Case cases[] = {
-      {"up arrow in three pieces", {{0ms, esc()}, {40ms, ch('[')}, {80ms, ch('A')}}, events({K::key(KeyCode::Up)})},
+      {"up arrow in three parts", {{0ms, esc()}, {40ms, ch('[')}, {80ms, ch('A')}}, events({K::key(KeyCode::Up)})},
       {"lone esc", {{0ms, esc()}}, events({esc()})},
       {"esc then a letter", {{0ms, esc()}, {10ms, ch('x')}}, events({esc(), ch('x')})},
       {"interrupted by a click", {{0ms, esc()}, {5ms, ch('[')}, {10ms, click}}, events({esc(), ch('['), click})},
