@@ -36,10 +36,13 @@ PanicHook set_panic_hook(PanicHook hook) {
   return *replacement;
 }
 
-void report_panic(const Panic& panic) {
+std::string panic_report(const Panic& panic) {
   const std::string name = current_thread_name();
-  const std::string report = fmt::format("internal error on thread '{}': {}\n",
-                                         name.empty() ? "unnamed" : name, panic.describe());
+  return fmt::format("internal error on thread '{}': {}\n", name.empty() ? "unnamed" : name, panic.describe());
+}
+
+void report_panic(const Panic& panic) {
+  const std::string report = panic_report(panic);
   std::fputs(report.c_str(), stderr);
   std::fflush(stderr);
 }

@@ -32,7 +32,9 @@ using PanicHook = std::function<void(const Panic&)>;
 // process starts with `report_panic`; an empty hook reports nothing.
 PanicHook set_panic_hook(PanicHook hook);
 
-// The usual report on standard error: the thread, the message, the place.
+// The usual report: the thread, the message, the place, and a line feed.
+std::string panic_report(const Panic& panic);
+// The report on standard error.
 void report_panic(const Panic& panic);
 
 [[noreturn]] void panic(std::string message,

@@ -1,0 +1,123 @@
+#include "tui/ui.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/term/tty.h"
+#include "common/thread.h"
+#include "tui/panic_guard.h"
+
+namespace tui::ui {
+namespace {
+
+class PanicHook : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master_, 0);
+    ASSERT_EQ(::grantpt(master_), 0);
+    ASSERT_EQ(::unlockpt(master_), 0);
+    slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(slave_, 0);
+    err_ = ::open_memstream(&err_buffer_, &err_size_);
+    ::unsetenv("VELTRANE_BACKTRACE");
+    hook_ = panic_hook([this](const common::Panic&) { ++previous_calls_; }, slave_, err_);
+  }
+  void TearDown() override {
+    ASSERT_TRUE(term::disable_raw_mode());
+    ::unsetenv("VELTRANE_BACKTRACE");
+    std::fclose(err_);
+    std::free(err_buffer_);
+    ::close(slave_);
+    ::close(master_);
+  }
+
+  std::string screen() {
+    std::string got;
+    char chunk[512];
+    for (struct pollfd p{master_, POLLIN, 0}; ::poll(&p, 1, 100) > 0;) {
+      const ssize_t n = ::read(master_, chunk, sizeof chunk);
+      if (n <= 0) break;
+      got.append(chunk, static_cast<std::size_t>(n));
+    }
+    return got;
+  }
+  std::string err() {
+    std::fflush(err_);
+    return std::string(err_buffer_, err_size_);
+  }
+  void enter() {
+    ASSERT_TRUE(term::enter_screen(slave_, slave_, true));
+    screen();
+  }
+
+  int master_ = -1, slave_ = -1;
+  std::FILE* err_ = nullptr;
+  char* err_buffer_ = nullptr;
+  std::size_t err_size_ = 0;
+  int previous_calls_ = 0;
+  common::PanicHook hook_;
+  const common::Panic failure_{"broken", std::source_location::current()};
+};
+
+TEST_F(PanicHook, UncontainedFailureRestoresTheTerminalThenReports) {
+  enter();
+  hook_(failure_);
+  EXPECT_EQ(screen(), "\x1b[?1006l\x1b[?1015l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?1049l\x1b[?25h");
+  EXPECT_FALSE(term::raw_mode_active());
+  EXPECT_EQ(previous_calls_, 1);
+  EXPECT_EQ(err(), crash_message());
+  EXPECT_TRUE(crash_message().starts_with("\nveltrane 0.7.0 crashed. Please report this, with the lines above"));
+}
+
+TEST_F(PanicHook, WithTheTerminalNotEnteredNoSequencesAreWritten) {
+  hook_(failure_);
+  EXPECT_EQ(screen(), "");
+  EXPECT_EQ(previous_calls_, 1);
+}
+
+TEST_F(PanicHook, TheDiffThreadIsSilent) {
+  enter();
+  auto t = common::spawn({"veltrane-diff"}, [this] { hook_(failure_); });
+  ASSERT_TRUE(t);
+  t->join();
+  EXPECT_EQ(screen(), "");
+  EXPECT_EQ(previous_calls_, 0);
+  EXPECT_EQ(err(), "");
+  EXPECT_TRUE(term::raw_mode_active());
+}
+
+TEST_F(PanicHook, ContainedFailuresStayOffTheLiveScreen) {
+  enter();
+  {
+    panic_guard::Running guard;
+    hook_(failure_);
+    EXPECT_EQ(previous_calls_, 0);
+    ::setenv("VELTRANE_BACKTRACE", "0", 1);
+    hook_(failure_);
+    EXPECT_EQ(previous_calls_, 0);
+    ::setenv("VELTRANE_BACKTRACE", "1", 1);
+    hook_(failure_);
+  }
+  // Asked for, the report is kept until the terminal is restored.
+  EXPECT_EQ(screen(), "");
+  EXPECT_EQ(previous_calls_, 0);
+  EXPECT_EQ(err(), "");
+  EXPECT_TRUE(term::raw_mode_active());
+  ASSERT_TRUE(term::leave_screen(slave_, true));
+  print_deferred_reports(err_);
+  const std::string printed = err();
+  EXPECT_NE(printed.find("broken"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("crashed"), std::string::npos) << printed;
+  print_deferred_reports(err_);
+  EXPECT_EQ(err(), printed);
+}
+
+}  // namespace
+}  // namespace tui::ui
