@@ -1,5 +1,7 @@
 #include "code/unicode.h"
 
+#include <unicode/uchar.h>
+
 #include "common/utf8.h"
 #include "common/utf8_decode.h"
 
@@ -15,6 +17,33 @@ std::optional<Utf8Char> decode_at(std::string_view text, std::size_t pos) {
 bool is_valid_utf8(std::string_view text) { return common::is_valid_utf8(text); }
 
 bool is_white_space(char32_t c) { return common::is_white_space(c); }
+
+bool is_alphabetic(char32_t c) {
+  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC) != 0;
+}
+
+bool is_alphanumeric(char32_t c) {
+  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  if (is_alphabetic(c)) return true;
+  const auto type = u_charType(static_cast<UChar32>(c));
+  return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
+}
+
+std::vector<std::string_view> alphanumeric_runs(std::string_view text) {
+  std::vector<std::string_view> runs;
+  std::size_t start = 0;
+  bool in_run = false;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const auto c = decode_at(text, pos);
+    const bool word = c && is_alphanumeric(c->code_point);
+    if (word && !in_run) start = pos;
+    if (!word && in_run) runs.push_back(text.substr(start, pos - start));
+    in_run = word;
+    pos += c ? c->length : 1;
+  }
+  if (in_run) runs.push_back(text.substr(start));
+  return runs;
+}
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace code::unicode {
 
@@ -30,6 +31,17 @@ inline bool is_char_boundary(std::string_view text, std::size_t pos) {
 
 // The Unicode White_Space property.
 bool is_white_space(char32_t c);
+
+// The Unicode Alphabetic property.
+bool is_alphabetic(char32_t c);
+
+// Alphabetic, or a number of any kind (decimal digits, letter and other
+// numerals), in any script.
+bool is_alphanumeric(char32_t c);
+
+// The maximal runs of alphanumeric characters, in order; everything else,
+// ill-formed bytes included, separates them.
+std::vector<std::string_view> alphanumeric_runs(std::string_view text);
 
 // True when `text` is valid UTF-8 and every character is White_Space
 // (vacuously true when empty).
