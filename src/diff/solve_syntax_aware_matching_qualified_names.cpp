@@ -149,6 +149,31 @@ std::vector<OrphanMember> collect_orphan_members(const QualifiedNameGroups& self
   return orphans;
 }
 
+std::vector<std::pair<std::size_t, std::size_t>> mutual_best_pairs(
+    const std::vector<std::vector<float>>& scores) {
+  std::vector<std::pair<std::size_t, std::size_t>> pairs;
+  for (std::size_t r = 0; r < scores.size(); ++r) {
+    const auto& row = scores[r];
+    if (row.empty()) continue;
+    const std::size_t c = static_cast<std::size_t>(std::ranges::max_element(row) - row.begin());
+    const float best = row[c];
+    if (best < kMinOrphanSimilarity || std::ranges::count(row, best) > 1) continue;
+    std::size_t top = 0, ties = 0;
+    float column_best = -1.0f;
+    for (std::size_t k = 0; k < scores.size(); ++k) {
+      if (scores[k][c] > column_best) {
+        column_best = scores[k][c];
+        top = k;
+        ties = 1;
+      } else if (scores[k][c] == column_best) {
+        ++ties;
+      }
+    }
+    if (top == r && ties == 1) pairs.emplace_back(r, c);
+  }
+  return pairs;
+}
+
 void resolve_orphan_members(NodeId before, NodeId after, const std::vector<OrphanMember>& before_orphans,
                             const std::vector<OrphanMember>& after_orphans,
                             const code::ASTMetadata& before_meta, const code::ASTMetadata& after_meta,
@@ -200,26 +225,9 @@ void resolve_orphan_members(NodeId before, NodeId after, const std::vector<Orpha
           score[r][c] = apted::common::residual::entry_similarity(before_meta, b.node, after_meta, a.node);
       }
     }
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      const auto& row = score[r];
-      const std::size_t c = static_cast<std::size_t>(std::ranges::max_element(row) - row.begin());
-      const float best = row[c];
-      if (best < kMinOrphanSimilarity || std::ranges::count(row, best) > 1) continue;
-      std::size_t top = 0, ties = 0;
-      float column_best = -1.0f;
-      for (std::size_t k = 0; k < rows.size(); ++k) {
-        if (score[k][c] > column_best) {
-          column_best = score[k][c];
-          top = k;
-          ties = 1;
-        } else if (score[k][c] == column_best) {
-          ++ties;
-        }
-      }
-      if (top == r && ties == 1 && column_best >= kMinOrphanSimilarity) {
-        pairs.emplace_back(rows[r], columns[c]);
-        before_paired[rows[r]] = after_paired[columns[c]] = true;
-      }
+    for (auto [r, c] : mutual_best_pairs(score)) {
+      pairs.emplace_back(rows[r], columns[c]);
+      before_paired[rows[r]] = after_paired[columns[c]] = true;
     }
   }
 

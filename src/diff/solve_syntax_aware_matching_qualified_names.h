@@ -60,6 +60,11 @@ std::vector<OrphanMember> collect_orphan_members(const QualifiedNameGroups& self
                                                  const QualifiedNameGroups& other,
                                                  const code::ASTMetadata& metadata);
 
+// Rows and columns that are each other's only maximum, at least
+// kMinOrphanSimilarity; a row whose maximum repeats gets none.
+std::vector<std::pair<std::size_t, std::size_t>> mutual_best_pairs(
+    const std::vector<std::vector<float>>& scores);
+
 // Settles the orphans below the accepted pair (before, after): pairs by
 // unique short name, then by unique mutual best similarity, each resolved by
 // the engine; kept orphans left over are deleted or inserted.
