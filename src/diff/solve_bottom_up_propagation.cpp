@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 #include "diff/nodes.h"
 #include "diff/nodes_pairing.h"
@@ -20,9 +21,25 @@ const code::ASTNodeMetadata* inner_record(const code::ASTMetadata& tree, NodeId 
   return record && !record->children.empty() ? record : nullptr;
 }
 
-// The after node that every partnered child's partner hangs below; none
-// when a child is undecided, a partner is the root or the parents differ.
-// Nothing in `parent` (with a true result) means every child is deleted.
+// The nodes of the depth table that pass `keep`, deepest first. The table
+// iterates in preorder, so a stable sort by depth gives the same order as
+// sort_deepest_first without a lookup per node.
+template <class Keep>
+std::vector<NodeId> candidates(const code::ASTMetadata& tree, Keep&& keep) {
+  std::vector<std::pair<std::uint32_t, NodeId>> by_depth;
+  for (const auto& [id, depth] : tree.depths)
+    if (keep(id)) by_depth.emplace_back(depth, id);
+  std::ranges::stable_sort(by_depth, [](const auto& x, const auto& y) { return x.first > y.first; });
+  std::vector<NodeId> out;
+  out.reserve(by_depth.size());
+  for (const auto& entry : by_depth) out.push_back(entry.second);
+  return out;
+}
+
+// Whether every child is decided and every partnered one hangs below one
+// after node, which `parent` then holds; nothing in `parent` means every
+// child is deleted. False for an undecided child, a partner that is the
+// root, or partners below different nodes.
 bool common_partner_parent(const code::ASTNodeMetadata& record, const code::ASTMetadata& after_tree,
                            const DirectionMap& before_to_after, std::optional<NodeId>& parent) {
   for (NodeId child : record.children) {
@@ -38,15 +55,11 @@ bool common_partner_parent(const code::ASTNodeMetadata& record, const code::ASTM
 
 void propagate_before(const code::ASTMetadata& before_tree, const code::ASTMetadata& after_tree,
                       ASTDiff& diff) {
-  std::vector<NodeId> candidates;
-  for (const auto& [id, depth] : before_tree.depths) {
-    const code::ASTNodeMetadata* record = inner_record(before_tree, id);
-    if (record && !diff.before_to_after.contains(id)) candidates.push_back(id);
-  }
-  sort_deepest_first(candidates, before_tree);
-
+  const std::vector<NodeId> order = candidates(before_tree, [&](NodeId id) {
+    return !diff.before_to_after.contains(id) && inner_record(before_tree, id);
+  });
   const code::Language language = before_tree.language;
-  for (NodeId b : candidates) {
+  for (NodeId b : order) {
     if (diff.before_to_after.contains(b) || diff.before_to_after.raw().empty()) continue;
     const code::ASTNodeMetadata* record = inner_record(before_tree, b);
     if (!record) continue;
@@ -65,11 +78,12 @@ void propagate_before(const code::ASTMetadata& before_tree, const code::ASTMetad
 }
 
 void propagate_after(const code::ASTMetadata& after_tree, ASTDiff& diff) {
-  std::vector<NodeId> candidates;
-  for (const auto& [id, depth] : after_tree.depths) candidates.push_back(id);
-  sort_deepest_first(candidates, after_tree);
-
-  for (NodeId a : candidates) {
+  // Nodes decided already cannot change: leaving them out now is the same
+  // as skipping them in turn.
+  const std::vector<NodeId> order = candidates(after_tree, [&](NodeId id) {
+    return !diff.after_to_before.contains(id) && inner_record(after_tree, id);
+  });
+  for (NodeId a : order) {
     if (diff.after_to_before.contains(a) || diff.after_to_before.raw().empty()) continue;
     const code::ASTNodeMetadata* record = inner_record(after_tree, a);
     if (!record) continue;

@@ -39,8 +39,8 @@ void walk(TSNode root, Take&& take) {
     const TSNode node = stack.back();
     stack.pop_back();
     if (take(node)) continue;
-    for (std::uint32_t i = 0, n = ts_node_child_count(node); i < n; ++i)
-      stack.push_back(ts_node_child(node, i));
+    // One cursor pass; ts_node_child would rescan the siblings each time.
+    for (TSNode child : code::children_of(node)) stack.push_back(child);
   }
 }
 
