@@ -248,6 +248,15 @@ void match_qualified_name_groups(QualifiedNameGroups before, QualifiedNameGroups
                                  const code::ASTMetadata& after_meta, ASTDiff& diff) {
   const std::vector<OrphanMember> before_orphans = collect_orphan_members(before, after, before_meta);
   const std::vector<OrphanMember> after_orphans = collect_orphan_members(after, before, after_meta);
+  // A name shared by several declarations of one side (overload stubs, one
+  // definition per preprocessor branch) says nothing about which of them
+  // corresponds; the child-list cost would then favour the smallest, so
+  // such groups are left to the later passes.
+  absl::erase_if(before, [&](const auto& group) {
+    auto other = after.find(group.first);
+    return group.second.size() != 1 || other == after.end() || other->second.size() != 1;
+  });
+  absl::erase_if(after, [&](const auto& group) { return group.second.size() != 1 || !before.contains(group.first); });
   const auto before_candidates = flatten_and_sort_candidates(before, before_meta);
   const auto after_candidates = flatten_and_sort_candidates(after, after_meta);
   grouped_greedy_matcher::solve(

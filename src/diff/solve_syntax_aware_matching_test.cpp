@@ -99,6 +99,23 @@ TEST(QualifiedNameGroups, KotlinParameterChangeKeepsTheShortName) {
   EXPECT_EQ(h.violations(), std::vector<std::string>{});
 }
 
+TEST(QualifiedNameGroups, ANameSharedBySeveralDeclarationsPairsNothing) {
+  // The stubs share the definition's qualified name; the child-list cost
+  // would prefer the smallest, so the name is no evidence here.
+  const char* before = "def run(a, b):\n    x = a + b\n    log(x)\n    return x * 2\n";
+  const char* after =
+      "@overload\ndef run(a: int, b: int) -> int: ...\n@overload\ndef run(a: str, b: str) -> str: ...\n"
+      "def run(a, b, c=0):\n    x = a + b\n    log(x)\n    return x * 3\n";
+  PassHarness h(Language::Python, before, after);
+  run_pass(h);
+  EXPECT_EQ(state(h, h.before_node("function_definition")), "?");
+  for (const Step& step : pipeline_steps())
+    if (step.phase == Phase::Finish) h.run(step.name);
+  const auto found = h.diff().mapping_for_node(h.before_node("function_definition"));
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->first, h.after_node("function_definition", {}, 2));
+}
+
 // Imports
 
 TEST(Imports, TokensAndSameModule) {
