@@ -35,8 +35,10 @@ bool is_white_space(char32_t c);
 // The Unicode Alphabetic property.
 bool is_alphabetic(char32_t c);
 
-// Alphabetic, or a number of any kind (decimal digits, letter and other
-// numerals), in any script.
+// A number of any kind: decimal digits, letter and other numerals.
+bool is_numeric(char32_t c);
+
+// Alphabetic or numeric, in any script.
 bool is_alphanumeric(char32_t c);
 
 // The maximal runs of alphanumeric characters, in order; everything else,
