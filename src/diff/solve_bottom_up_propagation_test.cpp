@@ -136,6 +136,21 @@ TEST(BottomUpPropagation, DeepestFirstThenPreorderThenListPosition) {
   EXPECT_EQ(nodes, (std::vector<NodeId>{b, a, list, statement, module, 0, 0}));
 }
 
+TEST(BottomUpPropagation, RunsTwiceAroundUniqueTypesAndTheResidual) {
+  std::vector<std::string_view> order;
+  for (const Step& step : pipeline_steps())
+    for (std::string_view name : {"syntax-aware matching", "unique named locals", "bottom-up propagation",
+                                  "unique type matching", "residual resolution", "bottom-up propagation again"})
+      if (step.name == name) order.push_back(name);
+  EXPECT_EQ(order, (std::vector<std::string_view>{"syntax-aware matching", "unique named locals",
+                                                  "bottom-up propagation", "unique type matching",
+                                                  "residual resolution", "bottom-up propagation again"}));
+  EXPECT_EQ(find_step("syntax-aware matching")->phase, Phase::Pending);
+  EXPECT_EQ(find_step("bottom-up propagation")->gate, &DiffConfig::bottom_up_propagation);
+  EXPECT_EQ(find_step("bottom-up propagation again")->gate, &DiffConfig::bottom_up_propagation);
+  EXPECT_EQ(find_step("unique type matching")->gate, &DiffConfig::unique_type_matching);
+}
+
 TEST(BottomUpPropagation, SwitchedOffChangesTheWholeDiff) {
   // Reordered statements: hash matching pairs them but not their blocks.
   const char* before = "if a:\n    x = 1\n    f(y)\n";
