@@ -7,14 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "diff/nodes.h"
-#include "diff/pass_harness.h"
-#include "diff/pass_test_util.h"
+#include "testing/pass_harness.h"
+#include "testing/pass_test_util.h"
 
 namespace diff {
 namespace {
 
 using code::Language;
-using testing::state;
+using test_support::state;
 
 constexpr ASTMapping kSeed{MappingOrigin::Tag::HashMatch, 0, MappingKind::Match};
 constexpr ASTMapping kSeedDelete{MappingOrigin::Tag::HashMatch, 1, MappingKind::Delete};
@@ -155,8 +155,8 @@ TEST(BottomUpPropagation, SwitchedOffChangesTheWholeDiff) {
   // Reordered statements: hash matching pairs them but not their blocks.
   const char* before = "if a:\n    x = 1\n    f(y)\n";
   const char* after = "if b:\n    f(y)\n    x = 1\n";
-  const std::string on = testing::dump_without(Language::Python, before, after, "");
-  const std::string off = testing::dump_without(Language::Python, before, after, "",
+  const std::string on = test_support::dump_without(Language::Python, before, after, "");
+  const std::string off = test_support::dump_without(Language::Python, before, after, "",
                                                 DiffConfig{true, false, true, true});
   EXPECT_NE(on, off);
   EXPECT_NE(on.find("BottomUpPropagation"), std::string::npos) << on;

@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "diff/pass_harness.h"
-#include "diff/pass_test_util.h"
+#include "testing/pass_harness.h"
+#include "testing/pass_test_util.h"
 
 namespace diff::solve_greedy_anchor_blocks {
 namespace {
 
 using code::Language;
-using testing::state;
+using test_support::state;
 
 constexpr ASTMapping kSeed{MappingOrigin::Tag::HashMatch, 0, MappingKind::Match};
 

@@ -6,14 +6,14 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "diff/pass_harness.h"
-#include "diff/pass_test_util.h"
+#include "testing/pass_harness.h"
+#include "testing/pass_test_util.h"
 
 namespace diff::solve_large_flat_subtrees {
 namespace {
 
 using code::Language;
-using testing::state;
+using test_support::state;
 
 std::string json_array(int n, int changed) {
   std::string out = "[";

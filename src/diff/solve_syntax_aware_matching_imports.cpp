@@ -4,12 +4,13 @@
 #include <cstdint>
 #include <optional>
 
-#include "code/unicode.h"
 #include "common/ascii.h"
 #include "common/slice.h"
+#include "common/utf8.h"
 #include "diff/apted/common/resolve.h"
 #include "diff/grouped_greedy_matcher.h"
 #include "diff/nodes.h"
+#include "diff/unicode.h"
 
 namespace diff::solve_syntax_aware_matching {
 
@@ -72,10 +73,10 @@ std::vector<GroupedUse> collect_rust_grouped_use_declarations(TSNode root, std::
     const auto list = field(*argument, "list");
     if (!path || !list || !has_kind(*list, "use_list")) return true;
     GroupedUse use{std::string(source_of(*path, source)), code::node_id(node), {}};
-    if (!code::unicode::is_valid_utf8(use.path)) return true;
+    if (!common::is_valid_utf8(use.path)) return true;
     for (std::uint32_t i = 0, n = ts_node_named_child_count(*list); i < n; ++i) {
       const std::string_view name = source_of(ts_node_named_child(*list, i), source);
-      if (code::unicode::is_valid_utf8(name)) use.names.emplace(name);
+      if (common::is_valid_utf8(name)) use.names.emplace(name);
     }
     if (!use.names.empty()) out.push_back(std::move(use));
     return true;
@@ -85,7 +86,7 @@ std::vector<GroupedUse> collect_rust_grouped_use_declarations(TSNode root, std::
 
 std::unordered_set<std::string_view> import_tokens(std::string_view text) {
   std::unordered_set<std::string_view> tokens;
-  for (std::string_view word : code::unicode::alphanumeric_runs(text)) {
+  for (std::string_view word : unicode::alphanumeric_runs(text)) {
     const bool keyword = std::ranges::any_of(
         kImportKeywords, [&](std::string_view k) { return common::ascii_iequals(word, k); });
     if (!keyword) tokens.insert(word);

@@ -8,14 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "diff/nodes.h"
-#include "diff/pass_harness.h"
-#include "diff/pass_test_util.h"
+#include "testing/pass_harness.h"
+#include "testing/pass_test_util.h"
 
 namespace diff::solve_syntax_aware_matching {
 namespace {
 
 using code::Language;
-using testing::state;
+using test_support::state;
 
 void run_pass(PassHarness& h) { h.run("syntax-aware matching"); }
 
@@ -209,8 +209,8 @@ TEST(SyntaxAwareMatching, SkippedChangesTheWholeDiff) {
   // The method was renamed and the class changed elsewhere.
   const char* before = "class A {\n  int n;\n  void oldName() {\n    n = n + 1;\n    log(n);\n  }\n}\n";
   const char* after = "class A {\n  long n;\n  void newName() {\n    n = n + 1;\n    log(n);\n  }\n}\n";
-  const std::string on = testing::dump_without(Language::Java, before, after, "");
-  const std::string off = testing::dump_without(Language::Java, before, after, "syntax-aware matching");
+  const std::string on = test_support::dump_without(Language::Java, before, after, "");
+  const std::string off = test_support::dump_without(Language::Java, before, after, "syntax-aware matching");
   EXPECT_NE(on, off);
   EXPECT_NE(on.find("Labelled(qualified_name)"), std::string::npos) << on;
   EXPECT_EQ(off.find("Labelled(qualified_name)"), std::string::npos) << off;

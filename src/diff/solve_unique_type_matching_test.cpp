@@ -6,14 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "diff/pass_harness.h"
-#include "diff/pass_test_util.h"
+#include "testing/pass_harness.h"
+#include "testing/pass_test_util.h"
 
 namespace diff {
 namespace {
 
 using code::Language;
-using testing::state;
+using test_support::state;
 
 constexpr ASTMapping kSeed{MappingOrigin::Tag::HashMatch, 0, MappingKind::Match};
 constexpr ASTMapping kSeedDelete{MappingOrigin::Tag::HashMatch, 1, MappingKind::Delete};

@@ -1,7 +1,9 @@
 #include "diff/apted/common/cost_model.h"
 
-#include "code/unicode.h"
+#include "common/utf8.h"
+#include "common/utf8_decode.h"
 #include "diff/nodes.h"
+#include "diff/unicode.h"
 
 namespace diff::apted::common {
 
@@ -18,13 +20,13 @@ std::uint8_t marker_class_of(const code::ASTNodeMetadata& record) {
 
 bool is_marker_only(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
-    auto ch = code::unicode::decode_at(text, pos);
-    if (!ch) {  // a stray byte is no letter
+    const ::common::Decoded ch = ::common::decode_utf8(text, pos);
+    if (!ch.valid) {  // a stray byte is no letter
       ++pos;
       continue;
     }
-    if (code::unicode::is_alphanumeric(ch->code_point)) return false;
-    pos += ch->length;
+    if (diff::unicode::is_alphanumeric(ch.code_point)) return false;
+    pos += ch.length;
   }
   return true;
 }

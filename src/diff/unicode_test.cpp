@@ -1,11 +1,11 @@
-#include "code/unicode.h"
+#include "diff/unicode.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-namespace code::unicode {
+namespace diff::unicode {
 namespace {
 
 TEST(Unicode, AlphanumericCoversEveryScriptAndKindOfNumber) {
@@ -42,4 +42,4 @@ TEST(Unicode, AlphanumericRunsSplitAtEverythingElse) {
 }
 
 }  // namespace
-}  // namespace code::unicode
+}  // namespace diff::unicode

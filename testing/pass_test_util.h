@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "diff/diff.h"
-#include "diff/pass_harness.h"
+#include "testing/pass_harness.h"
 
-namespace diff::testing {
+namespace diff::test_support {
 
 // "?" when undecided, else "<partner preorder or -> <kind> <origin> <cost>".
 inline std::string state(const PassHarness& h, NodeId id) {
@@ -41,4 +41,4 @@ inline std::string dump_without(code::Language language, std::string_view before
   return h.dump();
 }
 
-}  // namespace diff::testing
+}  // namespace diff::test_support
