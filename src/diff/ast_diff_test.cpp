@@ -28,6 +28,8 @@ TEST(MappingValues, TagsKindsAndNames) {
   EXPECT_EQ(static_cast<int>(MappingKind::Match), 7);
   EXPECT_EQ(static_cast<int>(MappingKind::DeleteSubtree), 6);
   EXPECT_EQ(static_cast<std::uint64_t>(MappingOrigin::Tag::Labelled), 6u);
+  EXPECT_EQ(static_cast<std::uint64_t>(MappingOrigin::Tag::GreedyAnchorBlock), 10u);
+  EXPECT_EQ(static_cast<std::uint64_t>(MappingOrigin::Tag::BottomUpPropagation), 11u);
   EXPECT_EQ(static_cast<std::uint64_t>(MappingOrigin::Tag::UniqueTypeMatching), 12u);
   EXPECT_EQ(static_cast<std::uint64_t>(MappingOrigin::Tag::SurvivingValues), 28u);
   EXPECT_EQ(fmt::format("{}", kMatch.origin), "Labelled(unique_type_matching)");

@@ -28,6 +28,8 @@ std::string_view to_string(MappingOrigin::Tag tag) {
     case T::ResolveForest: return "ResolveForest";
     case T::MovedSubtrees: return "MovedSubtrees";
     case T::AttachedComments: return "AttachedComments";
+    case T::GreedyAnchorBlock: return "GreedyAnchorBlock";
+    case T::BottomUpPropagation: return "BottomUpPropagation";
     case T::UniqueTypeMatching: return "UniqueTypeMatching";
     case T::LeafNeighbourAgreement: return "LeafNeighbourAgreement";
     case T::UnresolvedNodes: return "UnresolvedNodes";

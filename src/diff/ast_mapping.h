@@ -32,6 +32,8 @@ struct MappingOrigin {
     ResolveForest = 7,
     MovedSubtrees = 8,
     AttachedComments = 9,
+    GreedyAnchorBlock = 10,
+    BottomUpPropagation = 11,
     UniqueTypeMatching = 12,
     LeafNeighbourAgreement = 13,
     UnresolvedNodes = 14,

@@ -9,7 +9,10 @@
 #include "diff/apted/common/residual.h"
 #include "diff/hash_tree_matching.h"
 #include "diff/invariants.h"
+#include "diff/solve_bottom_up_propagation.h"
 #include "diff/solve_hash_descent.h"
+#include "diff/solve_syntax_aware_matching.h"
+#include "diff/solve_unique_type_matching.h"
 #include "diff/solve_unresolved_nodes.h"
 
 namespace diff {
@@ -34,6 +37,10 @@ constexpr Step kSteps[] = {
      }},
     {"hash descent", Phase::Pending, nullptr,
      [](StepContext& s) { solve_hash_descent::solve(s.before, s.after, s.cache, s.diff, *s.shifts); }},
+    {"syntax-aware matching", Phase::Pending, nullptr,
+     [](StepContext& s) {
+       solve_syntax_aware_matching::solve(s.before, s.after, s.before_meta, s.after_meta, s.cache, s.diff);
+     }},
     {"unique named locals", Phase::Finish, nullptr,
      [](StepContext& s) {
        if (!both_trees(s)) return;
@@ -41,10 +48,16 @@ constexpr Step kSteps[] = {
            code::node_id(s.before.tree.root_node()), code::node_id(s.after.tree.root_node()),
            s.before_meta, s.after_meta, s.diff);
      }},
+    {"bottom-up propagation", Phase::Finish, &DiffConfig::bottom_up_propagation,
+     [](StepContext& s) { solve_bottom_up_propagation::solve(s.before_meta, s.after_meta, s.diff); }},
+    {"unique type matching", Phase::Finish, &DiffConfig::unique_type_matching,
+     [](StepContext& s) { solve_unique_type_matching::solve(s.before_meta, s.after_meta, s.diff); }},
     {"residual resolution", Phase::Finish, nullptr,
      [](StepContext& s) {
        if (both_trees(s)) apted::common::residual::resolve_residual(s.before_meta, s.after_meta, s.diff);
      }},
+    {"bottom-up propagation again", Phase::Finish, &DiffConfig::bottom_up_propagation,
+     [](StepContext& s) { solve_bottom_up_propagation::solve(s.before_meta, s.after_meta, s.diff); }},
     {"unresolved nodes", Phase::Finish, nullptr,
      [](StepContext& s) { solve_unresolved_nodes::solve(s.before, s.after, s.cache, s.diff); }},
 };

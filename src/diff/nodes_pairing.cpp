@@ -1,7 +1,6 @@
 #include "diff/nodes_pairing.h"
 
 #include <unicode/locid.h>
-#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <string>
@@ -13,6 +12,7 @@
 #include "common/utf8_decode.h"
 #include "diff/apted/common/resolve.h"
 #include "diff/nodes.h"
+#include "diff/unicode.h"
 
 namespace diff::nodes {
 
@@ -47,13 +47,7 @@ std::string_view callee_field(Language language, std::string_view kind) {
   }
 }
 
-bool is_word_char(char32_t c) {
-  if (c == U'_') return true;
-  auto cp = static_cast<UChar32>(c);
-  if (u_hasBinaryProperty(cp, UCHAR_ALPHABETIC)) return true;
-  auto type = static_cast<UCharCategory>(u_charType(cp));
-  return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
-}
+bool is_word_char(char32_t c) { return c == U'_' || unicode::is_alphanumeric(c); }
 
 // The last run of word characters; the whole text when it has none.
 std::string_view callee_word(std::string_view text) {

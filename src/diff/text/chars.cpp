@@ -1,11 +1,10 @@
 #include "diff/text/chars.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 
 #include "common/utf8.h"
 #include "common/utf8_decode.h"
+#include "diff/unicode.h"
 
 namespace diff::text {
 namespace {
@@ -24,15 +23,7 @@ DecodedChar decode_char(std::string_view text, std::size_t pos) {
 
 bool is_whitespace(char32_t c) { return common::is_white_space(c); }
 
-bool is_word_char(char32_t c) {
-  if (c < 0x80) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-  }
-  const auto u = static_cast<UChar32>(c);
-  if (u_hasBinaryProperty(u, UCHAR_ALPHABETIC)) return true;
-  const auto type = u_charType(u);
-  return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
-}
+bool is_word_char(char32_t c) { return c == '_' || unicode::is_alphanumeric(c); }
 
 std::string_view trim_end_whitespace(std::string_view text) {
   std::size_t end = text.size();

@@ -1,7 +1,5 @@
 #include "diff/text/node_class.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <array>
 
@@ -10,21 +8,17 @@
 #include "diff/nodes.h"
 #include "diff/text/chars.h"
 #include "diff/text/summary.h"
+#include "diff/unicode.h"
 
 namespace diff::text {
 
 using common::is_all_white_space;
+using diff::unicode::is_alphabetic;
+using diff::unicode::is_numeric;
 using render_options::RangeMatch;
 using render_options::TextOperation;
 
 namespace {
-
-bool is_alphabetic(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC); }
-
-bool is_numeric(char32_t c) {
-  const auto type = u_charType(static_cast<UChar32>(c));
-  return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
-}
 
 bool is_name(std::string_view text) {
   if (text.empty() || !common::is_valid_utf8(text)) return false;

@@ -1,21 +1,13 @@
 #include "diff/apted/common/cost_model.h"
 
-#include <unicode/uchar.h>
-
 #include "common/utf8.h"
 #include "common/utf8_decode.h"
 #include "diff/nodes.h"
+#include "diff/unicode.h"
 
 namespace diff::apted::common {
 
 namespace {
-
-bool is_alphanumeric(char32_t c) {
-  UChar32 u = static_cast<UChar32>(c);
-  if (u_hasBinaryProperty(u, UCHAR_ALPHABETIC)) return true;
-  std::int8_t type = u_charType(u);
-  return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
-}
 
 // Comment leaves: whether a bare marker ("//", "/* */") renames into a
 // worded comment is the one case the kinds alone cannot settle.
@@ -33,7 +25,7 @@ bool is_marker_only(std::string_view text) {
       ++pos;
       continue;
     }
-    if (is_alphanumeric(ch.code_point)) return false;
+    if (diff::unicode::is_alphanumeric(ch.code_point)) return false;
     pos += ch.length;
   }
   return true;
