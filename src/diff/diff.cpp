@@ -10,6 +10,7 @@
 #include "diff/hash_tree_matching.h"
 #include "diff/invariants.h"
 #include "diff/solve_hash_descent.h"
+#include "diff/solve_nested_condition_collapse.h"
 #include "diff/solve_unresolved_nodes.h"
 
 namespace diff {
@@ -34,6 +35,11 @@ constexpr Step kSteps[] = {
      }},
     {"hash descent", Phase::Pending, nullptr,
      [](StepContext& s) { solve_hash_descent::solve(s.before, s.after, s.cache, s.diff, *s.shifts); }},
+    {"nested condition collapse", Phase::Pending, nullptr,
+     [](StepContext& s) {
+       if (both_trees(s))
+         solve_nested_condition_collapse::solve(s.before, s.cache, s.before_meta, s.after_meta, s.diff);
+     }},
     {"unique named locals", Phase::Finish, nullptr,
      [](StepContext& s) {
        if (!both_trees(s)) return;
