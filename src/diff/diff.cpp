@@ -10,6 +10,7 @@
 #include "diff/hash_tree_matching.h"
 #include "diff/invariants.h"
 #include "diff/solve_hash_descent.h"
+#include "diff/solve_heritage_clause_growth.h"
 #include "diff/solve_nested_condition_collapse.h"
 #include "diff/solve_unresolved_nodes.h"
 
@@ -39,6 +40,10 @@ constexpr Step kSteps[] = {
      [](StepContext& s) {
        if (both_trees(s))
          solve_nested_condition_collapse::solve(s.before, s.cache, s.before_meta, s.after_meta, s.diff);
+     }},
+    {"heritage clause growth", Phase::Pending, nullptr,
+     [](StepContext& s) {
+       solve_heritage_clause_growth::solve(s.before, s.after, s.cache, s.before_meta, s.after_meta, s.diff);
      }},
     {"unique named locals", Phase::Finish, nullptr,
      [](StepContext& s) {
