@@ -9,6 +9,7 @@
 #include "diff/apted/common/residual.h"
 #include "diff/hash_tree_matching.h"
 #include "diff/invariants.h"
+#include "diff/solve_attached_comments.h"
 #include "diff/solve_hash_descent.h"
 #include "diff/solve_heritage_clause_growth.h"
 #include "diff/solve_nested_condition_collapse.h"
@@ -44,6 +45,10 @@ constexpr Step kSteps[] = {
     {"heritage clause growth", Phase::Pending, nullptr,
      [](StepContext& s) {
        solve_heritage_clause_growth::solve(s.before, s.after, s.cache, s.before_meta, s.after_meta, s.diff);
+     }},
+    {"attached comments", Phase::Pending, nullptr,
+     [](StepContext& s) {
+       solve_attached_comments::solve(s.before, s.after, s.cache, s.before_meta.language, s.diff);
      }},
     {"unique named locals", Phase::Finish, nullptr,
      [](StepContext& s) {
