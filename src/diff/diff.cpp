@@ -12,6 +12,7 @@
 #include "diff/solve_attached_comments.h"
 #include "diff/solve_hash_descent.h"
 #include "diff/solve_heritage_clause_growth.h"
+#include "diff/solve_identical_diagnostic_statements.h"
 #include "diff/solve_nested_condition_collapse.h"
 #include "diff/solve_unresolved_nodes.h"
 
@@ -49,6 +50,12 @@ constexpr Step kSteps[] = {
     {"attached comments", Phase::Pending, nullptr,
      [](StepContext& s) {
        solve_attached_comments::solve(s.before, s.after, s.cache, s.before_meta.language, s.diff);
+     }},
+    {"identical diagnostic statements", Phase::Pending, nullptr,
+     [](StepContext& s) {
+       if (both_trees(s))
+         solve_identical_diagnostic_statements::solve(s.before, s.after, s.cache, s.before_meta,
+                                                      s.after_meta, s.before_meta.language, s.diff);
      }},
     {"unique named locals", Phase::Finish, nullptr,
      [](StepContext& s) {
