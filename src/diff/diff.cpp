@@ -14,6 +14,7 @@
 #include "diff/solve_heritage_clause_growth.h"
 #include "diff/solve_identical_diagnostic_statements.h"
 #include "diff/solve_nested_condition_collapse.h"
+#include "diff/solve_orphaned_leaves.h"
 #include "diff/solve_unresolved_nodes.h"
 
 namespace diff {
@@ -68,6 +69,8 @@ constexpr Step kSteps[] = {
      [](StepContext& s) {
        if (both_trees(s)) apted::common::residual::resolve_residual(s.before_meta, s.after_meta, s.diff);
      }},
+    {"orphaned leaves", Phase::Finish, nullptr,
+     [](StepContext& s) { solve_orphaned_leaves::solve(s.before_meta, s.after_meta, s.diff); }},
     {"unresolved nodes", Phase::Finish, nullptr,
      [](StepContext& s) { solve_unresolved_nodes::solve(s.before, s.after, s.cache, s.diff); }},
 };
