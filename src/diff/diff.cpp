@@ -13,6 +13,7 @@
 #include "diff/solve_hash_descent.h"
 #include "diff/solve_heritage_clause_growth.h"
 #include "diff/solve_identical_diagnostic_statements.h"
+#include "diff/solve_moved_subtrees.h"
 #include "diff/solve_nested_condition_collapse.h"
 #include "diff/solve_orphaned_leaves.h"
 #include "diff/solve_unresolved_nodes.h"
@@ -71,6 +72,10 @@ constexpr Step kSteps[] = {
      }},
     {"orphaned leaves", Phase::Finish, nullptr,
      [](StepContext& s) { solve_orphaned_leaves::solve(s.before_meta, s.after_meta, s.diff); }},
+    {"moved subtrees", Phase::Finish, &DiffConfig::moved_subtrees,
+     [](StepContext& s) {
+       solve_moved_subtrees::solve(s.before_meta, s.after_meta, s.cache, s.before_meta.language, s.diff);
+     }},
     {"unresolved nodes", Phase::Finish, nullptr,
      [](StepContext& s) { solve_unresolved_nodes::solve(s.before, s.after, s.cache, s.diff); }},
 };
