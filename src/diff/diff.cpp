@@ -14,6 +14,7 @@
 #include "diff/solve_heritage_clause_growth.h"
 #include "diff/solve_identical_diagnostic_statements.h"
 #include "diff/solve_moved_subtrees.h"
+#include "diff/solve_mutual_ancestors.h"
 #include "diff/solve_nested_condition_collapse.h"
 #include "diff/solve_orphaned_leaves.h"
 #include "diff/solve_unresolved_nodes.h"
@@ -76,6 +77,8 @@ constexpr Step kSteps[] = {
      [](StepContext& s) {
        solve_moved_subtrees::solve(s.before_meta, s.after_meta, s.cache, s.before_meta.language, s.diff);
      }},
+    {"mutual ancestors", Phase::Finish, &DiffConfig::mutual_ancestors,
+     [](StepContext& s) { solve_mutual_ancestors::solve(s.before, s.after, s.before_meta, s.after_meta, s.diff); }},
     {"unresolved nodes", Phase::Finish, nullptr,
      [](StepContext& s) { solve_unresolved_nodes::solve(s.before, s.after, s.cache, s.diff); }},
 };
