@@ -13,6 +13,7 @@
 #include "diff/solve_hash_descent.h"
 #include "diff/solve_heritage_clause_growth.h"
 #include "diff/solve_identical_diagnostic_statements.h"
+#include "diff/solve_leaf_neighbour_agreement.h"
 #include "diff/solve_moved_subtrees.h"
 #include "diff/solve_mutual_ancestors.h"
 #include "diff/solve_nested_condition_collapse.h"
@@ -79,6 +80,8 @@ constexpr Step kSteps[] = {
      }},
     {"mutual ancestors", Phase::Finish, &DiffConfig::mutual_ancestors,
      [](StepContext& s) { solve_mutual_ancestors::solve(s.before, s.after, s.before_meta, s.after_meta, s.diff); }},
+    {"leaf neighbour agreement", Phase::Finish, nullptr,
+     [](StepContext& s) { solve_leaf_neighbour_agreement::solve(s.before_meta, s.after_meta, s.diff); }},
     {"unresolved nodes", Phase::Finish, nullptr,
      [](StepContext& s) { solve_unresolved_nodes::solve(s.before, s.after, s.cache, s.diff); }},
 };
