@@ -19,6 +19,7 @@
 #include "diff/solve_nested_condition_collapse.h"
 #include "diff/solve_orphaned_leaves.h"
 #include "diff/solve_unresolved_nodes.h"
+#include "diff/solve_wrapped_blocks.h"
 
 namespace diff {
 
@@ -82,6 +83,8 @@ constexpr Step kSteps[] = {
      [](StepContext& s) { solve_mutual_ancestors::solve(s.before, s.after, s.before_meta, s.after_meta, s.diff); }},
     {"leaf neighbour agreement", Phase::Finish, nullptr,
      [](StepContext& s) { solve_leaf_neighbour_agreement::solve(s.before_meta, s.after_meta, s.diff); }},
+    {"wrapped blocks", Phase::Finish, nullptr,
+     [](StepContext& s) { solve_wrapped_blocks::solve(s.before_meta, s.after_meta, s.diff); }},
     {"unresolved nodes", Phase::Finish, nullptr,
      [](StepContext& s) { solve_unresolved_nodes::solve(s.before, s.after, s.cache, s.diff); }},
 };
