@@ -18,6 +18,7 @@
 #include "diff/solve_mutual_ancestors.h"
 #include "diff/solve_nested_condition_collapse.h"
 #include "diff/solve_orphaned_leaves.h"
+#include "diff/solve_rewrapped_subtrees.h"
 #include "diff/solve_unresolved_nodes.h"
 #include "diff/solve_wrapped_blocks.h"
 
@@ -85,6 +86,8 @@ constexpr Step kSteps[] = {
      [](StepContext& s) { solve_leaf_neighbour_agreement::solve(s.before_meta, s.after_meta, s.diff); }},
     {"wrapped blocks", Phase::Finish, nullptr,
      [](StepContext& s) { solve_wrapped_blocks::solve(s.before_meta, s.after_meta, s.diff); }},
+    {"rewrapped subtrees", Phase::Finish, nullptr,
+     [](StepContext& s) { solve_rewrapped_subtrees::solve(s.before_meta, s.after_meta, s.cache, s.diff); }},
     {"unresolved nodes", Phase::Finish, nullptr,
      [](StepContext& s) { solve_unresolved_nodes::solve(s.before, s.after, s.cache, s.diff); }},
 };
