@@ -19,6 +19,7 @@
 #include "diff/solve_nested_condition_collapse.h"
 #include "diff/solve_orphaned_leaves.h"
 #include "diff/solve_rewrapped_subtrees.h"
+#include "diff/solve_stray_renames.h"
 #include "diff/solve_unresolved_nodes.h"
 #include "diff/solve_wrapped_blocks.h"
 
@@ -88,6 +89,8 @@ constexpr Step kSteps[] = {
      [](StepContext& s) { solve_wrapped_blocks::solve(s.before_meta, s.after_meta, s.diff); }},
     {"rewrapped subtrees", Phase::Finish, nullptr,
      [](StepContext& s) { solve_rewrapped_subtrees::solve(s.before_meta, s.after_meta, s.cache, s.diff); }},
+    {"stray renames", Phase::Finish, nullptr,
+     [](StepContext& s) { solve_stray_renames::solve(s.before_meta, s.after_meta, s.diff); }},
     {"unresolved nodes", Phase::Finish, nullptr,
      [](StepContext& s) { solve_unresolved_nodes::solve(s.before, s.after, s.cache, s.diff); }},
 };
