@@ -50,13 +50,21 @@ TEST(OrphanedLeaves, OrphansThatStayRecorded) {
   };
   const Case cases[] = {
       {"counts differ", "f(a, b, c);\n", "f(a, b);\n", false},
-      // a pairs with b and b with c, so the commas' neighbours disagree.
-      {"neighbours disagree", "f(a, b);\n", "f(b, c, a);\n", false},
+      // Each argument pairs with its swapped copy, so the commas' neighbours disagree.
+      {"neighbours disagree", "f(a, b);\n", "f(b, a);\n", false},
       {"before comma undecided", "f(a, b);\n", "f(a, b);\n", true},
   };
   for (const Case& c : cases) {
     PassHarness h(Language::C, c.before, c.after);
     seed(h, c.unresolved);
+    if (std::string_view(c.name) == "neighbours disagree") {
+      for (const char* x : {"a", "b"}) {
+        const NodeId b = h.before_node("identifier", x);
+        h.diff().remove_match_mapping(b, *h.diff().before_to_after.get(b));
+      }
+      for (const char* x : {"a", "b"})
+        testing::match(h, h.before_node("identifier", x), h.after_node("identifier", x), MappingKind::Identical);
+    }
     const std::string seeded = h.dump();
     h.run("orphaned leaves");
     EXPECT_EQ(h.dump(), seeded) << c.name;
