@@ -103,6 +103,20 @@ TEST(MovedSubtrees, LargeSubtreeTakesTheEarliestOfSeveralCopies) {
   EXPECT_EQ(h.violations(), std::vector<std::string>{});
 }
 
+TEST(MovedSubtrees, CodeInsideADeclarationMovesOnlyIntoTheSameKindOfDeclaration) {
+  // The earlier copy stands at the top level; the one inside g is taken.
+  PassHarness h(Language::Python, "def f():\n    x = compute(a, b)\n",
+                "x = compute(a, b)\n\ndef g():\n    y = 0\n    x = compute(a, b)\n");
+  testing::match(h, h.before_at(0), h.after_at(0));
+  delete_subtree(h, h.before_node("function_definition"));
+  insert_subtree(h, h.after_node("expression_statement"));
+  insert_subtree(h, h.after_node("function_definition"));
+  h.run("moved subtrees");
+  EXPECT_EQ(h.diff().before_to_after.get(h.before_node("expression_statement")),
+            h.after_node("expression_statement", {}, 2));
+  EXPECT_EQ(h.violations(), std::vector<std::string>{});
+}
+
 TEST(MovedSubtrees, ContextMarginIsAFloatComparison) {
   // 3/4 - 3/5 is just under 0.15 in float (and just over in double).
   EXPECT_FALSE(solve_moved_subtrees::clearly_better(0.75f, 0.6f));
