@@ -128,9 +128,12 @@ std::vector<std::tuple<std::uint32_t, std::uint32_t, NodeId>> candidates(
     const bool seed = *size > 3 || (meta->kind.find("comment") != std::string_view::npos && word_count(meta->text) >= 3);
     if (seed) out.emplace_back(*size, meta->start_byte, id);
   }
-  std::sort(out.begin(), out.end(), [](const auto& x, const auto& y) {
+  // Zero-width nodes can share size and start; document order settles them.
+  std::sort(out.begin(), out.end(), [&](const auto& x, const auto& y) {
     if (std::get<0>(x) != std::get<0>(y)) return std::get<0>(x) > std::get<0>(y);
-    return std::get<1>(x) < std::get<1>(y);
+    if (std::get<1>(x) != std::get<1>(y)) return std::get<1>(x) < std::get<1>(y);
+    return before_meta.node_metadata.at(std::get<2>(x)).preorder_index <
+           before_meta.node_metadata.at(std::get<2>(y)).preorder_index;
   });
   return out;
 }

@@ -1,6 +1,7 @@
 #include "diff/solve_wrapped_blocks.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "diff/nodes.h"
@@ -58,8 +59,13 @@ void solve(const code::ASTMetadata& before_meta, const code::ASTMetadata& after_
     const code::ASTNodeMetadata* m = before_meta.node_metadata.find(key.first);
     if (m && !m->children.empty()) candidates.push_back(key);
   }
+  // A grouped node has several mappings; its partners' order settles them.
+  auto preorder = [](const code::ASTMetadata& meta, NodeId id) {
+    return meta.preorder_of(id).value_or(std::numeric_limits<std::uint32_t>::max());
+  };
   std::sort(candidates.begin(), candidates.end(), [&](const auto& x, const auto& y) {
-    return before_meta.node_metadata.at(x.first).preorder_index < before_meta.node_metadata.at(y.first).preorder_index;
+    return std::pair{preorder(before_meta, x.first), preorder(after_meta, x.second)} <
+           std::pair{preorder(before_meta, y.first), preorder(after_meta, y.second)};
   });
 
   const View view(before_meta, after_meta, diff);
