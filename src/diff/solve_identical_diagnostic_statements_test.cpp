@@ -22,6 +22,18 @@ TEST(IdenticalDiagnosticStatements, LaterCopiesTakeTheAfterCopiesInOrder) {
   EXPECT_EQ(h.violations(), std::vector<std::string>{});
 }
 
+TEST(IdenticalDiagnosticStatements, CopiesPairedOnTheWayAreDroppedFromTheirQueue) {
+  // The outer call goes first and pairs the inner log with it; the free
+  // log then skips that copy and takes the other.
+  PassHarness h(Language::Python, "error(log(x))\nlog(x)\n", "log(x)\nerror(log(x))\n");
+  h.run("identical diagnostic statements");
+  const ASTDiff& d = h.diff();
+  EXPECT_EQ(d.before_to_after.get(h.before_node("call", {}, 0)), h.after_node("call", {}, 1));
+  EXPECT_EQ(d.before_to_after.get(h.before_node("call", {}, 1)), h.after_node("call", {}, 2));
+  EXPECT_EQ(d.before_to_after.get(h.before_node("call", {}, 2)), h.after_node("call", {}, 0));
+  EXPECT_EQ(h.violations(), std::vector<std::string>{});
+}
+
 TEST(IdenticalDiagnosticStatements, PairedOrDifferentCopiesAreNotUsed) {
   // The first after copy is already paired; the second differs in text.
   PassHarness h(Language::Python, "log(x)\nlog(x)\n", "log(x)\nlog(y)\n");

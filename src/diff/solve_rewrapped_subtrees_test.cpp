@@ -44,6 +44,14 @@ TEST(RewrappedSubtrees, StatementsWrappedInANewIfAreRetagged) {
   EXPECT_EQ(h.diff().mappings.at({h.before_node(";"), h.after_node(";")}).origin.tag, MappingOrigin::Tag::HashMatch);
 }
 
+TEST(RewrappedSubtrees, WrappersUpToTheRootCountWhenTheOldParentIsTheRoot) {
+  PassHarness h(Language::C, "int x = 1;\nint y = 2;\n", "void f() {\n  int x = 1;\n  int y = 2;\n}\n");
+  h.pair_identical(h.before_node("declaration"), h.after_node("declaration"));
+  h.run("rewrapped subtrees");
+  EXPECT_EQ(h.diff().mappings.at({h.before_node("declaration"), h.after_node("declaration")}).origin.tag,
+            MappingOrigin::Tag::RewrappedSubtrees);
+}
+
 TEST(RewrappedSubtrees, PairsThatKeepTheirOrigin) {
   struct Case {
     const char* name;
