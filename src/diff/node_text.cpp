@@ -1,6 +1,6 @@
 #include "diff/node_text.h"
 
-#include "code/unicode.h"
+#include "common/utf8.h"
 
 namespace diff {
 
@@ -9,7 +9,7 @@ std::string_view node_text(TSNode node, std::string_view source) {
   const std::uint32_t end = ts_node_end_byte(node);
   if (end < start || end > source.size()) return {};
   const std::string_view text = source.substr(start, end - start);
-  return code::unicode::is_valid_utf8(text) ? text : std::string_view{};
+  return common::is_valid_utf8(text) ? text : std::string_view{};
 }
 
 }  // namespace diff

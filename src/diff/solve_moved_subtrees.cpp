@@ -4,10 +4,8 @@
 #include <limits>
 #include <utility>
 
-#include <unicode/uchar.h>
-
-#include "code/unicode.h"
 #include "diff/nodes.h"
+#include "diff/text/chars.h"
 
 namespace diff::solve_moved_subtrees {
 
@@ -15,23 +13,15 @@ namespace {
 
 constexpr ASTMapping kMoved{MappingOrigin::Tag::MovedSubtrees, 0, MappingKind::Identical};
 
-// Letters and numbers in the Unicode sense.
-bool is_alphanumeric(char32_t c) {
-  const auto cp = static_cast<UChar32>(c);
-  if (u_hasBinaryProperty(cp, UCHAR_ALPHABETIC)) return true;
-  const auto type = static_cast<UCharCategory>(u_charType(cp));
-  return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
-}
-
 std::size_t word_count(std::string_view text) {
   std::size_t words = 0;
   bool in_word = false;
   for (std::size_t pos = 0; pos < text.size();) {
-    const auto c = code::unicode::decode_at(text, pos);
-    const bool word_char = c && is_alphanumeric(c->code_point);
+    const text::DecodedChar c = text::decode_char(text, pos);
+    const bool word_char = text::is_alphanumeric(c.code);
     if (word_char && !in_word) ++words;
     in_word = word_char;
-    pos += c ? c->length : 1;
+    pos += c.length;
   }
   return words;
 }

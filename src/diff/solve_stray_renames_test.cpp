@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "diff/pass_harness.h"
-#include "diff/pass_test_seeds.h"
+#include "testing/pass_harness.h"
+#include "testing/pass_seeds.h"
 
 namespace diff {
 namespace {

@@ -19,7 +19,9 @@ DecodedChar decode_char(std::string_view text, std::size_t pos);
 // Unicode White_Space.
 bool is_whitespace(char32_t c);
 
-// Letters and digits in the Unicode sense (Alphabetic or Numeric) and "_".
+// Letters and digits in the Unicode sense (Alphabetic or Numeric).
+bool is_alphanumeric(char32_t c);
+// The same and "_".
 bool is_word_char(char32_t c);
 
 // `text` without its trailing White_Space characters.

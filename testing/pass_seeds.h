@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "diff/pass_harness.h"
+#include "testing/pass_harness.h"
 
 namespace diff::testing {
 
