@@ -9,11 +9,22 @@
 #include "diff/apted/common/residual.h"
 #include "diff/hash_tree_matching.h"
 #include "diff/invariants.h"
+#include "diff/solve_attached_comments.h"
 #include "diff/solve_bottom_up_propagation.h"
 #include "diff/solve_hash_descent.h"
+#include "diff/solve_heritage_clause_growth.h"
+#include "diff/solve_identical_diagnostic_statements.h"
+#include "diff/solve_leaf_neighbour_agreement.h"
+#include "diff/solve_moved_subtrees.h"
+#include "diff/solve_mutual_ancestors.h"
+#include "diff/solve_nested_condition_collapse.h"
+#include "diff/solve_orphaned_leaves.h"
+#include "diff/solve_rewrapped_subtrees.h"
+#include "diff/solve_stray_renames.h"
 #include "diff/solve_syntax_aware_matching.h"
 #include "diff/solve_unique_type_matching.h"
 #include "diff/solve_unresolved_nodes.h"
+#include "diff/solve_wrapped_blocks.h"
 
 namespace diff {
 
@@ -37,6 +48,25 @@ constexpr Step kSteps[] = {
      }},
     {"hash descent", Phase::Pending, nullptr,
      [](StepContext& s) { solve_hash_descent::solve(s.before, s.after, s.cache, s.diff, *s.shifts); }},
+    {"nested condition collapse", Phase::Pending, nullptr,
+     [](StepContext& s) {
+       if (both_trees(s))
+         solve_nested_condition_collapse::solve(s.before, s.cache, s.before_meta, s.after_meta, s.diff);
+     }},
+    {"heritage clause growth", Phase::Pending, nullptr,
+     [](StepContext& s) {
+       solve_heritage_clause_growth::solve(s.before, s.after, s.cache, s.before_meta, s.after_meta, s.diff);
+     }},
+    {"attached comments", Phase::Pending, nullptr,
+     [](StepContext& s) {
+       solve_attached_comments::solve(s.before, s.after, s.cache, s.before_meta.language, s.diff);
+     }},
+    {"identical diagnostic statements", Phase::Pending, nullptr,
+     [](StepContext& s) {
+       if (both_trees(s))
+         solve_identical_diagnostic_statements::solve(s.before, s.after, s.cache, s.before_meta,
+                                                      s.after_meta, s.before_meta.language, s.diff);
+      }},
     {"syntax-aware matching", Phase::Pending, nullptr,
      [](StepContext& s) {
        solve_syntax_aware_matching::solve(s.before, s.after, s.before_meta, s.after_meta, s.cache, s.diff);
@@ -58,6 +88,22 @@ constexpr Step kSteps[] = {
      }},
     {"bottom-up propagation again", Phase::Finish, &DiffConfig::bottom_up_propagation,
      [](StepContext& s) { solve_bottom_up_propagation::solve(s.before_meta, s.after_meta, s.diff); }},
+    {"orphaned leaves", Phase::Finish, nullptr,
+     [](StepContext& s) { solve_orphaned_leaves::solve(s.before_meta, s.after_meta, s.diff); }},
+    {"moved subtrees", Phase::Finish, &DiffConfig::moved_subtrees,
+     [](StepContext& s) {
+       solve_moved_subtrees::solve(s.before_meta, s.after_meta, s.cache, s.before_meta.language, s.diff);
+     }},
+    {"mutual ancestors", Phase::Finish, &DiffConfig::mutual_ancestors,
+     [](StepContext& s) { solve_mutual_ancestors::solve(s.before, s.after, s.before_meta, s.after_meta, s.diff); }},
+    {"leaf neighbour agreement", Phase::Finish, nullptr,
+     [](StepContext& s) { solve_leaf_neighbour_agreement::solve(s.before_meta, s.after_meta, s.diff); }},
+    {"wrapped blocks", Phase::Finish, nullptr,
+     [](StepContext& s) { solve_wrapped_blocks::solve(s.before_meta, s.after_meta, s.diff); }},
+    {"rewrapped subtrees", Phase::Finish, nullptr,
+     [](StepContext& s) { solve_rewrapped_subtrees::solve(s.before_meta, s.after_meta, s.cache, s.diff); }},
+    {"stray renames", Phase::Finish, nullptr,
+     [](StepContext& s) { solve_stray_renames::solve(s.before_meta, s.after_meta, s.diff); }},
     {"unresolved nodes", Phase::Finish, nullptr,
      [](StepContext& s) { solve_unresolved_nodes::solve(s.before, s.after, s.cache, s.diff); }},
 };

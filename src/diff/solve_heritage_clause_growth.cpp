@@ -1,0 +1,67 @@
+#include "diff/solve_heritage_clause_growth.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "diff/node_text.h"
+
+namespace diff::solve_heritage_clause_growth {
+
+namespace {
+
+bool is_body(std::string_view kind) { return kind == "interface_body" || kind == "class_body"; }
+bool is_declaration(std::string_view kind) {
+  return kind == "interface_declaration" || kind == "class_declaration";
+}
+
+std::optional<TSNode> cached_parent(NodeId id, const code::ASTMetadata& meta, const NodeCache::Map& nodes) {
+  const auto parent = meta.parents.get(id);
+  if (!parent) return std::nullopt;
+  auto it = nodes.find(*parent);
+  if (it == nodes.end()) return std::nullopt;
+  return it->second;
+}
+
+}  // namespace
+
+std::optional<NodeId> nearest_mapped_prev_sibling_id(TSNode node, const DirectionMap& held) {
+  for (TSNode s = ts_node_prev_sibling(node); !ts_node_is_null(s); s = ts_node_prev_sibling(s))
+    if (held.contains(code::node_id(s))) return code::node_id(s);
+  return std::nullopt;
+}
+
+bool shift_explained_by_preceding_insertion(TSNode before, TSNode after, const ASTDiff& diff) {
+  const auto pb = nearest_mapped_prev_sibling_id(before, diff.before_to_after);
+  const auto pa = nearest_mapped_prev_sibling_id(after, diff.after_to_before);
+  if (!pb) return !pa;
+  return pa && diff.before_to_after.get(*pb) == *pa;
+}
+
+void solve(const code::Code& before, const code::Code& after, const NodeCache& cache,
+           const code::ASTMetadata& before_meta, const code::ASTMetadata& after_meta, ASTDiff& diff) {
+  std::vector<code::NodePair> identical;
+  for (const auto& [key, mapping] : diff.mappings)
+    if (mapping.kind == MappingKind::Identical) identical.push_back(key);
+  for (auto [b, a] : identical) {
+    auto bn = cache.before.find(b);
+    auto an = cache.after.find(a);
+    if (bn == cache.before.end() || an == cache.after.end()) continue;
+    const std::string_view kind = ts_node_type(bn->second);
+    if (!is_body(kind) || kind != ts_node_type(an->second)) continue;
+    const auto pb = cached_parent(b, before_meta, cache.before);
+    const auto pa = cached_parent(a, after_meta, cache.after);
+    if (!pb || !pa) continue;
+    const std::string_view parent_kind = ts_node_type(*pb);
+    if (!is_declaration(parent_kind) || parent_kind != ts_node_type(*pa)) continue;
+    const TSPoint sb = ts_node_start_point(bn->second);
+    const TSPoint sa = ts_node_start_point(an->second);
+    if (sb.row == sa.row && sb.column == sa.column) continue;
+    if (node_text(bn->second, before.text) != node_text(an->second, after.text)) continue;
+    if (!shift_explained_by_preceding_insertion(bn->second, an->second, diff)) continue;
+    diff.mappings.at(code::NodePair{b, a}).origin.tag = MappingOrigin::Tag::HeritageClauseGrowth;
+  }
+}
+
+}  // namespace diff::solve_heritage_clause_growth

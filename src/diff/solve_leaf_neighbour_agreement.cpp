@@ -1,0 +1,61 @@
+#include "diff/solve_leaf_neighbour_agreement.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace diff::solve_leaf_neighbour_agreement {
+
+namespace {
+
+constexpr ASTMapping kAgreed{MappingOrigin::Tag::LeafNeighbourAgreement, 0, MappingKind::Identical};
+
+code::NodeMap<std::size_t> child_positions(const code::ASTMetadata& meta) {
+  code::NodeMap<std::size_t> out;
+  for (const auto& [id, node] : meta.node_metadata)
+    for (std::size_t i = 0; i < node.children.size(); ++i) out.emplace(node.children[i], i);
+  return out;
+}
+
+}  // namespace
+
+void solve(const code::ASTMetadata& before_meta, const code::ASTMetadata& after_meta, ASTDiff& diff) {
+  // Node metadata iterates in preorder already.
+  std::vector<NodeId> parents;
+  for (const auto& [id, node] : before_meta.node_metadata)
+    if (node.children.size() >= 3) parents.push_back(id);
+  std::optional<code::NodeMap<std::size_t>> positions;
+
+  for (NodeId p : parents) {
+    const std::span<const NodeId> children = before_meta.node_metadata.at(p).children;
+    for (std::size_t i = 1; i + 1 < children.size(); ++i) {
+      const NodeId c = children[i];
+      const code::ASTNodeMetadata* cm = before_meta.node_metadata.find(c);
+      if (!cm || !cm->children.empty()) continue;
+      const auto c2 = diff.before_to_after.get(c);
+      const auto l2 = diff.before_to_after.get(children[i - 1]);
+      const auto r2 = diff.before_to_after.get(children[i + 1]);
+      if (!c2 || !l2 || !r2 || *c2 == 0 || *l2 == 0 || *r2 == 0) continue;
+      auto mapping = diff.mappings.find(code::NodePair{c, *c2});
+      if (mapping == diff.mappings.end() || mapping->second.kind != MappingKind::Identical) continue;
+      const auto q = after_meta.parents.get(*l2);
+      if (!q || after_meta.parents.get(*r2) != q) continue;
+      const code::ASTNodeMetadata* qm = after_meta.node_metadata.find(*q);
+      if (!qm) continue;
+      if (!positions) positions = child_positions(after_meta);
+      auto at = positions->find(*l2);
+      if (at == positions->end()) continue;
+      const std::size_t k = at->second;
+      if (k + 2 >= qm->children.size() || qm->children[k + 2] != *r2) continue;
+      const NodeId m = qm->children[k + 1];
+      if (m == *c2 || diff.after_to_before.is_paired(m)) continue;
+      const code::ASTNodeMetadata* mm = after_meta.node_metadata.find(m);
+      if (!mm || mm->kind != cm->kind || mm->text != cm->text) continue;
+      diff.remove_match_mapping(c, *c2);
+      diff.remove_insert_mapping(m);
+      diff.add_mapping(c, m, kAgreed);
+    }
+  }
+}
+
+}  // namespace diff::solve_leaf_neighbour_agreement

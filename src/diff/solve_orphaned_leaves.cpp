@@ -1,0 +1,100 @@
+#include "diff/solve_orphaned_leaves.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace diff::solve_orphaned_leaves {
+
+namespace {
+
+constexpr ASTMapping kOrphan{MappingOrigin::Tag::OrphanedLeaves, 0, MappingKind::Identical};
+
+bool recorded_alone(const DirectionMap& held, NodeId id) { return held.get(id) == NodeId{0}; }
+
+std::optional<std::size_t> position(std::span<const NodeId> children, NodeId id) {
+  auto it = std::find(children.begin(), children.end(), id);
+  if (it == children.end()) return std::nullopt;
+  return static_cast<std::size_t>(it - children.begin());
+}
+
+// A paired before neighbour must be paired with the after neighbour; an
+// after neighbour held otherwise must be an insert or the before one.
+bool agree(NodeId u, NodeId v, const ASTDiff& diff) {
+  if (diff.before_to_after.is_paired(u)) return diff.before_to_after.get(u) == v;
+  if (auto partner = diff.after_to_before.get(v)) return *partner == 0 || *partner == u;
+  return true;
+}
+
+bool neighbours_agree(std::span<const NodeId> bc, std::size_t p, std::span<const NodeId> ac, std::size_t q,
+                      const ASTDiff& diff) {
+  const bool first_b = p == 0, first_a = q == 0;
+  if (first_b != first_a) return false;
+  if (!first_b && !agree(bc[p - 1], ac[q - 1], diff)) return false;
+  const bool last_b = p + 1 == bc.size(), last_a = q + 1 == ac.size();
+  if (last_b != last_a) return false;
+  return last_b || agree(bc[p + 1], ac[q + 1], diff);
+}
+
+}  // namespace
+
+std::vector<std::pair<NodeId, NodeId>> candidate_parents(const code::ASTMetadata& before_meta,
+                                                         const DirectionMap& before_to_after) {
+  std::vector<std::pair<NodeId, NodeId>> out;
+  for (const auto& [b, a] : before_to_after.nodes()) {
+    if (a == 0) continue;
+    const code::ASTNodeMetadata* meta = before_meta.node_metadata.find(b);
+    if (!meta || meta->children.empty()) continue;
+    if (std::any_of(meta->children.begin(), meta->children.end(),
+                    [&](NodeId c) { return recorded_alone(before_to_after, c); }))
+      out.emplace_back(b, a);
+  }
+  std::sort(out.begin(), out.end(), [&](const auto& x, const auto& y) {
+    return before_meta.node_metadata.at(x.first).preorder_index <
+           before_meta.node_metadata.at(y.first).preorder_index;
+  });
+  return out;
+}
+
+LeafGroups leaf_groups(std::span<const NodeId> children, const code::ASTMetadata& meta,
+                       const DirectionMap& held) {
+  LeafGroups groups;
+  for (NodeId c : children) {
+    if (!recorded_alone(held, c)) continue;
+    const code::ASTNodeMetadata* node = meta.node_metadata.find(c);
+    if (!node || !node->children.empty()) continue;
+    groups[{node->kind, node->text}].push_back(c);
+  }
+  for (auto& [key, leaves] : groups)
+    std::stable_sort(leaves.begin(), leaves.end(), [&](NodeId x, NodeId y) {
+      return meta.node_metadata.at(x).start_byte < meta.node_metadata.at(y).start_byte;
+    });
+  return groups;
+}
+
+void solve(const code::ASTMetadata& before_meta, const code::ASTMetadata& after_meta, ASTDiff& diff) {
+  for (auto [b, a] : candidate_parents(before_meta, diff.before_to_after)) {
+    const code::ASTNodeMetadata* bm = before_meta.node_metadata.find(b);
+    const code::ASTNodeMetadata* am = after_meta.node_metadata.find(a);
+    if (!bm || !am) continue;
+    const LeafGroups before_groups = leaf_groups(bm->children, before_meta, diff.before_to_after);
+    if (before_groups.empty()) continue;
+    const LeafGroups after_groups = leaf_groups(am->children, after_meta, diff.after_to_before);
+    if (after_groups.empty()) continue;
+    for (const auto& [key, before_leaves] : before_groups) {
+      auto found = after_groups.find(key);
+      if (found == after_groups.end() || found->second.size() != before_leaves.size()) continue;
+      for (std::size_t i = 0; i < before_leaves.size(); ++i) {
+        const NodeId bl = before_leaves[i];
+        const NodeId al = found->second[i];
+        const auto p = position(bm->children, bl);
+        const auto q = position(am->children, al);
+        if (!p || !q || !neighbours_agree(bm->children, *p, am->children, *q, diff)) continue;
+        diff.remove_delete_mapping(bl);
+        diff.remove_insert_mapping(al);
+        diff.add_mapping(bl, al, kOrphan);
+      }
+    }
+  }
+}
+
+}  // namespace diff::solve_orphaned_leaves
