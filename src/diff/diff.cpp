@@ -10,6 +10,7 @@
 #include "diff/hash_tree_matching.h"
 #include "diff/invariants.h"
 #include "diff/solve_hash_descent.h"
+#include "diff/solve_permuted_leaves.h"
 #include "diff/solve_unresolved_nodes.h"
 
 namespace diff {
@@ -44,6 +45,10 @@ constexpr Step kSteps[] = {
     {"residual resolution", Phase::Finish, nullptr,
      [](StepContext& s) {
        if (both_trees(s)) apted::common::residual::resolve_residual(s.before_meta, s.after_meta, s.diff);
+     }},
+    {"permuted leaves", Phase::Finish, nullptr,
+     [](StepContext& s) {
+       solve_permuted_leaves::solve({s.before, s.after, s.before_meta, s.after_meta, s.cache}, s.diff);
      }},
     {"unresolved nodes", Phase::Finish, nullptr,
      [](StepContext& s) { solve_unresolved_nodes::solve(s.before, s.after, s.cache, s.diff); }},
