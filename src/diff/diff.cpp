@@ -11,6 +11,7 @@
 #include "diff/invariants.h"
 #include "diff/solve_hash_descent.h"
 #include "diff/solve_permuted_leaves.h"
+#include "diff/solve_unrelated_imports.h"
 #include "diff/solve_unresolved_nodes.h"
 
 namespace diff {
@@ -50,6 +51,8 @@ constexpr Step kSteps[] = {
      [](StepContext& s) {
        solve_permuted_leaves::solve({s.before, s.after, s.before_meta, s.after_meta, s.cache}, s.diff);
      }},
+    {"unrelated imports", Phase::Finish, nullptr,
+     [](StepContext& s) { solve_unrelated_imports::solve(s.before_meta, s.after_meta, s.diff); }},
     {"unresolved nodes", Phase::Finish, nullptr,
      [](StepContext& s) { solve_unresolved_nodes::solve(s.before, s.after, s.cache, s.diff); }},
 };
