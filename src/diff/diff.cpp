@@ -11,6 +11,8 @@
 #include "diff/invariants.h"
 #include "diff/solve_hash_descent.h"
 #include "diff/solve_permuted_leaves.h"
+#include "diff/solve_sibling_terminators.h"
+#include "diff/solve_stray_terminators.h"
 #include "diff/solve_unrelated_imports.h"
 #include "diff/solve_unresolved_nodes.h"
 
@@ -53,6 +55,11 @@ constexpr Step kSteps[] = {
      }},
     {"unrelated imports", Phase::Finish, nullptr,
      [](StepContext& s) { solve_unrelated_imports::solve(s.before_meta, s.after_meta, s.diff); }},
+    {"stray and sibling terminators", Phase::Finish, nullptr,
+     [](StepContext& s) {
+       solve_stray_terminators::solve(s.before_meta, s.after_meta, s.diff);
+       solve_sibling_terminators::solve(s.before_meta, s.after_meta, s.diff);
+     }},
     {"unresolved nodes", Phase::Finish, nullptr,
      [](StepContext& s) { solve_unresolved_nodes::solve(s.before, s.after, s.cache, s.diff); }},
 };
