@@ -11,6 +11,7 @@
 #include "diff/invariants.h"
 #include "diff/solve_hash_descent.h"
 #include "diff/solve_permuted_leaves.h"
+#include "diff/solve_renamed_twins.h"
 #include "diff/solve_sibling_terminators.h"
 #include "diff/solve_stray_terminators.h"
 #include "diff/solve_unrelated_imports.h"
@@ -60,6 +61,8 @@ constexpr Step kSteps[] = {
        solve_stray_terminators::solve(s.before_meta, s.after_meta, s.diff);
        solve_sibling_terminators::solve(s.before_meta, s.after_meta, s.diff);
      }},
+    {"renamed twins", Phase::Finish, nullptr,
+     [](StepContext& s) { solve_renamed_twins::solve(s.before_meta, s.after_meta, s.diff); }},
     {"unresolved nodes", Phase::Finish, nullptr,
      [](StepContext& s) { solve_unresolved_nodes::solve(s.before, s.after, s.cache, s.diff); }},
 };
