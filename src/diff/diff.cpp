@@ -12,6 +12,7 @@
 #include "diff/solve_hash_descent.h"
 #include "diff/solve_permuted_leaves.h"
 #include "diff/solve_renamed_twins.h"
+#include "diff/solve_replaced_atoms.h"
 #include "diff/solve_sibling_terminators.h"
 #include "diff/solve_stray_terminators.h"
 #include "diff/solve_unrelated_imports.h"
@@ -63,6 +64,8 @@ constexpr Step kSteps[] = {
      }},
     {"renamed twins", Phase::Finish, nullptr,
      [](StepContext& s) { solve_renamed_twins::solve(s.before_meta, s.after_meta, s.diff); }},
+    {"replaced atoms", Phase::Finish, nullptr,
+     [](StepContext& s) { solve_replaced_atoms::solve(s.before_meta, s.after_meta, s.diff); }},
     {"unresolved nodes", Phase::Finish, nullptr,
      [](StepContext& s) { solve_unresolved_nodes::solve(s.before, s.after, s.cache, s.diff); }},
 };

@@ -71,7 +71,7 @@ void unpaired_twins_in_statements(const Side& before, const Side& after, ASTDiff
     if (nodes::is_identifier_kind(leaf.kind)) {
       const std::vector<std::string_view> own_role = role(before.tree, b);
       if (own_role != role(after.tree, y)) {
-        const auto others = after.index.leaves(leaf);
+        const auto others = after.index.leaves(leaf.kind, leaf.text);
         const bool better = std::any_of(others.begin(), others.end(), [&](NodeId z) {
           return z != y && !diff.after_to_before.is_paired(z) && role(after.tree, z) == own_role;
         });
@@ -86,21 +86,11 @@ void unpaired_twins_in_statements(const Side& before, const Side& after, ASTDiff
 
 }  // namespace
 
-LeafIndex::LeafIndex(const code::ASTMetadata& tree) : tree_(tree) {
-  for (const auto& [id, record] : tree.node_metadata)
-    if (record.children.empty()) leaves_[{record.kind, record.text}].push_back(id);
-}
-
-std::span<const NodeId> LeafIndex::leaves(const code::ASTNodeMetadata& like) const {
-  auto it = leaves_.find(std::pair{like.kind, like.text});
-  if (it == leaves_.end()) return {};
-  return it->second;
-}
-
-std::size_t LeafIndex::unpaired_copies(const code::ASTNodeMetadata& like, const DirectionMap& map) const {
+std::size_t unpaired_copies(const code::ASTMetadata& tree, const LeafIndex& index,
+                            const code::ASTNodeMetadata& leaf, const DirectionMap& map) {
   std::size_t n = 0;
-  for (NodeId id : leaves(like))
-    if (!map.is_paired(id) && tree_.node_metadata.at(id).is_named) ++n;
+  for (NodeId id : index.leaves(leaf.kind, leaf.text))
+    if (!map.is_paired(id) && tree.node_metadata.at(id).is_named) ++n;
   return n;
 }
 
@@ -135,7 +125,7 @@ std::optional<NodeId> sole_twin(const Side& own, const Side& other, NodeId node,
   const std::optional<NodeId> statement = enclosing_statement(other.tree, twins.front());
   if (!statement || enclosing_statement(other.tree, partner) != statement || has_body(other.tree, *statement))
     return std::nullopt;
-  if (other.index.unpaired_copies(*leaf, other.map) != 1) return std::nullopt;
+  if (unpaired_copies(other.tree, other.index, *leaf, other.map) != 1) return std::nullopt;
   if (!unpaired_twins(own.tree, *parent, *leaf, own.map).empty()) return std::nullopt;
   return twins.front();
 }

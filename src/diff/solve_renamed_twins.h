@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include <absl/container/flat_hash_map.h>
 
 #include "code/metadata.h"
 #include "diff/ast_diff.h"
+#include "diff/leaf_index.h"
 #include "diff/solve_renamed_twins_statements.h"
 
 namespace diff::solve_renamed_twins {
@@ -27,20 +27,10 @@ void solve(const code::ASTMetadata& before, const code::ASTMetadata& after, ASTD
 std::vector<code::NodeId> unpaired_twins(const code::ASTMetadata& tree, code::NodeId root,
                                          const code::ASTNodeMetadata& leaf, const DirectionMap& map);
 
-// The leaves of one tree by (kind, text), built once per pass so that
-// counting the unpaired copies of a leaf does not scan the whole tree.
-class LeafIndex {
- public:
-  explicit LeafIndex(const code::ASTMetadata& tree);
-  // Childless nodes with that kind and text, named or not, in preorder.
-  std::span<const code::NodeId> leaves(const code::ASTNodeMetadata& like) const;
-  // The named ones among them that `map` leaves unpaired.
-  std::size_t unpaired_copies(const code::ASTNodeMetadata& like, const DirectionMap& map) const;
-
- private:
-  const code::ASTMetadata& tree_;
-  absl::flat_hash_map<std::pair<std::string_view, std::string_view>, std::vector<code::NodeId>> leaves_;
-};
+// The named leaves of the whole tree with the leaf's kind and text that
+// `map` leaves unpaired.
+std::size_t unpaired_copies(const code::ASTMetadata& tree, const LeafIndex& index,
+                            const code::ASTNodeMetadata& leaf, const DirectionMap& map);
 
 struct Side {
   const code::ASTMetadata& tree;
