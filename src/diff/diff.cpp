@@ -14,6 +14,7 @@
 #include "diff/solve_renamed_twins.h"
 #include "diff/solve_replaced_atoms.h"
 #include "diff/solve_sibling_terminators.h"
+#include "diff/solve_statement_shells.h"
 #include "diff/solve_stray_terminators.h"
 #include "diff/solve_surviving_values.h"
 #include "diff/solve_unrelated_imports.h"
@@ -69,6 +70,8 @@ constexpr Step kSteps[] = {
      [](StepContext& s) { solve_replaced_atoms::solve(s.before_meta, s.after_meta, s.diff); }},
     {"surviving values", Phase::Finish, nullptr,
      [](StepContext& s) { solve_surviving_values::solve(s.before_meta, s.after_meta, s.diff); }},
+    {"statement shells", Phase::Finish, nullptr,
+     [](StepContext& s) { solve_statement_shells::solve(s.before_meta, s.after_meta, s.diff); }},
     {"unresolved nodes", Phase::Finish, nullptr,
      [](StepContext& s) { solve_unresolved_nodes::solve(s.before, s.after, s.cache, s.diff); }},
 };
