@@ -10,6 +10,7 @@
 #include "diff/hash_tree_matching.h"
 #include "diff/invariants.h"
 #include "diff/solve_hash_descent.h"
+#include "diff/solve_multi_maps.h"
 #include "diff/solve_permuted_leaves.h"
 #include "diff/solve_renamed_twins.h"
 #include "diff/solve_replaced_atoms.h"
@@ -72,6 +73,8 @@ constexpr Step kSteps[] = {
      [](StepContext& s) { solve_surviving_values::solve(s.before_meta, s.after_meta, s.diff); }},
     {"statement shells", Phase::Finish, nullptr,
      [](StepContext& s) { solve_statement_shells::solve(s.before_meta, s.after_meta, s.diff); }},
+    {"multi-maps", Phase::Finish, nullptr,
+     [](StepContext& s) { solve_multi_maps::solve(s.before_meta, s.after_meta, s.diff); }},
     {"unresolved nodes", Phase::Finish, nullptr,
      [](StepContext& s) { solve_unresolved_nodes::solve(s.before, s.after, s.cache, s.diff); }},
 };
