@@ -32,6 +32,17 @@ inline void run_pipeline_without(PassHarness& h, std::string_view skip) {
     if (step.name != skip) h.run(step.name);
 }
 
+// Runs the finish steps from the first late pass on, but `skip`: what the
+// late passes make of a state that earlier steps are seeded to have left.
+inline void run_late_steps_without(PassHarness& h, std::string_view skip,
+                                   std::string_view first = "permuted leaves") {
+  bool started = false;
+  for (const Step& step : pipeline_steps()) {
+    started = started || step.name == first;
+    if (started && step.name != skip) h.run(step.name);
+  }
+}
+
 inline bool has_origin(const ASTDiff& diff, MappingOrigin::Tag tag) {
   for (const auto& [key, mapping] : diff.mappings)
     if (mapping.origin == tag) return true;
