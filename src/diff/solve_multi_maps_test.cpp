@@ -16,6 +16,15 @@ constexpr ASTMapping kMatch{MappingOrigin::Tag::ResolveForest, 0, MappingKind::M
 // pass found); with `same_if`, the first if statements and their
 // conditions and then-blocks too.
 void seed(PassHarness& h, bool same_if = false) {
+  auto pair_statement = [&] {
+    const NodeId b = h.before_node("expression_statement");
+    const NodeId a = h.after_node("expression_statement");
+    if (h.before_meta().node_hash.at(b) == h.after_meta().node_hash.at(a)) {
+      h.pair_identical(b, a);
+    } else {
+      h.diff().add_mapping(b, a, kMatch);
+    }
+  };
   h.diff().add_mapping(h.before_at(0), h.after_at(0), kMatch);
   h.diff().add_mapping(h.before_node("function_definition"), h.after_node("function_definition"), kMatch);
   h.pair_identical(h.before_node("primitive_type"), h.after_node("primitive_type"));
@@ -27,7 +36,7 @@ void seed(PassHarness& h, bool same_if = false) {
     h.pair_identical(h.before_node("parenthesized_expression"), h.after_node("parenthesized_expression"));
     h.diff().add_mapping(h.before_node("compound_statement", {}, 1), h.after_node("compound_statement", {}, 1), kMatch);
   }
-  h.pair_identical(h.before_node("expression_statement"), h.after_node("expression_statement"));
+  pair_statement();
 }
 
 constexpr const char* kOnce = "void f(int c) {\n  g(a, b);\n}\n";
@@ -88,6 +97,8 @@ TEST(MultiMaps, CopiesThatAreNoBranchCopiesStayApart) {
       {"both in one branch", kOnce, "void f(int c) {\n  if (c) {\n    g(a, b);\n    g(a, b);\n  }\n}\n", false},
       {"the paired copy did not move", "void f(int c) {\n  if (c) {\n    g(a, b);\n  }\n}\n", kBranches, true},
       {"fewer than five nodes", "void f(int c) {\n  g;\n}\n", "void f(int c) {\n  if (c) {\n    g;\n  } else {\n    g;\n  }\n}\n", false},
+      // The copies read g(a, b); the occurrence they were paired with does not.
+      {"the paired copy's partner reads differently", "void f(int c) {\n  g(a, c);\n}\n", kBranches, false},
       {"an unpaired equal on the other side", "void f(int c) {\n  g(a, b);\n}\nvoid h() {\n  g(a, b);\n}\n", kBranches, false},
   };
   for (const Case& c : cases) {

@@ -91,3 +91,42 @@ TEST(StatementShells, OnlySimpleStatementsAreShells) {
 
 }  // namespace
 }  // namespace diff
+
+namespace diff {
+namespace {
+
+// Leaves pair when both sides hold as many of one (kind, text), in child
+// order; inner children only when their kind is there once on each side.
+TEST(StatementShells, ShellChildrenPairLeafListsByPositionAndInnerKindsOnlyWhenSingle) {
+  PassHarness h(code::Language::Python, "f(g(1), h(2), 1, 1)\n", "f(g(3), h(4), 1, 1)\n");
+  const NodeId x = h.before_node("argument_list");
+  const NodeId y = h.after_node("argument_list");
+  h.run([&](StepContext& s) { solve_statement_shells::pair_shell(s.before_meta, s.after_meta, x, y, s.diff); });
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(h.diff().before_to_after.get(h.before_node(",", {}, i)), h.after_node(",", {}, i)) << i;
+  EXPECT_EQ(h.diff().before_to_after.get(h.before_node("integer", "1", 1)), h.after_node("integer", "1", 0));
+  EXPECT_EQ(h.diff().before_to_after.get(h.before_node("integer", "1", 2)), h.after_node("integer", "1", 1));
+  // Two calls on each side: none is paired.
+  EXPECT_FALSE(h.diff().before_to_after.contains(h.before_node("call", {}, 1)));
+  EXPECT_EQ(h.violations(), std::vector<std::string>{});
+}
+
+// The walk stops at a paired node inside the shell: what lies below it
+// went along with it, wherever its own pieces were paired.
+TEST(StatementShells, TheWalkStopsAtPairedContent) {
+  PassHarness h(code::Language::C, "void f() { g(a); }\n", "void f() { int t = a; k(g(b)); }\n");
+  h.diff().add_mapping(h.before_at(0), h.after_at(0), kMatch);
+  h.diff().add_mapping(h.before_node("function_definition"), h.after_node("function_definition"), kMatch);
+  h.pair_identical(h.before_node("primitive_type"), h.after_node("primitive_type"));
+  h.pair_identical(h.before_node("function_declarator"), h.after_node("function_declarator"));
+  h.diff().add_mapping(h.before_node("compound_statement"), h.after_node("compound_statement"), kMatch);
+  // g(a) went into k(...); its a into the new declaration.
+  h.diff().add_mapping(h.before_node("call_expression"), h.after_node("call_expression", {}, 1), kMatch);
+  h.pair_identical(h.before_node("identifier", "a"), h.after_node("identifier", "a"));
+  h.run("statement shells");
+  EXPECT_EQ(h.diff().before_to_after.get(h.before_node("expression_statement")), h.after_node("expression_statement"))
+      << h.dump();
+}
+
+}  // namespace
+}  // namespace diff

@@ -81,3 +81,23 @@ TEST(SiblingTerminators, NeighboursAreTheAdjacentChildren) {
 
 }  // namespace
 }  // namespace diff
+
+namespace diff {
+namespace {
+
+// Two statements grouped with one: both terminators want the one after
+// it, and the later in document order takes it.
+TEST(SiblingTerminators, TheLaterOfTwoClaimsTakesTheTerminator) {
+  PassHarness h(code::Language::Python, "a = 1; a = 1;\n", "a = 1;\n");
+  h.diff().add_mapping(h.before_at(0), h.after_at(0), {MappingOrigin::Tag::ResolveForest, 0, MappingKind::Match});
+  const NodeId copies[] = {h.before_node("expression_statement"), h.before_node("expression_statement", {}, 1)};
+  const NodeId once = h.after_node("expression_statement");
+  h.diff().add_group(copies, std::span(&once, 1), {MappingOrigin::Tag::MultiMaps, 0, MappingKind::Identical});
+  h.run("stray and sibling terminators");
+  EXPECT_EQ(h.diff().before_to_after.get(h.before_node(";", {}, 1)), h.after_node(";"));
+  EXPECT_EQ(h.diff().after_to_before.get(h.after_node(";")), h.before_node(";", {}, 1));
+  EXPECT_FALSE(h.diff().before_to_after.contains(h.before_node(";")));
+}
+
+}  // namespace
+}  // namespace diff
