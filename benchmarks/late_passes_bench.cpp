@@ -17,9 +17,11 @@
 
 namespace {
 
+// Every other line is blank, which keeps 50,000 lines within the node
+// limit of a tree.
 std::string generate(int lines, bool edited) {
   std::string out;
-  for (int f = 0, line = 0; line < lines; ++f, line += 12) {
+  for (int f = 0, line = 0; line < lines; ++f, line += 24) {
     out += fmt::format("int function_{}(int a, int b, int flag) {{\n", f);
     out += edited ? "  int x = combine(b, a);\n" : "  int x = combine(a, b);\n";
     out += fmt::format("  int y = scale(x, {});\n", edited ? f + 1 : f);
@@ -31,7 +33,12 @@ std::string generate(int lines, bool edited) {
     }
     out += "  g_sum += z;\n  return x + y;\n}\n";
   }
-  return out;
+  std::string spaced;
+  for (char c : out) {
+    spaced += c;
+    if (c == '\n') spaced += '\n';
+  }
+  return spaced;
 }
 
 struct State {
@@ -85,7 +92,7 @@ void BM_LatePass(benchmark::State& state, std::string_view name) {
 }
 
 #define LATE_PASS(label, name)                                                                          \
-  BENCHMARK_CAPTURE(BM_LatePass, label, name)->RangeMultiplier(2)->Range(12500, 50000)->Complexity()-> \
+  BENCHMARK_CAPTURE(BM_LatePass, label, name)->Arg(12500)->Arg(25000)->Arg(50000)->Complexity()-> \
       Iterations(10)->Unit(benchmark::kMillisecond)
 LATE_PASS(permuted_leaves, "permuted leaves");
 LATE_PASS(unrelated_imports, "unrelated imports");

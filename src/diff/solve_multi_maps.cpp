@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <absl/container/flat_hash_map.h>
+
 namespace diff::solve_multi_maps {
 
 namespace {
@@ -110,35 +112,49 @@ std::optional<NodeId> enclosing_function(NodeId node, const code::ASTMetadata& t
 
 std::vector<Copy> find_copies(const code::ASTMetadata& own, const code::ASTMetadata& other,
                               const DirectionMap& own_map, const DirectionMap& other_map, const ASTDiff& diff) {
+  struct HashFacts {
+    std::size_t paired_copies = 0;
+    NodeId paired = 0;
+    NodeId partner = 0;
+    bool others_paired = false;
+  };
+  absl::flat_hash_map<std::uint64_t, HashFacts> by_hash;
   std::vector<Copy> found;
   for (const auto& [c, record] : own.node_metadata) {
+    // The cheap tests first; the subtree walk last.
     if (own_map.is_paired(c)) continue;
+    if (!record.kind.ends_with("_statement") && !record.kind.ends_with("_declaration")) continue;
     const std::uint32_t* size = own.subtree_sizes.find(c);
-    if (!size || *size < 5 || !fully_unmatched(c, own, own_map)) continue;
+    if (!size || *size < 5) continue;
     const std::optional<NodeId> parent = own.parents.get(c);
     if (!parent || own_map.is_paired(*parent)) continue;
-    if (!record.kind.ends_with("_statement") && !record.kind.ends_with("_declaration")) continue;
     const std::uint64_t* hash = own.node_hash.find(c);
-    if (!hash) continue;
-    std::optional<Copy> copy;
-    std::size_t paired_copies = 0;
-    for (NodeId b : own.nodes_by_hash.find(*hash)) {
-      if (b == c) continue;
-      const std::optional<NodeId> partner = own_map.get(b);
-      if (!partner || *partner == 0 || other.node_hash.get(*partner) != *hash) continue;
-      ++paired_copies;
-      copy = Copy{c, b, *partner};
+    if (!hash || !fully_unmatched(c, own, own_map)) continue;
+    // Per hash, not per candidate: equal statements are often many, and
+    // nothing changes while candidates are collected.
+    auto [it, fresh] = by_hash.try_emplace(*hash);
+    HashFacts& facts = it->second;
+    if (fresh) {
+      for (NodeId b : own.nodes_by_hash.find(*hash)) {
+        const std::optional<NodeId> partner = own_map.get(b);
+        if (!partner || *partner == 0 || other.node_hash.get(*partner) != *hash) continue;
+        ++facts.paired_copies;
+        facts.paired = b;
+        facts.partner = *partner;
+      }
+      const auto theirs = other.nodes_by_hash.find(*hash);
+      facts.others_paired =
+          std::all_of(theirs.begin(), theirs.end(), [&](NodeId n) { return other_map.is_paired(n); });
     }
-    if (paired_copies != 1) continue;
-    const auto theirs = other.nodes_by_hash.find(*hash);
-    if (!std::all_of(theirs.begin(), theirs.end(), [&](NodeId n) { return other_map.is_paired(n); })) continue;
-    if (diff.before_group.contains(copy->paired) || diff.after_group.contains(copy->paired)) continue;
-    if (nesting(copy->paired, own) == nesting(copy->partner, other)) continue;
-    if (!in_two_branches(own, c, copy->paired)) continue;
+    if (facts.paired_copies != 1 || facts.paired == c || !facts.others_paired) continue;
+    const Copy copy{c, facts.paired, facts.partner};
+    if (diff.before_group.contains(copy.paired) || diff.after_group.contains(copy.paired)) continue;
+    if (nesting(copy.paired, own) == nesting(copy.partner, other)) continue;
+    if (!in_two_branches(own, c, copy.paired)) continue;
     const std::optional<NodeId> function = enclosing_function(c, own);
-    if (!function || enclosing_function(copy->paired, own) != function) continue;
-    if (other_map.get(copy->partner) != copy->paired) continue;
-    found.push_back(*copy);
+    if (!function || enclosing_function(copy.paired, own) != function) continue;
+    if (other_map.get(copy.partner) != copy.paired) continue;
+    found.push_back(copy);
   }
   // Only the outermost copies: the recording descends into the rest.
   code::NodeSet extras;
