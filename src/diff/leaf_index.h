@@ -1,6 +1,7 @@
-// The leaves of one tree grouped by (kind, text), built once per pass so
-// that a pass asking "which other leaves read like this one" per candidate
-// stays linear instead of scanning the whole tree each time.
+// The leaves of one tree grouped by (kind, text), built once per pass (on
+// the first question) so that a pass asking "which other leaves read like
+// this one" per candidate stays linear instead of scanning the whole tree
+// each time.
 #pragma once
 
 #include <span>
@@ -16,12 +17,14 @@ namespace diff {
 
 class LeafIndex {
  public:
-  explicit LeafIndex(const code::ASTMetadata& tree);
+  explicit LeafIndex(const code::ASTMetadata& tree) : tree_(tree) {}
   // The childless nodes of that kind and text, named or not, in preorder.
   std::span<const code::NodeId> leaves(std::string_view kind, std::string_view text) const;
 
  private:
-  absl::flat_hash_map<std::pair<std::string_view, std::string_view>, std::vector<code::NodeId>> leaves_;
+  const code::ASTMetadata& tree_;
+  mutable bool built_ = false;
+  mutable absl::flat_hash_map<std::pair<std::string_view, std::string_view>, std::vector<code::NodeId>> leaves_;
 };
 
 }  // namespace diff

@@ -169,6 +169,10 @@ bool within(TSNode node, TSNode ancestor) {
 std::optional<std::vector<std::pair<TSNode, TSNode>>> reordering_pairs(TSNode before, TSNode after,
                                                                        std::string_view before_source,
                                                                        std::string_view after_source) {
+  // Counted without building lists: most pairs fail here.
+  if (ts_node_named_child_count(before) < 2 || ts_node_named_child_count(before) != ts_node_named_child_count(after) ||
+      ts_node_child_count(before) != ts_node_child_count(after))
+    return std::nullopt;
   const std::vector<TSNode> before_children = code::children_of(before);
   const std::vector<TSNode> after_children = code::children_of(after);
   const Split b = split_children(before_children, before_source);

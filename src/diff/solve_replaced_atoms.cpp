@@ -59,9 +59,9 @@ bool holds_paired(const code::ASTMetadata& tree, NodeId node, const DirectionMap
 
 std::uint32_t preorder(const code::ASTMetadata& tree, NodeId id) { return tree.preorder_of(id).value_or(kLast); }
 
-std::size_t count_of(const absl::flat_hash_map<std::string, std::size_t>& counts, const std::string& text) {
-  auto it = counts.find(text);
-  return it == counts.end() ? 0 : it->second;
+std::size_t count_of(const AtomTexts& texts, std::string_view text) {
+  auto it = texts.counts.find(text);
+  return it == texts.counts.end() ? 0 : it->second;
 }
 
 }  // namespace
@@ -90,11 +90,9 @@ std::optional<NodeId> declared_name(const code::ASTMetadata& tree, NodeId node) 
   return std::nullopt;
 }
 
-bool is_value_slot(const code::ASTMetadata& tree, NodeId node) {
-  const code::ASTNodeMetadata* record = tree.node_metadata.find(node);
-  if (!record) return false;
-  if (record->kind == "binary_expression") {
-    for (NodeId child : record->children) {
+bool is_value_slot(const code::ASTMetadata& tree, const code::ASTNodeMetadata& record) {
+  if (record.kind == "binary_expression") {
+    for (NodeId child : record.children) {
       const code::ASTNodeMetadata* c = tree.node_metadata.find(child);
       if (!c || c->is_named) continue;
       for (std::string_view op : {"<", ">", "<=", ">=", "==", "!="})
@@ -102,7 +100,12 @@ bool is_value_slot(const code::ASTMetadata& tree, NodeId node) {
     }
     return false;
   }
-  return record->kind == "type_descriptor" || record->kind.find("argument") != std::string_view::npos;
+  return record.kind == "type_descriptor" || record.kind.find("argument") != std::string_view::npos;
+}
+
+bool is_value_slot(const code::ASTMetadata& tree, NodeId node) {
+  const code::ASTNodeMetadata* record = tree.node_metadata.find(node);
+  return record && is_value_slot(tree, *record);
 }
 
 bool is_atom(const code::ASTMetadata& tree, NodeId node) {
@@ -159,18 +162,18 @@ std::optional<SoleChild> sole_unpaired_child(const code::ASTMetadata& tree, Node
   return found;
 }
 
-absl::flat_hash_map<std::string, std::size_t> unpaired_atom_texts(const code::ASTMetadata& tree,
-                                                                  const DirectionMap& map) {
-  absl::flat_hash_map<std::string, std::size_t> counts;
+AtomTexts unpaired_atom_texts(const code::ASTMetadata& tree, const DirectionMap& map) {
+  AtomTexts out;
   for (const auto& [id, record] : tree.node_metadata) {
+    if (!record.children.empty() && record.kind.find("literal") == std::string_view::npos) continue;
     if (map.is_paired(id) || !is_atom(tree, id)) continue;
     if (record.children.empty()) {
-      ++counts[std::string(record.text)];
+      ++out.counts[record.text];
     } else if (!holds_paired(tree, id, map)) {
-      ++counts[atom_text(tree, id)];
+      ++out.counts[out.joined.emplace_back(atom_text(tree, id))];
     }
   }
-  return counts;
+  return out;
 }
 
 bool named_after(const code::ASTMetadata& tree, const LeafIndex& index, NodeId atom, std::string_view other_text,
@@ -191,8 +194,10 @@ bool named_after(const code::ASTMetadata& tree, const LeafIndex& index, NodeId a
 
 void pair_builtin_type_keywords(const code::ASTMetadata& before, const code::ASTMetadata& after, ASTDiff& diff) {
   std::vector<std::pair<std::pair<std::uint32_t, std::uint32_t>, code::NodePair>> keywords;
-  for (const auto& [b, a] : diff.before_to_after.nodes()) {
-    if (a == 0 || !is_builtin_type_wrapper(before, b) || !is_builtin_type_wrapper(after, a)) continue;
+  for (const auto& [b, record] : before.node_metadata) {
+    if (record.children.size() != 1 || !is_builtin_type_wrapper(before, b)) continue;
+    const NodeId a = diff.before_to_after.get(b).value_or(0);
+    if (a == 0 || !is_builtin_type_wrapper(after, a)) continue;
     const std::optional<NodeId> pb = before.parents.get(b);
     const std::optional<NodeId> pa = after.parents.get(a);
     if (!pb || !pa) continue;
@@ -214,10 +219,14 @@ void pair_builtin_type_keywords(const code::ASTMetadata& before, const code::AST
 }
 
 void solve(const code::ASTMetadata& before, const code::ASTMetadata& after, ASTDiff& diff) {
-  std::vector<std::pair<std::pair<std::uint32_t, std::uint32_t>, code::NodePair>> slots;
-  for (const auto& [b, a] : diff.before_to_after.nodes())
-    if (a != 0) slots.push_back({{preorder(before, b), preorder(after, a)}, {b, a}});
-  std::sort(slots.begin(), slots.end());
+  // Only value slots can take part, so the snapshot keeps only those, in
+  // the before tree's order (each before node has one partner).
+  std::vector<code::NodePair> slots;
+  for (const auto& [b, record] : before.node_metadata) {
+    if (!is_value_slot(before, record)) continue;
+    const std::optional<NodeId> a = diff.before_to_after.get(b);
+    if (a && *a != 0) slots.emplace_back(b, *a);
+  }
 
   pair_builtin_type_keywords(before, after, diff);
 
@@ -225,9 +234,8 @@ void solve(const code::ASTMetadata& before, const code::ASTMetadata& after, ASTD
   const auto after_texts = unpaired_atom_texts(after, diff.after_to_before);
   const LeafIndex before_leaves(before);
   const LeafIndex after_leaves(after);
-  for (const auto& [order, pair] : slots) {
-    const auto [b, a] = pair;
-    if (!is_value_slot(before, b) || !is_value_slot(after, a)) continue;
+  for (const auto& [b, a] : slots) {
+    if (!is_value_slot(after, a)) continue;
     const auto cb = sole_unpaired_child(before, b, diff.before_to_after);
     const auto ca = sole_unpaired_child(after, a, diff.after_to_before);
     if (!cb || !ca || cb->position != ca->position || cb->named_children != ca->named_children) continue;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,7 @@ void pair_builtin_type_keywords(const code::ASTMetadata& before, const code::AST
 bool is_builtin_type_wrapper(const code::ASTMetadata& tree, code::NodeId node);
 std::optional<code::NodeId> declared_name(const code::ASTMetadata& tree, code::NodeId node);
 bool is_value_slot(const code::ASTMetadata& tree, code::NodeId node);
+bool is_value_slot(const code::ASTMetadata& tree, const code::ASTNodeMetadata& record);
 bool is_atom(const code::ASTMetadata& tree, code::NodeId node);
 // The node and its descendants, the node first, later children before
 // earlier ones.
@@ -44,8 +46,11 @@ std::optional<SoleChild> sole_unpaired_child(const code::ASTMetadata& tree, code
                                              const DirectionMap& map);
 
 // How many unpaired atoms free of paired nodes carry each atom text.
-absl::flat_hash_map<std::string, std::size_t> unpaired_atom_texts(const code::ASTMetadata& tree,
-                                                                  const DirectionMap& map);
+struct AtomTexts {
+  absl::flat_hash_map<std::string_view, std::size_t> counts;
+  std::deque<std::string> joined;  // the texts of atoms with children
+};
+AtomTexts unpaired_atom_texts(const code::ASTMetadata& tree, const DirectionMap& map);
 
 // Whether the identifier atom has an unpaired namesake elsewhere whose
 // sibling reads `other_text`: a swap of names, not a replaced value.

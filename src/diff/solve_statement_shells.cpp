@@ -169,15 +169,16 @@ void pair_shell(const code::ASTMetadata& before, const code::ASTMetadata& after,
 }
 
 void solve(const code::ASTMetadata& before, const code::ASTMetadata& after, ASTDiff& diff) {
+  // Found from the unpaired shells up: shells are rare, paired parents many.
+  code::NodeSet seen;
   std::vector<std::pair<NodeId, NodeId>> parents;
-  for (const auto& [b, a] : diff.before_to_after.nodes()) {
-    if (a == 0) continue;
-    const code::ASTNodeMetadata* record = before.node_metadata.find(b);
-    if (!record) continue;
-    const bool holds_shell = std::any_of(record->children.begin(), record->children.end(), [&](NodeId child) {
-      return !diff.before_to_after.is_paired(child) && is_shell_statement(before, child);
-    });
-    if (holds_shell) parents.emplace_back(b, a);
+  for (const auto& [child, record] : before.node_metadata) {
+    if (record.children.empty() || record.kind.find("statement") == std::string_view::npos) continue;
+    if (diff.before_to_after.is_paired(child) || !is_shell_statement(before, child)) continue;
+    const std::optional<NodeId> b = before.parents.get(child);
+    if (!b || !seen.insert(*b).second) continue;
+    const std::optional<NodeId> a = diff.before_to_after.get(*b);
+    if (a && *a != 0) parents.emplace_back(*b, *a);
   }
   std::sort(parents.begin(), parents.end(),
             [&](const auto& p, const auto& q) { return preorder(before, p.first) < preorder(before, q.first); });

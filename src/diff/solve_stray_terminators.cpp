@@ -20,9 +20,14 @@ std::optional<code::NodeId> closed_statement(const code::ASTMetadata& tree, code
 void solve(const code::ASTMetadata& before, const code::ASTMetadata& after, ASTDiff& diff) {
   constexpr std::uint32_t kLast = std::numeric_limits<std::uint32_t>::max();
   std::vector<std::pair<std::pair<std::uint32_t, std::uint32_t>, code::NodePair>> stray;
+  // Terminators are few: finding them first spares a lookup per mapping.
+  code::NodeSet terminators;
+  for (const auto& [id, record] : before.node_metadata)
+    if (record.kind == ";" && record.children.empty()) terminators.insert(id);
+  if (terminators.empty()) return;
   for (const auto& [key, mapping] : diff.mappings) {
     const auto [b, a] = key;
-    if (b == 0 || a == 0) continue;
+    if (b == 0 || a == 0 || !terminators.contains(b)) continue;
     const std::optional<code::NodeId> sb = closed_statement(before, b);
     if (!sb) continue;
     const std::optional<code::NodeId> sa = closed_statement(after, a);
