@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/temp_dir.h"
+
 extern char **environ;
 
 namespace {
@@ -125,17 +127,10 @@ Outcome run(const Invocation &r) {
 class ToolTree {
  public:
   ToolTree() {
-    char tmpl[] = "/tmp/avcrules_test.XXXXXX";
-    root_ = mkdtemp(tmpl);
     for (const char *dir : {"tools", "noexec", "empty"}) mkdir((root_ + "/" + dir).c_str(), 0755);
     touch("tools/sepolicy-inject", 0755);
     touch("tools/magiskpolicy", 0755);
     touch("noexec/sepolicy-inject", 0644);
-  }
-  ~ToolTree() {
-    for (const char *f : {"tools/sepolicy-inject", "tools/magiskpolicy", "noexec/sepolicy-inject"})
-      unlink((root_ + "/" + f).c_str());
-    for (const char *dir : {"tools", "noexec", "empty", ""}) rmdir((root_ + "/" + dir).c_str());
   }
   const std::string &root() const { return root_; }
 
@@ -146,7 +141,8 @@ class ToolTree {
     close(fd);
     chmod((root_ + "/" + name).c_str(), mode);
   }
-  std::string root_;
+  test_support::TempDir dir_;
+  std::string root_ = dir_.path().string();
 };
 
 // "@" in a case stands for the tool tree's root, "@SRC" for the source tree.

@@ -11,6 +11,7 @@
 #include "diff/apted/apted_test_util.h"
 #include "diff/apted/common/edit_mapping.h"
 #include "diff/apted/engine.h"
+#include "diff/diff.h"
 #include "heap_peak.h"
 
 namespace {
@@ -96,7 +97,7 @@ void BM_Engine(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    auto handle = common::spawn({"veltrane-diff", common::kDiffThreadStack}, [&] {
+    auto handle = common::spawn({"veltrane-diff", diff::kDiffThreadStack}, [&] {
       const heap_peak::PeakScope scope;
       namespace apted = diff::apted;
       auto bi = apted::common::PostorderIndexer::build(before.meta, before_roots, none);

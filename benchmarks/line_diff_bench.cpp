@@ -16,6 +16,7 @@
 #include "diff/apted/common/myers.h"
 #include "diff/text/plain_text_diff.h"
 #include "heap_peak.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -29,6 +30,12 @@ std::string code_line(std::mt19937_64& rng) {
       return "    value_" + std::to_string(rng() % 100000) + " = compute(" + std::to_string(rng() % 1000) +
              ", item_" + std::to_string(rng() % 5000) + ");";
   }
+}
+
+// Where the files the programs read live; removed at exit.
+const test_support::TempDir& bench_dir() {
+  static const test_support::TempDir dir;
+  return dir;
 }
 
 struct Pair {
@@ -55,12 +62,8 @@ const Pair& large_pair() {
         p.after += lines[i] + "\n";
       }
     }
-    const fs::path dir = fs::temp_directory_path() / ("line_diff_bench_" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    p.before_path = dir / "before.txt";
-    p.after_path = dir / "after.txt";
-    std::ofstream(p.before_path) << p.before;
-    std::ofstream(p.after_path) << p.after;
+    p.before_path = bench_dir().write("before.txt", p.before);
+    p.after_path = bench_dir().write("after.txt", p.after);
     return p;
   }();
   return pair;
@@ -83,7 +86,7 @@ BENCHMARK(BM_LineDiff)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Runs a program under /usr/bin/time with its output thrown away; its peak
 // resident set in MB (time's own fork keeps this process's size out of it).
 double run_quietly(const std::vector<std::string>& command) {
-  const fs::path report = fs::temp_directory_path() / ("line_diff_bench_rss_" + std::to_string(getpid()));
+  const fs::path report = bench_dir().path() / "rss";
   std::vector<std::string> argv{"/usr/bin/time", "-f", "%M", "-o", report.string()};
   argv.insert(argv.end(), command.begin(), command.end());
   std::vector<char*> args;
@@ -161,6 +164,5 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  fs::remove_all(fs::temp_directory_path() / ("line_diff_bench_" + std::to_string(getpid())));
   return 0;
 }

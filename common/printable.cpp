@@ -2,12 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "common/control_chars.h"
 #include "common/utf8_decode.h"
 
 namespace common {
 
 bool needs_escape(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x200E || c == 0x200F ||
+  return is_control(c) || c == 0x200E || c == 0x200F ||
          (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 

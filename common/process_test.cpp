@@ -1,4 +1,5 @@
 #include "common/process.h"
+#include "testing/temp_dir.h"
 
 #include <signal.h>
 #include <stdlib.h>
@@ -75,8 +76,8 @@ TEST(Process, WithoutInputStdinIsEmpty) {
 }
 
 TEST(Process, WorkingDirectoryAndEnvironment) {
-  auto dir = std::filesystem::temp_directory_path() / ("process-test-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const test_support::TempDir tmp;
+  const std::filesystem::path& dir = tmp.path();
   ::setenv("PROCESS_TEST_GONE", "still here", 1);
   Command c = sh("pwd; echo \"[$PROCESS_TEST_SET]\"; echo \"[${PROCESS_TEST_GONE-unset}]\"");
   c.cwd = dir.string();
@@ -85,12 +86,11 @@ TEST(Process, WorkingDirectoryAndEnvironment) {
   ::unsetenv("PROCESS_TEST_GONE");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->out, std::filesystem::canonical(dir).string() + "\n[a value]\n[unset]\n");
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Process, NameIsLookedUpInTheChildsPath) {
-  auto dir = std::filesystem::temp_directory_path() / ("process-path-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const test_support::TempDir tmp;
+  const std::filesystem::path& dir = tmp.path();
   {
     std::ofstream tool(dir / "fake-tool");
     tool << "#!/bin/sh\necho fake \"$@\"\n";
@@ -100,12 +100,11 @@ TEST(Process, NameIsLookedUpInTheChildsPath) {
   auto r = run_process(c);
   ASSERT_TRUE(r) << r.error().message();
   EXPECT_EQ(r->out, "fake x\n");
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Process, StartFailuresCarryTheSystemError) {
-  auto dir = std::filesystem::temp_directory_path() / ("process-fail-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const test_support::TempDir tmp;
+  const std::filesystem::path& dir = tmp.path();
   { std::ofstream(dir / "not-executable") << "#!/bin/sh\n"; }
   struct Case { Command command; int err; };
   Case cases[] = {
@@ -120,7 +119,6 @@ TEST(Process, StartFailuresCarryTheSystemError) {
     ASSERT_FALSE(r) << c.command.argv[0];
     EXPECT_EQ(r.error().os_errno(), c.err) << c.command.argv[0];
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Process, IgnoredSigpipeIsNotPassedOn) {

@@ -2,14 +2,14 @@
 
 #include <utf8proc.h>
 
+#include "common/control_chars.h"
 #include "common/utf8_decode.h"
 
 namespace common {
 
 int char_width(char32_t c) {
-  if (c < 0x20) return 0;
+  if (is_control(c)) return 0;
   if (c < 0x7F) return 1;
-  if (c <= 0x9F) return 0;
   if (c > 0x10FFFF) return 0;
   const int width = utf8proc_charwidth(static_cast<utf8proc_int32_t>(c));
   return width > 0 ? width : 0;

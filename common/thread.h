@@ -18,8 +18,6 @@
 
 namespace common {
 
-inline constexpr std::size_t kDiffThreadStack = 256u << 20;
-inline constexpr std::size_t kSideThreadStack = 64u << 20;
 inline constexpr std::size_t kWorkerThreadStack = 2u << 20;
 
 struct ThreadOptions {

@@ -19,9 +19,11 @@ std::size_t own_stack_size() {
   return size;
 }
 
+constexpr std::size_t kLargeStack = 256u << 20;
+
 TEST(Thread, NameAndStackSizeSeenInside) {
   struct Case { const char* name; std::size_t stack; };
-  for (Case c : {Case{"veltrane-diff", kDiffThreadStack}, Case{"veltrane-side", kSideThreadStack},
+  for (Case c : {Case{"veltrane-diff", kLargeStack}, Case{"veltrane-side", 64u << 20},
                  Case{"worker", kWorkerThreadStack}}) {
     auto h = spawn({c.name, c.stack}, [] {
       return std::make_pair(current_thread_name(), own_stack_size());
@@ -57,7 +59,7 @@ TEST(Thread, ExceptionsCrossTheJoin) {
 
 TEST(Thread, DeepRecursionFitsInLargeStack) {
   // Around 100 MiB of frames: only a thread with the large stack survives it.
-  auto h = spawn({"veltrane-diff", kDiffThreadStack}, [] {
+  auto h = spawn({"veltrane-diff", kLargeStack}, [] {
     std::function<int(int)> down = [&](int n) -> int {
       volatile char pad[1024];
       pad[0] = static_cast<char>(n);

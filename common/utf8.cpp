@@ -61,4 +61,48 @@ std::string_view trim_white_space(std::string_view text) {
   return trim_white_space_end(text.substr(i));
 }
 
+namespace {
+
+// -1: invalid UTF-8; 0: every character is White_Space; 1: some is not.
+int classify(std::string_view text) {
+  int result = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    auto b = static_cast<unsigned char>(text[pos]);
+    if (b < 0x80) {
+      if (!(b == ' ' || (b >= 0x09 && b <= 0x0D))) result = 1;
+      ++pos;
+      continue;
+    }
+    Decoded d = decode_utf8(text, pos);
+    if (!d.valid) return -1;
+    if (!is_white_space(d.code_point)) result = 1;
+    pos += d.length;
+  }
+  return result;
+}
+
+}  // namespace
+
+bool is_all_white_space(std::string_view text) { return classify(text) == 0; }
+
+bool is_non_blank(std::string_view text) { return classify(text) == 1; }
+
+std::string_view skip_byte_order_marks(std::string_view text) {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  while (text.starts_with(kMark)) text.remove_prefix(kMark.size());
+  return text;
+}
+
+std::string_view skip_marks_and_white_space(std::string_view text) {
+  text = skip_byte_order_marks(text);
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    Decoded d = decode_utf8(text, pos);
+    if (!d.valid || !is_white_space(d.code_point)) break;
+    pos += d.length;
+  }
+  return text.substr(pos);
+}
+
 }  // namespace common

@@ -9,7 +9,9 @@
 
 #include <fmt/format.h>
 
-#include "code/unicode.h"
+#include "common/file.h"
+#include "common/utf8.h"
+#include "common/utf8_decode.h"
 
 namespace code {
 
@@ -38,7 +40,7 @@ std::optional<std::string> decode_utf16(std::string_view bytes, bool little) {
   };
   std::string out;
   out.reserve(bytes.size() * 3 / 2);
-  unicode::append_utf8(out, 0xFEFF);
+  common::append_utf8(out, 0xFEFF);
   for (std::size_t i = 2; i < bytes.size(); i += 2) {
     char32_t u = unit(i);
     if (u >= 0xDC00 && u <= 0xDFFF) return std::nullopt;
@@ -49,7 +51,7 @@ std::optional<std::string> decode_utf16(std::string_view bytes, bool little) {
       u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
       i += 2;
     }
-    unicode::append_utf8(out, u);
+    common::append_utf8(out, u);
   }
   return out;
 }
@@ -65,7 +67,7 @@ std::optional<std::string> decode_utf32(std::string_view bytes, bool little) {
       u = (u << 8) | b;
     }
     if ((u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF) return std::nullopt;
-    unicode::append_utf8(out, u);
+    common::append_utf8(out, u);
   }
   return out;
 }
@@ -126,9 +128,9 @@ bool root_covers_text(TSNode root, std::string_view text) {
   std::uint32_t start = ts_node_start_byte(root);
   std::uint32_t end = ts_node_end_byte(root);
   if (start > end || end > text.size()) return false;
-  if (!unicode::is_char_boundary(text, start) || !unicode::is_char_boundary(text, end)) return false;
+  if (!common::is_char_boundary(text, start) || !common::is_char_boundary(text, end)) return false;
   auto blank = [](std::string_view s) {
-    return unicode::is_all_white_space(unicode::skip_byte_order_marks(s));
+    return common::is_all_white_space(common::skip_byte_order_marks(s));
   };
   return blank(text.substr(0, start)) && blank(text.substr(end));
 }
@@ -146,7 +148,7 @@ std::optional<std::string> decode_text(std::string_view bytes) {
     case Encoding::Utf8:
       break;
   }
-  if (!unicode::is_valid_utf8(bytes)) return std::nullopt;
+  if (!common::is_valid_utf8(bytes)) return std::nullopt;
   return std::string(bytes);
 }
 
@@ -167,25 +169,10 @@ std::string_view encoding_name(std::string_view bytes) {
 }
 
 common::Result<std::string> read_text(const std::string& path) {
-  std::string shown = unicode::lossy_utf8(path);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return common::fail_os(fmt::format("Failed to read file {}", shown), errno);
-  std::string bytes;
-  if (struct stat st; ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char buf[1 << 16];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return common::fail_os(fmt::format("Failed to read file {}", shown), err);
-    }
-    if (n == 0) break;
-    bytes.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
+  std::string shown = common::lossy_utf8(path);
+  auto read = common::read_file(path);
+  if (!read) return std::unexpected(std::move(read.error()));
+  const std::string& bytes = *read;
   auto text = decode_text(bytes);
   if (!text)
     return common::fail(

@@ -1,10 +1,10 @@
 #include "code/code.h"
+#include "testing/temp_dir.h"
 
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,23 +58,12 @@ TEST(DecodeText, EncodingNames) {
   EXPECT_EQ(encoding_name(""), "UTF-8");
 }
 
-class TempDir : public testing::Test {
+class ReadText : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "code_test.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string write(const std::string& name, const std::string& bytes) {
-    std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-  std::filesystem::path dir_;
+  std::string write(const std::string& name, const std::string& bytes) { return tmp_.write(name, bytes); }
+  test_support::TempDir tmp_;
+  const std::filesystem::path& dir_ = tmp_.path();
 };
-
-using ReadText = TempDir;
 
 TEST_F(ReadText, Errors) {
   std::string missing = (dir_ / "missing.c").string();

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "code/grammars.h"
-#include "code/unicode.h"
 #include "common/ascii.h"
+#include "common/utf8.h"
 
 namespace code {
 
@@ -163,7 +163,7 @@ std::optional<Language> language_for_path_and_content(std::string_view path,
                                                       std::string_view text) {
   auto found = language_for_path(path);
   if (!found) return found;
-  std::string_view content = unicode::skip_marks_and_white_space(text);
+  std::string_view content = common::skip_marks_and_white_space(text);
   if (*found == Language::TypeScript) {
     // Translation files share the "ts" extension.
     if (content.starts_with("<?xml")) return Language::XML;

@@ -8,9 +8,9 @@
 
 #include "code/code.h"
 #include "code/hash.h"
-#include "code/unicode.h"
 #include "common/slice.h"
 #include "common/thread.h"
+#include "common/utf8.h"
 #include "diff/nodes.h"
 
 namespace code::metadata {
@@ -77,7 +77,7 @@ void own_runs(const NodeRecords& nr, std::uint32_t pos, std::string_view text,
   runs.clear();
   const NodeRecord& r = nr.records[pos];
   auto add = [&](std::uint32_t begin, std::uint32_t end) {
-    runs.push_back({begin, end, unicode::is_non_blank(common::slice(text, begin, end))});
+    runs.push_back({begin, end, common::is_non_blank(common::slice(text, begin, end))});
   };
   auto children = nr.children_of(pos);
   if (children.empty()) {
@@ -197,7 +197,7 @@ NodeRecords build_records(TSNode root) {
     std::uint16_t symbol = ts_node_symbol(node);
     if (symbol >= checked_kinds.size()) checked_kinds.resize(symbol + 1u, nullptr);
     if (checked_kinds[symbol] != kind) {
-      common::check(unicode::is_valid_utf8(kind), "node kind is not valid UTF-8");
+      common::check(common::is_valid_utf8(kind), "node kind is not valid UTF-8");
       checked_kinds[symbol] = kind;
     }
     r.kind = kind;
@@ -380,7 +380,7 @@ ASTMetadata compute_ast_metadata_with(TSNode root, std::string_view text, Langua
           m.is_named = r.is_named;
           if (r.child_count == 0) {
             std::string_view leaf = common::slice(text, r.start_byte, r.end_byte);
-            if (unicode::is_valid_utf8(leaf)) {
+            if (common::is_valid_utf8(leaf)) {
               std::size_t at = leaf_texts->size();
               leaf_texts->append(leaf);
               m.text = std::string_view(leaf_texts->data() + at, leaf.size());

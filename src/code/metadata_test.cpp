@@ -12,21 +12,12 @@
 #include "code/code.h"
 #include "code/hash.h"
 #include "common/panic.h"
+#include "testing/node_finder.h"
 
 namespace code::metadata {
 namespace {
 
-// The preorder position of the nth node of `kind`.
-std::uint32_t find_kind(const ASTMetadata& m, std::string_view kind, int nth = 0) {
-  for (const ASTNodeMetadata& node : m.node_metadata.values())
-    if (node.kind == kind && nth-- == 0) return node.preorder_index;
-  ADD_FAILURE() << "no " << kind;
-  return 0;
-}
-
-NodeId id_of(const ASTMetadata& m, std::string_view kind, int nth = 0) {
-  return m.index->id_at(find_kind(m, kind, nth));
-}
+using test_support::find_node;
 
 struct Hashes {
   std::uint64_t exact, shape, unordered, unordered_shape;
@@ -163,8 +154,8 @@ TEST(Metadata, HashEquality) {
     Code a = Code::from_string(c.a, c.language);
     Code b = Code::from_string(c.b, c.language);
     ASSERT_TRUE(a.metadata.ast && b.metadata.ast);
-    Hashes ha = hashes_of(*a.metadata.ast, id_of(*a.metadata.ast, c.kind));
-    Hashes hb = hashes_of(*b.metadata.ast, id_of(*b.metadata.ast, c.kind));
+    Hashes ha = hashes_of(*a.metadata.ast, find_node(a, c.kind));
+    Hashes hb = hashes_of(*b.metadata.ast, find_node(b, c.kind));
     EXPECT_EQ(ha.exact == hb.exact, c.exact);
     EXPECT_EQ(ha.shape == hb.shape, c.shape);
     EXPECT_EQ(ha.unordered == hb.unordered, c.unordered);
@@ -175,14 +166,15 @@ TEST(Metadata, HashEquality) {
 TEST(Metadata, HashIndexesListLaterNodesFirst) {
   Code code = Code::from_string("[[1], 2, [1]]", Language::JSON);
   const ASTMetadata& m = *code.metadata.ast;
-  NodeId first = id_of(m, "array", 1), second = id_of(m, "array", 2);
+  NodeId first = find_node(code, "array", {}, 1), second = find_node(code, "array", {}, 2);
   auto same = m.nodes_by_hash.find(m.node_hash.at(first));
   EXPECT_EQ(std::vector<NodeId>(same.begin(), same.end()), (std::vector<NodeId>{second, first}));
   EXPECT_EQ(m.node_hash.at(first), m.node_hash.at(second));
   // Every number leaf shares one shape; the index lists all three, last first.
-  auto numbers = m.nodes_by_shape_hash.find(m.node_shape_hash.at(id_of(m, "number")));
+  auto numbers = m.nodes_by_shape_hash.find(m.node_shape_hash.at(find_node(code, "number")));
   EXPECT_EQ(std::vector<NodeId>(numbers.begin(), numbers.end()),
-            (std::vector<NodeId>{id_of(m, "number", 2), id_of(m, "number", 1), id_of(m, "number", 0)}));
+            (std::vector<NodeId>{find_node(code, "number", {}, 2), find_node(code, "number", {}, 1),
+                                 find_node(code, "number", {}, 0)}));
   std::size_t listed = 0;
   m.nodes_by_unordered_hash.for_each([&](std::uint64_t, std::span<const NodeId> ids) { listed += ids.size(); });
   EXPECT_EQ(listed, m.node_count());
@@ -191,7 +183,7 @@ TEST(Metadata, HashIndexesListLaterNodesFirst) {
 TEST(Metadata, OwnTextHash) {
   Code code = Code::from_string("val s = s\"a$b\"", Language::Scala);
   const ASTMetadata& m = *code.metadata.ast;
-  const ASTNodeMetadata& str = m.node_metadata.at(id_of(m, "interpolated_string"));
+  const ASTNodeMetadata& str = m.node_metadata.at(find_node(code, "interpolated_string"));
   // Children are the opening quote and the interpolation; the own runs are
   // "a" between them and the closing quote after them.
   ASSERT_EQ(str.children.size(), 2u);
@@ -208,13 +200,13 @@ TEST(Metadata, OwnTextHash) {
 TEST(Metadata, TokenClasses) {
   Code code = Code::from_string("int f(void) { return x + 1; }", Language::C);
   const ASTMetadata& m = *code.metadata.ast;
-  auto cls = [&](std::string_view kind) { return m.node_metadata.at(id_of(m, kind)).token_class; };
+  auto cls = [&](std::string_view kind) { return m.node_metadata.at(find_node(code, kind)).token_class; };
   EXPECT_EQ(cls("+"), (1ull << 1) | (1ull << 2));                  // arithmetic families
   EXPECT_EQ(cls("identifier"), kIdentifierBit | (1ull << 16));      // and "none or identifier"
   EXPECT_EQ(cls("number_literal"), kLiteralBit | (1ull << 10));     // and numeric literals
   EXPECT_EQ(cls("return_statement"), 0u);
-  EXPECT_TRUE(m.node_metadata.at(id_of(m, "identifier")).is_identifier());
-  EXPECT_EQ(m.node_metadata.at(id_of(m, "+")).family_bits(), 6u);
+  EXPECT_TRUE(m.node_metadata.at(find_node(code, "identifier")).is_identifier());
+  EXPECT_EQ(m.node_metadata.at(find_node(code, "+")).family_bits(), 6u);
 }
 
 TEST(Metadata, Sketches) {
@@ -223,7 +215,7 @@ TEST(Metadata, Sketches) {
   text += "]";
   Code code = Code::from_string(text, Language::JSON);
   const ASTMetadata& m = *code.metadata.ast;
-  NodeId array = id_of(m, "array");
+  NodeId array = find_node(code, "array");
   std::vector<std::uint64_t> tokens;
   for (NodeId child : m.node_metadata.at(array).children) {
     const auto& s = m.sketches.at(child);
@@ -244,7 +236,7 @@ TEST(Metadata, Sketches) {
   Code unrelated = Code::from_string("[\"x\", true, null]", Language::JSON);
   auto sketch_of = [](const Code& c) {
     const ASTMetadata& mm = *c.metadata.ast;
-    return mm.sketches.at(id_of(mm, "array"));
+    return mm.sketches.at(find_node(c, "array"));
   };
   float near = similarity::SimilaritySketch::jaccard(sketch_of(code), sketch_of(other));
   EXPECT_GT(near, 0.5f);
@@ -255,12 +247,12 @@ TEST(Metadata, Sketches) {
 TEST(Metadata, WidestDescendants) {
   Code code = Code::from_string("[[1,2,3],[4,5,6]]", Language::JSON);
   const ASTMetadata& m = *code.metadata.ast;
-  NodeId outer = id_of(m, "array", 0), first = id_of(m, "array", 1), second = id_of(m, "array", 2);
+  NodeId outer = find_node(code, "array", {}, 0), first = find_node(code, "array", {}, 1), second = find_node(code, "array", {}, 2);
   // Ties go to the earlier child's subtree, and to the node itself.
   EXPECT_EQ(m.widest_descendants.at(m.root()), (WidestDescendant{7, first}));
   EXPECT_EQ(m.widest_descendants.at(outer), (WidestDescendant{7, first}));
   EXPECT_EQ(m.widest_descendants.at(second), (WidestDescendant{7, second}));
-  NodeId leaf = id_of(m, "number");
+  NodeId leaf = find_node(code, "number");
   EXPECT_EQ(m.widest_descendants.at(leaf), (WidestDescendant{0, leaf}));
 }
 
@@ -268,8 +260,8 @@ TEST(Metadata, ReferenceNodesLargestFirstLaterSiblingOnTies) {
   Code code = Code::from_string("int f(void) {}\nint g(void) {}\nstruct s { int a; int b; };\n",
                                 Language::C);
   const ASTMetadata& m = *code.metadata.ast;
-  std::vector<NodeId> expected = {m.root(), id_of(m, "struct_specifier"),
-                                  id_of(m, "function_definition", 1), id_of(m, "function_definition", 0)};
+  std::vector<NodeId> expected = {m.root(), find_node(code, "struct_specifier"),
+                                  find_node(code, "function_definition", {}, 1), find_node(code, "function_definition", {}, 0)};
   EXPECT_EQ(m.reference_nodes, expected);
 }
 

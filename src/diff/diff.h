@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -33,6 +34,10 @@ struct DiffConfig {
   bool mutual_ancestors = true;
 };
 
+// Stack of a "veltrane-diff" pipeline thread: the engine's recursion
+// relies on it.
+inline constexpr std::size_t kDiffThreadStack = 256u << 20;
+
 // Set by a pipeline thread for itself and never cleared: that thread ends
 // after its one job.
 inline thread_local bool ON_PIPELINE_STACK = false;
@@ -44,7 +49,7 @@ template <class F>
 std::invoke_result_t<F&> on_pipeline_stack(F&& job) {
   using R = std::invoke_result_t<F&>;
   if (ON_PIPELINE_STACK) return job();
-  auto thread = common::spawn({"veltrane-diff", common::kDiffThreadStack}, [&job]() -> R {
+  auto thread = common::spawn({"veltrane-diff", kDiffThreadStack}, [&job]() -> R {
     ON_PIPELINE_STACK = true;
     return job();
   });

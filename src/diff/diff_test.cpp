@@ -9,7 +9,7 @@
 
 #include "common/panic.h"
 #include "common/thread.h"
-#include "diff/pass_harness.h"
+#include "testing/pass_harness.h"
 
 namespace diff {
 namespace {

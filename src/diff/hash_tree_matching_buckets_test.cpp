@@ -6,11 +6,10 @@
 
 #include "code/code.h"
 #include "diff/hash_tree_matching_test_util.h"
+#include "testing/node_finder.h"
 
 namespace diff::hash_tree_matching {
 namespace {
-
-using testing::find;
 
 // A JSON array with a number at each of the given byte positions.
 std::string numbers_at(std::initializer_list<std::size_t> positions) {
@@ -34,8 +33,8 @@ struct Fixture {
         after(code::Code::from_string(after_text, code::Language::JSON)),
         cache(NodeCache::build(before, after)) {}
 
-  NodeId b(int nth) const { return find(before, cache.before, "number", {}, nth); }
-  NodeId a(int nth) const { return find(after, cache.after, "number", {}, nth); }
+  NodeId b(int nth) const { return test_support::find_node(before, "number", {}, nth); }
+  NodeId a(int nth) const { return test_support::find_node(after, "number", {}, nth); }
   static std::uint32_t start(const NodeCache::Map& map, NodeId id) {
     return ts_node_start_byte(map.at(id));
   }

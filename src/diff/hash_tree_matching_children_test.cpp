@@ -10,8 +10,6 @@
 namespace diff::hash_tree_matching {
 namespace {
 
-using testing::Sides;
-
 // Child pairs as "before index -> after index", in result order.
 std::string describe(TSNode before, TSNode after, const ChildPairs& result) {
   auto index_in = [](TSNode parent, TSNode child) {
@@ -52,30 +50,32 @@ TEST(PairChildrenForDescent, Cases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Sides s(c.language, c.before_text, c.after_text);
-    ASSERT_TRUE(s.before.tree && s.after.tree);
-    NodeId b = s.b(c.kind), a = s.a(c.kind);
-    ASSERT_NE(b, 0u) << nodes::testing::dump_tree(s.before.tree.root_node(), s.before.text);
-    ASSERT_NE(a, 0u) << nodes::testing::dump_tree(s.after.tree.root_node(), s.after.text);
-    TSNode bn = s.cache.before.at(b), an = s.cache.after.at(a);
-    EXPECT_EQ(describe(bn, an, pair_children_for_descent(bn, an, s.bm(), s.am())), c.expected)
-        << nodes::testing::dump_tree(bn, s.before.text)
-        << nodes::testing::dump_tree(an, s.after.text);
+    PassHarness s(c.language, c.before_text, c.after_text);
+    ASSERT_TRUE(s.before().tree && s.after().tree);
+    NodeId b = s.before_node(c.kind), a = s.after_node(c.kind);
+    ASSERT_NE(b, 0u) << nodes::testing::dump_tree(s.before().tree.root_node(), s.before().text);
+    ASSERT_NE(a, 0u) << nodes::testing::dump_tree(s.after().tree.root_node(), s.after().text);
+    TSNode bn = s.cache().before.at(b), an = s.cache().after.at(a);
+    EXPECT_EQ(describe(bn, an, pair_children_for_descent(bn, an, s.before_meta(), s.after_meta())),
+              c.expected)
+        << nodes::testing::dump_tree(bn, s.before().text)
+        << nodes::testing::dump_tree(an, s.after().text);
   }
 }
 
 TEST(PairChildrenForDescent, OnlyTheBeforeKindDecidesTheWay) {
   // The after node is an object, the before node an array: pairing stays
   // positional, so the swapped order is not looked through.
-  Sides s(code::Language::JSON, "[1, 2]\n", "{\"b\": 2}\n");
-  TSNode b = s.cache.before.at(s.b("array")), a = s.cache.after.at(s.a("object"));
-  ChildPairs got = pair_children_for_descent(b, a, s.bm(), s.am());
+  PassHarness s(code::Language::JSON, "[1, 2]\n", "{\"b\": 2}\n");
+  TSNode b = s.cache().before.at(s.before_node("array")),
+         a = s.cache().after.at(s.after_node("object"));
+  ChildPairs got = pair_children_for_descent(b, a, s.before_meta(), s.after_meta());
   EXPECT_FALSE(got.reordered);
   // "[" vs "{" and "1" vs pair differ; "," vs "}" differ: nothing pairs.
   EXPECT_TRUE(got.pairs.empty());
   // Leaves have no children to pair.
-  TSNode leaf = s.cache.before.at(s.b("number"));
-  EXPECT_TRUE(pair_children_for_descent(leaf, a, s.bm(), s.am()).pairs.empty());
+  TSNode leaf = s.cache().before.at(s.before_node("number"));
+  EXPECT_TRUE(pair_children_for_descent(leaf, a, s.before_meta(), s.after_meta()).pairs.empty());
 }
 
 }  // namespace

@@ -12,8 +12,9 @@ namespace diff::hash_tree_matching {
 namespace {
 
 using code::Language;
-using testing::Sides;
 using Tag = MappingOrigin::Tag;
+using testing::descend;
+using testing::match;
 
 std::string repeat(std::string_view text, int times) {
   std::string out;
@@ -30,11 +31,11 @@ std::string_view source_of(const code::Code& code, const NodeCache::Map& map, No
 std::uint32_t start(const NodeCache::Map& map, NodeId id) { return ts_node_start_byte(map.at(id)); }
 
 // The after partner's position among the after nodes of `kind`, or -1.
-int partner_rank(const Sides& s, NodeId before_id, std::string_view kind) {
+int partner_rank(const PassHarness& s, NodeId before_id, std::string_view kind) {
   auto partner = s.partner(before_id);
   if (!partner) return -1;
   for (int nth = 0;; ++nth) {
-    NodeId id = s.a(kind, {}, nth);
+    NodeId id = s.after_node(kind, {}, nth);
     if (id == 0) return -1;
     if (id == *partner) return nth;
   }
@@ -45,25 +46,25 @@ TEST(ExtendedNodeList, NamedReferencesAndSubtreesOfMoreThan44Nodes) {
   // numbers has 44 nodes; one wrapped around an array of 20 has 45.
   std::string numbers21 = "[" + repeat("1,", 20) + "1]";
   std::string nested20 = "[[" + repeat("1,", 19) + "1]]";
-  Sides s(Language::JSON, "[" + numbers21 + ", " + nested20 + "]\n", "[]\n");
-  NodeId flat = s.b("array", numbers21), nested = s.b("array", nested20);
-  ASSERT_EQ(s.bm().subtree_sizes.at(flat), 44u);
-  ASSERT_EQ(s.bm().subtree_sizes.at(nested), 45u);
-  std::vector<NodeId> list = build_extended_node_list(s.bm());
+  PassHarness s(Language::JSON, "[" + numbers21 + ", " + nested20 + "]\n", "[]\n");
+  NodeId flat = s.before_node("array", numbers21), nested = s.before_node("array", nested20);
+  ASSERT_EQ(s.before_meta().subtree_sizes.at(flat), 44u);
+  ASSERT_EQ(s.before_meta().subtree_sizes.at(nested), 45u);
+  std::vector<NodeId> list = build_extended_node_list(s.before_meta());
   // document, the outer array (both above 44), then the 45-node array.
-  NodeId document = s.bm().root();
-  NodeId outer = s.b("array");
+  NodeId document = s.before_meta().root();
+  NodeId outer = s.before_node("array");
   EXPECT_EQ(list, (std::vector<NodeId>{document, outer, nested}));
-  EXPECT_EQ(NodeSelectionConfig{}.to_node_list_selector()(s.bm()), list);
+  EXPECT_EQ(NodeSelectionConfig{}.to_node_list_selector()(s.before_meta()), list);
 }
 
 TEST(ExtendedNodeList, EqualSizesByStartByte) {
-  Sides s(Language::C, "int a(void) { return 1; }\nint b(void) { return 2; }\n", "");
-  std::vector<NodeId> list = build_extended_node_list(s.bm());
+  PassHarness s(Language::C, "int a(void) { return 1; }\nint b(void) { return 2; }\n", "");
+  std::vector<NodeId> list = build_extended_node_list(s.before_meta());
   ASSERT_EQ(list.size(), 3u);
-  EXPECT_EQ(list[0], s.bm().root());
-  EXPECT_EQ(list[1], s.b("function_definition", {}, 0));
-  EXPECT_EQ(list[2], s.b("function_definition", {}, 1));
+  EXPECT_EQ(list[0], s.before_meta().root());
+  EXPECT_EQ(list[1], s.before_node("function_definition", {}, 0));
+  EXPECT_EQ(list[2], s.before_node("function_definition", {}, 1));
 }
 
 }  // namespace
@@ -73,13 +74,15 @@ void PrintTo(const PairCost& c, std::ostream* os) { *os << fmt::format("{} {}", 
 namespace {
 
 TEST(PairCost, KindsAndCosts) {
-  Sides s(Language::C, "int f(void) { return x + 1; }\nint g;\n",
-          "int f(void) { return x - 2; }\nint g;\n");
+  PassHarness s(Language::C, "int f(void) { return x + 1; }\nint g;\n",
+                "int f(void) { return x - 2; }\nint g;\n");
   // A raw string keeps its text between its child tokens.
-  Sides r(Language::Rust, "fn f() { r#\"x\"#; r#\"k\"#; }\n", "fn f() { r##\"x\"##; r#\"k\"#; }\n");
-  ASSERT_NE(r.bm().node_metadata.at(r.b("raw_string_literal")).own_text_hash, 0u);
+  PassHarness r(Language::Rust, "fn f() { r#\"x\"#; r#\"k\"#; }\n",
+                "fn f() { r##\"x\"##; r#\"k\"#; }\n");
+  ASSERT_NE(r.before_meta().node_metadata.at(r.before_node("raw_string_literal")).own_text_hash,
+            0u);
   struct Case {
-    const Sides& sides;
+    const PassHarness& sides;
     const char* name;
     NodeId before, after;
     PairCost expected;
@@ -87,81 +90,88 @@ TEST(PairCost, KindsAndCosts) {
   const Case cases[] = {
       {s,
        "equal unordered hashes",
-       s.b("declaration"),
-       s.a("declaration"),
+       s.before_node("declaration"),
+       s.after_node("declaration"),
        {MappingKind::Identical, 0}},
-      {s, "two leaves", s.b("number_literal"), s.a("number_literal"), {MappingKind::Update, 1}},
+      {s,
+       "two leaves",
+       s.before_node("number_literal"),
+       s.after_node("number_literal"),
+       {MappingKind::Update, 1}},
       // Neither has own text: both own-text hashes are 0.
       {s,
        "leaf against inner node",
-       s.b("identifier", "x"),
-       s.a("binary_expression"),
+       s.before_node("identifier", "x"),
+       s.after_node("binary_expression"),
        {MappingKind::Match, 0}},
       {s,
        "inner nodes, no own text",
-       s.b("binary_expression"),
-       s.a("binary_expression"),
+       s.before_node("binary_expression"),
+       s.after_node("binary_expression"),
        {MappingKind::Match, 0}},
       {r,
        "inner nodes, own texts differ",
-       r.b("raw_string_literal"),
-       r.a("raw_string_literal"),
+       r.before_node("raw_string_literal"),
+       r.after_node("raw_string_literal"),
        {MappingKind::Match, 1}},
       {r,
        "inner nodes, own texts agree",
-       r.b("raw_string_literal", {}, 1),
-       r.a("raw_string_literal", {}, 1),
+       r.before_node("raw_string_literal", {}, 1),
+       r.after_node("raw_string_literal", {}, 1),
        {MappingKind::Identical, 0}},
       {s, "neither node known", 1, 2, {MappingKind::Match, 0}},
-      {s, "one node unknown", s.b("return_statement"), 2, {MappingKind::Match, 1}},
+      {s, "one node unknown", s.before_node("return_statement"), 2, {MappingKind::Match, 1}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(pair_cost(c.before, c.after, c.sides.bm(), c.sides.am()), c.expected) << c.name;
+    EXPECT_EQ(pair_cost(c.before, c.after, c.sides.before_meta(), c.sides.after_meta()), c.expected)
+        << c.name;
 }
 
 TEST(SolveWithHashMap, IdenticalFilesMapWholeAtTheRoot) {
   const char* text = "int add(int a, int b) { return a + b; }\nint x = 3;\n";
-  Sides s(Language::C, text, text);
-  s.match();
-  NodeId root = s.bm().root();
-  EXPECT_EQ(s.mapping(root, s.am().root()),
+  PassHarness s(Language::C, text, text);
+  match(s);
+  NodeId root = s.before_meta().root();
+  EXPECT_EQ(s.mapping(root, s.after_meta().root()),
             (ASTMapping{Tag::HashMatch, 0, MappingKind::Identical}));
-  for (const auto& [id, node] : s.bm().node_metadata) {
+  for (const auto& [id, node] : s.before_meta().node_metadata) {
     if (id == root) continue;
     auto partner = s.partner(id);
     ASSERT_TRUE(partner) << node.kind;
-    EXPECT_EQ(s.am().node_metadata.at(*partner).preorder_index, node.preorder_index);
+    EXPECT_EQ(s.after_meta().node_metadata.at(*partner).preorder_index, node.preorder_index);
     EXPECT_EQ(s.mapping(id, *partner),
               (ASTMapping{Tag::IdenticalDescendants, 0, MappingKind::Identical}));
   }
-  EXPECT_EQ(s.diff.mappings.size(), s.bm().node_count());
+  EXPECT_EQ(s.diff().mappings.size(), s.before_meta().node_count());
   auto end = static_cast<std::uint64_t>(std::string_view(text).size());
-  EXPECT_EQ(s.shifts, (ShiftMap{{0, 0}, {end, 0}}));
+  EXPECT_EQ(s.shifts(), (ShiftMap{{0, 0}, {end, 0}}));
 }
 
 TEST(SolveWithHashMap, MovedFunctionsArePairedWhole) {
   const char* add = "int add(int a, int b) { return a + b; }\n";
   const char* sub = "int sub(int a, int b) { return a - b; }\n";
   const char* mul = "int mul(int a, int b) { return a * b; }\n";
-  Sides s(Language::C, std::string(add) + sub + mul, std::string(mul) + add + "int z;\n" + sub);
-  s.match();
+  PassHarness s(Language::C, std::string(add) + sub + mul,
+                std::string(mul) + add + "int z;\n" + sub);
+  match(s);
   for (int nth = 0; nth < 3; ++nth) {
-    NodeId b = s.b("function_definition", {}, nth);
+    NodeId b = s.before_node("function_definition", {}, nth);
     auto a = s.partner(b);
     ASSERT_TRUE(a);
-    EXPECT_EQ(source_of(s.after, s.cache.after, *a), source_of(s.before, s.cache.before, b));
+    EXPECT_EQ(source_of(s.after(), s.cache().after, *a),
+              source_of(s.before(), s.cache().before, b));
     EXPECT_EQ(s.mapping(b, *a), (ASTMapping{Tag::HashMatch, 0, MappingKind::Identical}));
-    NodeId body = s.bm().node_metadata.at(b).children.back();
-    EXPECT_EQ(s.mapping(body, s.am().node_metadata.at(*a).children.back()),
+    NodeId body = s.before_meta().node_metadata.at(b).children.back();
+    EXPECT_EQ(s.mapping(body, s.after_meta().node_metadata.at(*a).children.back()),
               (ASTMapping{Tag::IdenticalDescendants, 0, MappingKind::Identical}));
   }
   // The roots differ; the inserted declaration stays for later passes.
-  EXPECT_FALSE(s.partner(s.bm().root()));
-  EXPECT_FALSE(s.diff.after_to_before.contains(s.a("declaration")));
+  EXPECT_FALSE(s.partner(s.before_meta().root()));
+  EXPECT_FALSE(s.diff().after_to_before.contains(s.after_node("declaration")));
   // Each pair recorded its shift at both ends of the before function.
-  NodeId moved = s.b("function_definition", {}, 2);  // mul, now first
-  EXPECT_EQ(s.shifts.at(start(s.cache.before, moved)),
-            -static_cast<std::int64_t>(start(s.cache.before, moved)));
+  NodeId moved = s.before_node("function_definition", {}, 2);  // mul, now first
+  EXPECT_EQ(s.shifts().at(start(s.cache().before, moved)),
+            -static_cast<std::int64_t>(start(s.cache().before, moved)));
 }
 
 TEST(SolveWithHashMap, DuplicatesAreAssignedInOrder) {
@@ -169,11 +179,13 @@ TEST(SolveWithHashMap, DuplicatesAreAssignedInOrder) {
   // is nearest to the last after copy; the assignment still keeps order.
   const char* copy = "int one(void) { return 1; }\n";
   std::string prefix = "int unique(int a, int b, int c) { return a * b * c + a * b + 17; }\n";
-  Sides s(Language::C, prefix + repeat(copy, 3), repeat(copy, 3) + "int tail;\n");
+  PassHarness s(Language::C, prefix + repeat(copy, 3), repeat(copy, 3) + "int tail;\n");
   ASSERT_GT(prefix.size(), 2 * std::string_view(copy).size());
-  s.match();
+  match(s);
   for (int nth = 0; nth < 3; ++nth)
-    EXPECT_EQ(partner_rank(s, s.b("function_definition", {}, nth + 1), "function_definition"), nth);
+    EXPECT_EQ(
+        partner_rank(s, s.before_node("function_definition", {}, nth + 1), "function_definition"),
+        nth);
 }
 
 TEST(SolveWithHashMap, MoreCopiesThanPlacesTakeTheNearest) {
@@ -183,23 +195,24 @@ TEST(SolveWithHashMap, MoreCopiesThanPlacesTakeTheNearest) {
   // left, the third none.
   std::string before = "#abcdefgh\n" + repeat("import os\n", 3);
   std::string after = "#abc\n" + repeat("import os\n", 2);
-  Sides s(Language::Python, before, after);
-  s.match();
-  EXPECT_EQ(partner_rank(s, s.b("import_statement", {}, 0), "import_statement"), 1);
-  EXPECT_EQ(partner_rank(s, s.b("import_statement", {}, 1), "import_statement"), 0);
-  EXPECT_EQ(partner_rank(s, s.b("import_statement", {}, 2), "import_statement"), -1);
+  PassHarness s(Language::Python, before, after);
+  match(s);
+  EXPECT_EQ(partner_rank(s, s.before_node("import_statement", {}, 0), "import_statement"), 1);
+  EXPECT_EQ(partner_rank(s, s.before_node("import_statement", {}, 1), "import_statement"), 0);
+  EXPECT_EQ(partner_rank(s, s.before_node("import_statement", {}, 2), "import_statement"), -1);
 }
 
 TEST(SolveWithHashMap, LargeBucketsAssignOrTakeTheNearestFreeCopy) {
   // Before copies start at 10, 20, ..., after copies at 5, 15, ...
   auto run = [](int copies) {
-    auto s =
-        std::make_unique<Sides>(Language::Python, "#abcdefgh\n" + repeat("import os\n", copies),
-                                "#abc\n" + repeat("import os\n", copies));
-    s->match();
+    auto s = std::make_unique<PassHarness>(Language::Python,
+                                           "#abcdefgh\n" + repeat("import os\n", copies),
+                                           "#abc\n" + repeat("import os\n", copies));
+    match(*s);
     std::vector<int> ranks;
     for (int nth = 0; nth < copies; ++nth)
-      ranks.push_back(partner_rank(*s, s->b("import_statement", {}, nth), "import_statement"));
+      ranks.push_back(
+          partner_rank(*s, s->before_node("import_statement", {}, nth), "import_statement"));
     return ranks;
   };
   // 16 a side: free buckets, then the assignment, in order.
@@ -231,64 +244,65 @@ TEST(SolveWithHashMap, ShiftsMoveTheExpectedPosition) {
   const char* item = "{\"k\": 1}";
   for (bool shifted : {true, false}) {
     SCOPED_TRACE(shifted ? "shift +100 from 50" : "no shift");
-    Sides s(Language::JSON, items_at(item, {200}), items_at(item, {150, 300}));
-    if (shifted) s.shifts = {{50, 100}};
-    NodeId c = s.b("object");
-    ASSERT_EQ(start(s.cache.before, c), 200u);
-    s.match([c](const code::ASTMetadata&) { return std::vector<NodeId>{c}; });
+    PassHarness s(Language::JSON, items_at(item, {200}), items_at(item, {150, 300}));
+    if (shifted) s.shifts() = {{50, 100}};
+    NodeId c = s.before_node("object");
+    ASSERT_EQ(start(s.cache().before, c), 200u);
+    match(s, [c](const code::ASTMetadata&) { return std::vector<NodeId>{c}; });
     auto a = s.partner(c);
     ASSERT_TRUE(a);
-    EXPECT_EQ(start(s.cache.after, *a), shifted ? 300u : 150u);
+    EXPECT_EQ(start(s.cache().after, *a), shifted ? 300u : 150u);
   }
 }
 
 TEST(SolveWithHashMap, FirstOffsetAtAPositionStays) {
   const char* item = "{\"k\": 1}";
-  Sides s(Language::JSON, items_at(item, {20}), items_at(item, {50}));
-  s.shifts = {{20, 7}};
-  NodeId c = s.b("object");
-  s.match([c](const code::ASTMetadata&) { return std::vector<NodeId>{c}; });
+  PassHarness s(Language::JSON, items_at(item, {20}), items_at(item, {50}));
+  s.shifts() = {{20, 7}};
+  NodeId c = s.before_node("object");
+  match(s, [c](const code::ASTMetadata&) { return std::vector<NodeId>{c}; });
   ASSERT_TRUE(s.partner(c));
-  EXPECT_EQ(s.shifts, (ShiftMap{{20, 7}, {28, 30}}));
+  EXPECT_EQ(s.shifts(), (ShiftMap{{20, 7}, {28, 30}}));
 }
 
 TEST(SolveWithHashMap, ReorderedMembersMarkTheContainerAndItsAncestors) {
-  Sides s(Language::JSON, "{\"a\": 1, \"b\": [1, 2]}\n", "{\"b\": [1, 2], \"a\": 1}\n");
-  s.match();
-  NodeId document = s.bm().root(), object = s.b("object");
-  EXPECT_EQ(s.mapping(document, s.am().root()),
+  PassHarness s(Language::JSON, "{\"a\": 1, \"b\": [1, 2]}\n", "{\"b\": [1, 2], \"a\": 1}\n");
+  match(s);
+  NodeId document = s.before_meta().root(), object = s.before_node("object");
+  EXPECT_EQ(s.mapping(document, s.after_meta().root()),
             (ASTMapping{Tag::HashMatch, 1, MappingKind::Match}));
-  EXPECT_EQ(s.mapping(object, s.a("object")),
+  EXPECT_EQ(s.mapping(object, s.after_node("object")),
             (ASTMapping{Tag::ReorderedChildren, 1, MappingKind::Match}));
-  NodeId pair_b = s.b("pair", "\"b\": [1, 2]");
-  EXPECT_EQ(s.mapping(pair_b, s.a("pair", "\"b\": [1, 2]")),
+  NodeId pair_b = s.before_node("pair", "\"b\": [1, 2]");
+  EXPECT_EQ(s.mapping(pair_b, s.after_node("pair", "\"b\": [1, 2]")),
             (ASTMapping{Tag::IdenticalDescendants, 0, MappingKind::Identical}));
-  EXPECT_EQ(s.diff.mappings.size(), s.bm().node_count());
+  EXPECT_EQ(s.diff().mappings.size(), s.before_meta().node_count());
 }
 
 TEST(SolveWithHashMap, ReorderedRootPairMarksMappedAncestorsAbove) {
   // The object itself is the root pair; its mapped parent above it turns
   // from identical to changed too.
-  Sides s(Language::JSON, "{\"a\": 1, \"b\": 2}\n", "{\"b\": 2, \"a\": 1}\n");
-  NodeId document = s.bm().root(), object = s.b("object");
-  s.diff.add_mapping(document, s.am().root(), {Tag::HashDescent, 0, MappingKind::Identical});
-  s.match([object](const code::ASTMetadata&) { return std::vector<NodeId>{object}; });
-  EXPECT_EQ(s.mapping(object, s.a("object")),
+  PassHarness s(Language::JSON, "{\"a\": 1, \"b\": 2}\n", "{\"b\": 2, \"a\": 1}\n");
+  NodeId document = s.before_meta().root(), object = s.before_node("object");
+  s.diff().add_mapping(document, s.after_meta().root(),
+                       {Tag::HashDescent, 0, MappingKind::Identical});
+  match(s, [object](const code::ASTMetadata&) { return std::vector<NodeId>{object}; });
+  EXPECT_EQ(s.mapping(object, s.after_node("object")),
             (ASTMapping{Tag::ReorderedChildren, 1, MappingKind::Match}));
-  EXPECT_EQ(s.mapping(document, s.am().root()),
+  EXPECT_EQ(s.mapping(document, s.after_meta().root()),
             (ASTMapping{Tag::HashDescent, 1, MappingKind::Match}));
 }
 
 // Runs the matcher on one forced proposal (before, after) through a bucket
 // of their own.
-void propose(Sides& s, NodeId before, NodeId after) {
+void propose(PassHarness& s, NodeId before, NodeId after) {
   auto index = std::make_shared<const code::NodeIndex>(std::vector<NodeId>{before});
   code::NodeTable<std::uint64_t> bucket(index, {99});
   std::vector<NodeId> ids{after};
   std::vector<std::uint64_t> hashes{99};
   code::HashIndex after_lists(ids, hashes);
-  solve_with_hash_map(s.before, s.after, s.cache, s.diff, bucket, after_lists, Tag::HashMatch,
-                      Tag::IdenticalDescendants, s.shifts,
+  solve_with_hash_map(s.before(), s.after(), s.cache(), s.diff(), bucket, after_lists,
+                      Tag::HashMatch, Tag::IdenticalDescendants, s.shifts(),
                       [before](const code::ASTMetadata&) { return std::vector<NodeId>{before}; });
 }
 
@@ -311,14 +325,16 @@ TEST(SolveWithHashMap, ACloserMoreAlikeRivalRejectsUnlessMapped) {
   for (const Case& c : cases) {
     for (bool rival_mapped : {false, true}) {
       SCOPED_TRACE(fmt::format("{}, rival {}", c.name, rival_mapped ? "mapped" : "free"));
-      Sides s(Language::C, c.before, c.after);
-      NodeId b = s.b("function_definition", {}, c.before_nth);
-      NodeId a = s.a("function_definition", {}, c.after_nth);
+      PassHarness s(Language::C, c.before, c.after);
+      NodeId b = s.before_node("function_definition", {}, c.before_nth);
+      NodeId a = s.after_node("function_definition", {}, c.after_nth);
       if (rival_mapped) {
         if (c.rival_after)
-          s.diff.add_mapping(s.bm().root(), s.a("function_definition", {}, c.rival_nth), {});
+          s.diff().add_mapping(s.before_meta().root(),
+                               s.after_node("function_definition", {}, c.rival_nth), {});
         else
-          s.diff.add_mapping(s.b("function_definition", {}, c.rival_nth), s.am().root(), {});
+          s.diff().add_mapping(s.before_node("function_definition", {}, c.rival_nth),
+                               s.after_meta().root(), {});
       }
       propose(s, b, a);
       if (!rival_mapped) {
@@ -327,8 +343,8 @@ TEST(SolveWithHashMap, ACloserMoreAlikeRivalRejectsUnlessMapped) {
       }
       EXPECT_EQ(s.partner(b), a);
       EXPECT_EQ(s.mapping(b, a), (ASTMapping{Tag::HashMatch, 0, MappingKind::Match}));
-      NodeId number = s.b("number_literal", {}, c.before_nth);
-      EXPECT_EQ(s.mapping(number, s.a("number_literal", {}, c.after_nth)),
+      NodeId number = s.before_node("number_literal", {}, c.before_nth);
+      EXPECT_EQ(s.mapping(number, s.after_node("number_literal", {}, c.after_nth)),
                 (ASTMapping{Tag::IdenticalDescendants, 1, MappingKind::Update}));
     }
   }
@@ -369,10 +385,10 @@ TEST(SolveWithHashMap, ResultDoesNotDependOnNodeAddresses) {
         ballast.push_back(
             std::make_unique<code::Code>(code::Code::from_string(before + after, Language::C)));
     }
-    auto s = std::make_unique<Sides>(Language::C, before, after);
-    s->match();
-    s->descend();
-    return std::pair(s->dump(), s->bm().root());
+    auto s = std::make_unique<PassHarness>(Language::C, before, after);
+    match(*s);
+    descend(*s);
+    return std::pair(s->dump(), s->before_meta().root());
   };
   auto [first, first_root] = run(false);
   auto [second, second_root] = run(true);

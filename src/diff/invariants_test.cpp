@@ -7,7 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "diff/pass_harness.h"
+#include "testing/pass_harness.h"
 
 namespace diff {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "diff/diff.h"
-#include "diff/pass_harness.h"
+#include "testing/pass_harness.h"
 
 namespace diff::testing {
 

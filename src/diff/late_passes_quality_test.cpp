@@ -10,7 +10,7 @@
 
 #include "code/code.h"
 #include "diff/diff.h"
-#include "diff/pass_harness.h"
+#include "testing/pass_harness.h"
 
 namespace diff {
 namespace {

@@ -1,24 +1,15 @@
 #include "diff/node_cache.h"
 
-#include "common/panic.h"
-#include "common/thread.h"
+#include "diff/parallel_sides.h"
 
 namespace diff {
 
 NodeCache NodeCache::build(const code::Code& before, const code::Code& after) {
-  NodeCache cache;
-  if (!uses_side_thread(before.text.size(), after.text.size())) {
-    cache.before = cache_for(before);
-    cache.after = cache_for(after);
-    return cache;
-  }
   // Each side walks its own tree with its own cursor; the trees are only read.
-  auto side = common::spawn({"veltrane-side", common::kSideThreadStack},
-                            [&before] { return cache_for(before); });
-  if (!side) common::panic("failed to spawn a side-building thread");
-  cache.after = cache_for(after);
-  cache.before = side->join();
-  return cache;
+  auto [b, a] = parallel_sides(
+      before.text.size(), after.text.size(), [&before] { return cache_for(before); },
+      [&after] { return cache_for(after); });
+  return NodeCache{std::move(b), std::move(a)};
 }
 
 NodeCache::Map NodeCache::cache_for(const code::Code& code) {

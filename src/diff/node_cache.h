@@ -18,18 +18,12 @@ using code::NodeId;
 struct NodeCache {
   using Map = code::NodeMap<TSNode>;
 
-  // Both texts at least this long: the before map is built on a side thread.
-  static constexpr std::size_t kSideThreadMinBytes = 8192;
-
   Map before;
   Map after;
 
   static NodeCache build(const code::Code& before, const code::Code& after);
   // Every node (named and anonymous) of the Code's tree; empty without one.
   static Map cache_for(const code::Code& code);
-  static bool uses_side_thread(std::size_t before_bytes, std::size_t after_bytes) {
-    return before_bytes >= kSideThreadMinBytes && after_bytes >= kSideThreadMinBytes;
-  }
 
   // The before map first, then the after map.
   std::optional<TSNode> get_in_any(NodeId id) const;

@@ -1,8 +1,10 @@
 #include "diff/node_cache.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 
-#include <gtest/gtest.h>
+#include "diff/parallel_sides.h"
 
 namespace diff {
 namespace {
@@ -48,13 +50,13 @@ TEST(NodeCache, SideWithoutTreeIsEmpty) {
 }
 
 TEST(NodeCache, SideThreadFromBothTextsOf8192Bytes) {
-  EXPECT_FALSE(NodeCache::uses_side_thread(8191, 100000));
-  EXPECT_FALSE(NodeCache::uses_side_thread(100000, 8191));
-  EXPECT_TRUE(NodeCache::uses_side_thread(8192, 8192));
+  EXPECT_FALSE(worth_parallel_sides(8191, 100000));
+  EXPECT_FALSE(worth_parallel_sides(100000, 8191));
+  EXPECT_TRUE(worth_parallel_sides(8192, 8192));
 
   auto before = code::Code::from_string(c_source(20000), code::Language::C);
   auto after = code::Code::from_string(c_source(30000), code::Language::C);
-  ASSERT_TRUE(NodeCache::uses_side_thread(before.text.size(), after.text.size()));
+  ASSERT_TRUE(worth_parallel_sides(before.text.size(), after.text.size()));
   NodeCache cache = NodeCache::build(before, after);
   expect_covers(cache.before, before);
   expect_covers(cache.after, after);

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "code/unicode.h"
+#include "common/utf8.h"
+#include "common/utf8_decode.h"
 
 namespace diff::nodes {
 
@@ -284,9 +285,9 @@ std::vector<char32_t> scalars(std::string_view text) {
   std::vector<char32_t> out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    std::optional<code::unicode::Utf8Char> c = code::unicode::decode_at(text, i);
-    out.push_back(c ? c->code_point : U'\uFFFD');
-    i += c ? c->length : 1;
+    const common::Decoded c = common::decode_utf8(text, i);
+    out.push_back(c.valid ? c.code_point : U'\uFFFD');
+    i += c.valid ? c.length : 1;
   }
   return out;
 }

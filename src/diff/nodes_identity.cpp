@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "code/unicode.h"
 #include "common/slice.h"
+#include "common/utf8.h"
 
 namespace diff::nodes {
 
@@ -20,7 +20,7 @@ std::string_view kind_of(TSNode node) { return ts_node_type(node); }
 // The node's source text; nothing when it is not valid UTF-8.
 std::optional<std::string_view> text_of(TSNode node, std::string_view source) {
   std::string_view text = common::slice(source, ts_node_start_byte(node), ts_node_end_byte(node));
-  if (!code::unicode::is_valid_utf8(text)) return std::nullopt;
+  if (!common::is_valid_utf8(text)) return std::nullopt;
   return text;
 }
 
@@ -127,27 +127,6 @@ std::optional<std::string_view> js_enclosing_declarator_name(TSNode node, std::s
   return field_text(parent, "name", source);
 }
 
-std::string_view trim_white_space(std::string_view text) {
-  auto white_at = [&](std::size_t pos) {
-    auto c = code::unicode::decode_at(text, pos);
-    return c && code::unicode::is_white_space(c->code_point) ? c->length : 0;
-  };
-  while (!text.empty()) {
-    std::size_t n = white_at(0);
-    if (n == 0) break;
-    text.remove_prefix(n);
-  }
-  // Walk back to the start of the last character.
-  while (!text.empty()) {
-    std::size_t start = text.size() - 1;
-    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    std::size_t n = white_at(start);
-    if (n == 0 || start + n != text.size()) break;
-    text.remove_suffix(n);
-  }
-  return text;
-}
-
 std::optional<std::string> kotlin_function_name(TSNode node, std::string_view source) {
   auto name = field_child(node, "name");
   if (!name || kind_of(*name) != "identifier") return std::nullopt;
@@ -160,7 +139,7 @@ std::optional<std::string> kotlin_function_name(TSNode node, std::string_view so
     auto text = text_of(*receiver, source);
     if (!text) return std::nullopt;
     std::string_view type = text->substr(0, text->find('<'));
-    out.append(trim_white_space(type));
+    out.append(common::trim_white_space(type));
     out += '.';
   }
   out.append(*base);

@@ -8,8 +8,9 @@
 #include <utility>
 
 #include "code/code.h"
-#include "code/unicode.h"
 #include "common/slice.h"
+#include "common/utf8.h"
+#include "common/utf8_decode.h"
 #include "diff/apted/common/resolve.h"
 #include "diff/nodes.h"
 
@@ -60,9 +61,9 @@ std::string_view callee_word(std::string_view text) {
   std::size_t run_start = 0;
   bool in_run = false;
   for (std::size_t pos = 0; pos < text.size();) {
-    auto c = code::unicode::decode_at(text, pos);
-    std::size_t length = c ? c->length : 1;
-    bool word = c && is_word_char(c->code_point);
+    const common::Decoded c = common::decode_utf8(text, pos);
+    std::size_t length = c.valid ? c.length : 1;
+    bool word = c.valid && is_word_char(c.code_point);
     if (word && !in_run) run_start = pos;
     if (!word && in_run) last = text.substr(run_start, pos - run_start);
     in_run = word;
@@ -97,7 +98,7 @@ bool is_diagnostic_statement(TSNode node, Language language, std::string_view so
   if (ts_node_is_null(callee)) return false;
   std::string_view text =
       common::slice(source, ts_node_start_byte(callee), ts_node_end_byte(callee));
-  if (!code::unicode::is_valid_utf8(text)) return false;
+  if (!common::is_valid_utf8(text)) return false;
   std::string word = lower_case(callee_word(text));
   for (std::string_view marker : kDiagnosticMarkers) {
     if (word.find(marker) != std::string::npos) return true;

@@ -10,6 +10,7 @@
 #include "common/thread.h"
 #include "diff/nodes.h"
 #include "diff/nodes_test_util.h"
+#include "testing/node_finder.h"
 
 namespace diff::nodes {
 namespace {
@@ -287,13 +288,8 @@ TEST_F(AnchorPairs, TheEnginePairsTheRootsUnderTheCallersOrigin) {
     if (key == code::NodePair{b, a}) continue;
     EXPECT_EQ(mapping.origin, MappingOrigin::labelled("unique_type_matching"));
   }
-  auto find = [](const code::ASTMetadata& meta, std::string_view kind) {
-    for (const auto& [id, record] : meta.node_metadata)
-      if (record.kind == kind) return id;
-    return NodeId{0};
-  };
-  EXPECT_EQ(diff.before_to_after.get(find(*before.metadata.ast, "+")),
-            find(*after.metadata.ast, "-"));
+  EXPECT_EQ(diff.before_to_after.get(test_support::find_node(before, "+")),
+            test_support::find_node(after, "-"));
   EXPECT_EQ(diff.before_to_after.paired_count(), before.metadata.ast->node_count());
 }
 

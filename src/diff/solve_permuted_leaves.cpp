@@ -7,7 +7,7 @@
 
 #include <absl/container/flat_hash_map.h>
 
-#include "code/unicode.h"
+#include "common/utf8.h"
 #include "diff/nodes_pairing.h"
 
 namespace diff::solve_permuted_leaves {
@@ -140,7 +140,7 @@ std::string_view node_text(TSNode node, std::string_view source) {
   const std::uint32_t start = ts_node_start_byte(node);
   const std::uint32_t end = ts_node_end_byte(node);
   if (end < start || end > source.size()) return {};
-  if (!code::unicode::is_char_boundary(source, start) || !code::unicode::is_char_boundary(source, end))
+  if (!common::is_char_boundary(source, start) || !common::is_char_boundary(source, end))
     return {};
   return source.substr(start, end - start);
 }

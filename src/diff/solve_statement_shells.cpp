@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "code/unicode.h"
+#include "common/utf8_decode.h"
 #include "diff/nodes.h"
 #include "diff/solve_renamed_twins_statements.h"
 
@@ -23,11 +23,11 @@ std::uint32_t preorder(const code::ASTMetadata& tree, NodeId id) { return tree.p
 bool is_word(std::string_view text) {
   if (text.empty()) return false;
   for (std::size_t pos = 0; pos < text.size();) {
-    const auto c = code::unicode::decode_at(text, pos);
-    if (!c) return false;
-    if (c->code_point != U'_' && !u_hasBinaryProperty(static_cast<UChar32>(c->code_point), UCHAR_ALPHABETIC))
+    const common::Decoded c = common::decode_utf8(text, pos);
+    if (!c.valid) return false;
+    if (c.code_point != U'_' && !u_hasBinaryProperty(static_cast<UChar32>(c.code_point), UCHAR_ALPHABETIC))
       return false;
-    pos += c->length;
+    pos += c.length;
   }
   return true;
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "code/unicode.h"
+#include "common/utf8_decode.h"
 #include "common/ascii.h"
 #include "diff/nodes.h"
 #include "diff/text/chars.h"
@@ -30,9 +30,9 @@ void add_words(std::string_view text, absl::flat_hash_set<std::string>& out) {
       out.emplace(text.substr(start, end - start));
   };
   for (std::size_t pos = 0; pos < text.size();) {
-    const auto c = code::unicode::decode_at(text, pos);
-    const std::size_t length = c ? c->length : 1;
-    if (!c || c->code_point == U'_' || !text::is_word_char(c->code_point)) {
+    const common::Decoded c = common::decode_utf8(text, pos);
+    const std::size_t length = c.length;
+    if (!c.valid || c.code_point == U'_' || !text::is_word_char(c.code_point)) {
       flush(pos);
       start = pos + length;
     }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "diff/pass_harness.h"
+#include "testing/pass_harness.h"
 
 namespace diff {
 namespace {

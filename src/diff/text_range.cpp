@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "code/unicode.h"
 #include "common/slice.h"
+#include "common/utf8.h"
 
 namespace diff::text_range {
 
@@ -20,7 +20,7 @@ std::optional<std::size_t> SourceText::offset_of(std::size_t line, std::size_t c
   std::size_t start = line_starts[line];
   if (column > line_end - start) return std::nullopt;
   std::size_t offset = start + column;
-  if (!code::unicode::is_char_boundary(text, offset)) return std::nullopt;
+  if (!common::is_char_boundary(text, offset)) return std::nullopt;
   return offset;
 }
 
@@ -40,7 +40,7 @@ bool TextRange::can_extend_with_whitespace(const TextRange& a, const TextRange& 
   auto to = source.offset_of(gap_end.first, gap_end.second);
   if (!from || !to) return false;
   if (*from >= *to) return true;
-  return code::unicode::is_all_white_space(common::slice(source.text, *from, *to));
+  return common::is_all_white_space(common::slice(source.text, *from, *to));
 }
 
 }  // namespace diff::text_range

@@ -1,10 +1,10 @@
 #include "main/completions.h"
 
-#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "common/process.h"
+#include "testing/temp_dir.h"
 
 namespace veltrane {
 namespace {
@@ -45,8 +45,8 @@ TEST(Completions, ElvishScriptCompiles) {
   const std::string head = "set edit:completion:arg-completer[veltrane] = ";
   ASSERT_NE(text.find(head), std::string::npos);
   text.replace(text.find(head), head.size(), "var completer = ");
-  const std::string path = ::testing::TempDir() + "/veltrane.elv";
-  std::ofstream(path) << text;
+  const test_support::TempDir dir;
+  const std::string path = dir.write("veltrane.elv", text);
   const auto out = run({"elvish", "-compileonly", path});
   EXPECT_TRUE(out.status.success()) << out.out << out.err;
 }
@@ -71,8 +71,8 @@ TEST(Completions, BashOffersTheRightWords) {
 
 // Completes `line` with the fish script; the offered words, one a line.
 std::string fish_complete(const std::string& line) {
-  const std::string path = ::testing::TempDir() + "/veltrane.fish";
-  std::ofstream(path) << script(Shell::Fish);
+  const test_support::TempDir dir;
+  const std::string path = dir.write("veltrane.fish", script(Shell::Fish));
   const auto out = run({"fish", "-c", "source " + path + "; complete -C '" + line + "'"}).out;
   std::string words;
   for (std::size_t start = 0; start < out.size();) {

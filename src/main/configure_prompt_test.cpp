@@ -94,7 +94,7 @@ TEST(ShellQuote, BareOrSingleQuoted) {
 
 TEST(ResolveVeltranePath, IsTheRunningExecutable) {
   std::string path = resolve_veltrane_path();
-  EXPECT_TRUE(path.ends_with("/veltrane_tests")) << path;
+  EXPECT_TRUE(path.ends_with("/main_tests")) << path;
 }
 
 }  // namespace

@@ -7,11 +7,12 @@
 
 #include "main/program_test_util.h"
 #include "review/test_repo.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
 using review::testing::GitSandbox;
-using review::testing::TempDir;
+using test_support::TempDir;
 using review::testing::write_file;
 
 using veltrane::program_test::program;

@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,6 +19,7 @@
 #include "main/program_test_util.h"
 #include "main/run.h"
 #include "tui/app/diff_computation.h"
+#include "testing/temp_dir.h"
 
 extern char** environ;
 
@@ -35,21 +35,9 @@ using program_test::Ran;
 
 class HeadlessRoad : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "veltrane-headless-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    tui::app::set_diff_probe({});
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { tui::app::set_diff_probe({}); }
 
-  std::string file(const std::string& name, std::string_view bytes) {
-    const fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
-  }
+  std::string file(const std::string& name, std::string_view bytes) { return tmp_.write(name, bytes); }
 
   // The program with a clean environment for annotation records, git's form
   // and the configuration file.
@@ -61,7 +49,8 @@ class HeadlessRoad : public ::testing::Test {
     return program_test::veltrane(std::move(args), all, dir_.string());
   }
 
-  fs::path dir_;
+  test_support::TempDir tmp_;
+  const fs::path& dir_ = tmp_.path();
 };
 
 constexpr std::string_view kBefore = "alpha\nbeta\ngamma\ndelta\nepsilon\nzeta\neta\ntheta\n";

@@ -6,6 +6,7 @@
 
 #include "main/scripted_terminal.h"
 #include "review/test_repo.h"
+#include "testing/temp_dir.h"
 
 namespace veltrane::jj_configure {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using review::testing::read_file;
 using review::testing::ScopedEnv;
-using review::testing::TempDir;
+using test_support::TempDir;
 using review::testing::write_file;
 using veltrane::testing::ScriptedTerminal;
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "common/control_chars.h"
 #include "common/panic.h"
 #include "common/utf8.h"
 #include "common/utf8_decode.h"
@@ -15,7 +16,7 @@ bool taggable(std::string_view path) {
   if (path.empty()) return false;
   for (std::size_t pos = 0; pos < path.size();) {
     const common::Decoded d = common::decode_utf8(path, pos);
-    if (!d.valid || d.code_point < 0x20 || (d.code_point >= 0x7F && d.code_point <= 0x9F)) {
+    if (!d.valid || common::is_control(d.code_point)) {
       return false;
     }
     pos += d.length;

@@ -1,5 +1,5 @@
-// Test support: temporary directories, environment overrides and git
-// repositories that never touch the user's own configuration.
+// Test support: environment overrides and git repositories that never
+// touch the user's own configuration.
 #pragma once
 
 #include <stdlib.h>
@@ -14,28 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include "common/file.h"
 #include "common/process.h"
+#include "testing/temp_dir.h"
 
 namespace review::testing {
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "veltrane-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = std::filesystem::canonical(pattern);
-  }
-  TempDir(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Sets (or, with nullopt, removes) variables and the working directory
 // for one test, and puts everything back afterwards.
@@ -72,9 +55,9 @@ inline void write_file(const std::filesystem::path& path, const std::string& con
   out << content;
 }
 
+// The file's bytes; empty when it cannot be read.
 inline std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return common::read_file(path.string()).value_or(std::string());
 }
 
 // A home directory of its own, so git reads and writes no real settings.
@@ -117,7 +100,7 @@ class GitSandbox {
   }
 
   ScopedEnv env;
-  TempDir home;
+  test_support::TempDir home;
 };
 
 }  // namespace review::testing

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "common/control_chars.h"
 #include "common/utf8.h"
 
 namespace review {
@@ -32,7 +33,7 @@ std::string quote(std::string_view text) {
       case '\t': out += "\\t"; break;
       case '\0': out += "\\0"; break;
       default:
-        if (c < 0x20 || c == 0x7F) {
+        if (common::is_ascii_control(c)) {
           out += fmt::format("\\u{{{:x}}}", c);
         } else if (c == 0xC2 && i + 1 < valid.size() && static_cast<unsigned char>(valid[i + 1]) < 0xA0) {
           // C1 controls, U+0080 to U+009F.

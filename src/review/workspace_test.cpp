@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "review/test_repo.h"
+#include "testing/temp_dir.h"
 
 namespace review {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::GitSandbox;
 using testing::read_file;
-using testing::TempDir;
+using test_support::TempDir;
 using testing::write_file;
 
 TEST(ContainedRelativePath, DropsEverythingThatCouldClimb) {

@@ -9,6 +9,7 @@
 #include "code/code.h"
 #include "common/thread.h"
 #include "common/utf8.h"
+#include "diff/parallel_sides.h"
 #include "tui/app/diff_computation.h"
 #include "tui/headless/painted_ranges.h"
 #include "tui/headless/reference_line.h"
@@ -159,17 +160,10 @@ JsonDiff document(const actions::DiffSessionData& data, bool large_residual) {
   JsonDiff doc;
   doc.large_residual = large_residual;
   doc.summary = summary_kind(data);
-  auto before = [&] { return build_side(data.before_contents, data.before_path, data.before_ranges); };
-  if (data.before_contents.size() >= app::kSideThreadMinBytes &&
-      data.after_contents.size() >= app::kSideThreadMinBytes) {
-    auto side = common::spawn({"veltrane-side", common::kSideThreadStack}, before);
-    if (!side) common::panic("failed to spawn a side-building thread");
-    doc.after = build_side(data.after_contents, data.after_path, data.after_ranges);
-    doc.before = side->join();
-  } else {
-    doc.before = before();
-    doc.after = build_side(data.after_contents, data.after_path, data.after_ranges);
-  }
+  std::tie(doc.before, doc.after) = diff::parallel_sides(
+      data.before_contents.size(), data.after_contents.size(),
+      [&] { return build_side(data.before_contents, data.before_path, data.before_ranges); },
+      [&] { return build_side(data.after_contents, data.after_path, data.after_ranges); });
   return doc;
 }
 

@@ -1,10 +1,10 @@
 #include "tui/json_output.h"
+#include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace tui::json_output {
 namespace {
@@ -146,8 +146,7 @@ TEST(JsonOutput, HunksSkipIdenticalAndUnsetRanges) {
 }
 
 TEST(JsonOutput, EncodingFromTheByteOrderMark) {
-  const auto dir = std::filesystem::temp_directory_path() / ("json-enc-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  const test_support::TempDir dir;
   struct Case {
     std::string bytes;
     std::optional<std::string> encoding;
@@ -162,12 +161,9 @@ TEST(JsonOutput, EncodingFromTheByteOrderMark) {
       {"", std::nullopt},
   };
   for (const auto& c : cases) {
-    const std::string path = (dir / "f").string();
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
-    EXPECT_EQ(encoding_of_file(path), c.encoding) << c.bytes.size();
+    EXPECT_EQ(encoding_of_file(dir.write("f", c.bytes)), c.encoding) << c.bytes.size();
   }
-  EXPECT_EQ(encoding_of_file((dir / "missing").string()), std::nullopt);
-  std::filesystem::remove_all(dir);
+  EXPECT_EQ(encoding_of_file((dir.path() / "missing").string()), std::nullopt);
 }
 
 TEST(JsonOutput, SideOfAnUnknownLanguageHasNoReferenceLines) {

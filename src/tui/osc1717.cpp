@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "common/control_chars.h"
 #include "common/utf8.h"
 #include "common/utf8_decode.h"
 
@@ -16,8 +17,6 @@ namespace {
 
 std::string number(std::optional<std::uint64_t> n) { return n ? fmt::format("{}", *n) : ""; }
 
-bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
-
 // The text with controls and invalid sequences as U+FFFD; the record's
 // terminator is ESC "\", and BEL or C1 ST would end it early on some
 // terminals.
@@ -26,7 +25,7 @@ std::string record_text(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const common::Decoded d = common::decode_utf8(text, i);
-    if (!d.valid || is_control(d.code_point)) {
+    if (!d.valid || common::is_control(d.code_point)) {
       common::append_utf8(out, common::kReplacementCharacter);
     } else {
       out.append(text, i, d.length);

@@ -1,10 +1,10 @@
 #include "tui/osc1717.h"
+#include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace tui::osc1717 {
 namespace {
@@ -128,23 +128,7 @@ TEST(Osc1717, RemovalAtTheEndSitsOnTheLastAfterLine) {
   EXPECT_EQ(everything->removed_at(1, 0), 1u);
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "osc1717-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::string write(const std::string& name, std::string_view bytes) const {
-    const std::string file = (path_ / name).string();
-    std::ofstream(file, std::ios::binary) << bytes;
-    return file;
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using test_support::TempDir;
 
 TEST(Osc1717, GitPatchOfTwoFiles) {
   TempDir dir;

@@ -51,4 +51,16 @@ std::vector<std::uint8_t> labels(std::string_view text, std::span<const LabelRan
   return out;
 }
 
+std::vector<std::uint8_t> labels(std::string_view text,
+                                 std::span<const diff::text::render_options::RangeMatch> ranges) {
+  std::vector<LabelRange> plain;
+  plain.reserve(ranges.size());
+  for (const auto& range : ranges) {
+    const auto& r = range.source;
+    plain.push_back({r.start_line, r.start_column, r.end_line, r.end_column,
+                     static_cast<std::uint8_t>(range.operation)});
+  }
+  return labels(text, std::span<const LabelRange>(plain));
+}
+
 }  // namespace tui::settings_examples

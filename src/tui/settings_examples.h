@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "diff/text/range_match.h"
+
 namespace tui::settings_examples {
 
 // A byte that no coloured range covers.
@@ -42,17 +44,8 @@ struct LabelRange {
 // outside the text or inside a character paints nothing.
 std::vector<std::uint8_t> labels(std::string_view text, std::span<const LabelRange> ranges);
 
-// The same for any list of ranges with a `source` range and an `operation`.
-template <class Ranges>
-requires requires(const Ranges& r) { r.begin()->source.start_row; }
-std::vector<std::uint8_t> labels(std::string_view text, const Ranges& ranges) {
-  std::vector<LabelRange> plain;
-  plain.reserve(ranges.size());
-  for (const auto& range : ranges) {
-    plain.push_back({range.source.start_row, range.source.start_column, range.source.end_row,
-                     range.source.end_column, static_cast<std::uint8_t>(range.operation)});
-  }
-  return labels(text, std::span<const LabelRange>(plain));
-}
+// The same for one side's painted ranges, by their source ranges.
+std::vector<std::uint8_t> labels(std::string_view text,
+                                 std::span<const diff::text::render_options::RangeMatch> ranges);
 
 }  // namespace tui::settings_examples

@@ -62,21 +62,14 @@ TEST(Labels, LaterRangesOverwrite) {
             (std::vector<std::uint8_t>{2, 5, 5, 2}));
 }
 
-// The shape of the text-range entries the viewer passes.
-struct Range {
-  std::size_t start_row, start_column, end_row, end_column;
-};
-enum class Operation : std::uint8_t { NotYetSet, Identical, Move, Update, Insert, Delete };
-struct Match {
-  Range source;
-  Range destination;
-  Operation operation;
-};
-
-TEST(Labels, TakesRangeMatchLists) {
-  std::vector<Match> ranges = {{{0, 0, 0, 1}, {0, 0, 0, 0}, Operation::Delete},
-                               {{0, 2, 0, 3}, {0, 0, 0, 0}, Operation::Move}};
-  EXPECT_EQ(labels("abc", ranges), (std::vector<std::uint8_t>{5, U, 2}));
+TEST(Labels, TakesADiffsRangeMatches) {
+  using diff::text::render_options::RangeMatch;
+  using diff::text::render_options::TextOperation;
+  // Painted by source range; the destination plays no part.
+  const std::vector<RangeMatch> ranges = {{{0, 0, 0, 1}, {0, 2, 0, 3}, TextOperation::Delete},
+                                          {{0, 2, 0, 3}, {0, 0, 0, 0}, TextOperation::Move},
+                                          {{1, 0, 1, 2}, {0, 0, 0, 0}, TextOperation::Identical}};
+  EXPECT_EQ(labels("abc\nde", ranges), (std::vector<std::uint8_t>{5, U, 2, U, U, U}));
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <mutex>
 #include <utility>
 
-#include "code/unicode.h"
 #include "common/panic.h"
+#include "common/utf8.h"
 
 namespace diff::apted::engine {
 
@@ -40,7 +40,7 @@ bool enabled() {
   static bool value = false;
   std::call_once(once, [] {
     const char* raw = std::getenv("APTED_DEBUG");
-    value = raw != nullptr && code::unicode::is_valid_utf8(raw);
+    value = raw != nullptr && ::common::is_valid_utf8(raw);
   });
   return value;
 }

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "code/unicode.h"
+#include "common/utf8.h"
+#include "common/utf8_decode.h"
 
 namespace diff::text {
 namespace {
@@ -14,11 +15,14 @@ bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 }  // namespace
 
 DecodedChar decode_char(std::string_view text, std::size_t pos) {
-  if (auto ch = code::unicode::decode_at(text, pos)) return {ch->code_point, ch->length};
+  if (pos < text.size()) {
+    const common::Decoded ch = common::decode_utf8(text, pos);
+    if (ch.valid) return {ch.code_point, ch.length};
+  }
   return {0xFFFD, 1};
 }
 
-bool is_whitespace(char32_t c) { return code::unicode::is_white_space(c); }
+bool is_whitespace(char32_t c) { return common::is_white_space(c); }
 
 bool is_word_char(char32_t c) {
   if (c < 0x80) {

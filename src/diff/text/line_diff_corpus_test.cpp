@@ -11,9 +11,11 @@
 #include <sstream>
 #include <string>
 
+#include "common/lines.h"
 #include "diff/apted/common/myers.h"
 #include "diff/text/chars.h"
 #include "diff/text/plain_text_diff.h"
+#include "testing/temp_dir.h"
 
 namespace diff::text::plain_text_diff {
 namespace {
@@ -70,7 +72,8 @@ std::size_t kept_rows(const TextDiff& d, std::size_t rows) {
 std::size_t line_distance(std::string_view before, std::string_view after) {
   auto keys = [](std::string_view text) {
     std::vector<std::uint64_t> out;
-    for (auto line : split_lines(text)) out.push_back(hash_string(trim_end_whitespace(line)));
+    for (auto line : common::split_terminated_lines(text))
+      out.push_back(hash_string(trim_end_whitespace(line)));
     return out;
   };
   const auto a = keys(before), b = keys(after);
@@ -81,7 +84,7 @@ std::size_t line_distance(std::string_view before, std::string_view after) {
 void expect_as_minimal_as_gnu_diff(const fs::path& before_path, const fs::path& after_path) {
   const std::string before = read_file(before_path);
   const std::string after = read_file(after_path);
-  const std::size_t rows = split_lines(before).size();
+  const std::size_t rows = common::split_terminated_lines(before).size();
   const auto want = gnu_unchanged(before_path, after_path, rows);
   if (!want) GTEST_SKIP() << "GNU diff did not run";
   const TextDiff d = plain_text_line_diff(before, after);
@@ -120,12 +123,8 @@ TEST(LineDiffCorpus, LongScriptsPastTheTracedIterations) {
   }
   ASSERT_GT(line_distance(before, after), 2048u);
 
-  const fs::path dir = fs::temp_directory_path() / ("line_corpus_" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  std::ofstream(dir / "all.before", std::ios::binary) << before;
-  std::ofstream(dir / "all.after", std::ios::binary) << after;
-  expect_as_minimal_as_gnu_diff(dir / "all.before", dir / "all.after");
-  fs::remove_all(dir);
+  const test_support::TempDir dir;
+  expect_as_minimal_as_gnu_diff(dir.write("all.before", before), dir.write("all.after", after));
 }
 
 }  // namespace

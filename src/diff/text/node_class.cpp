@@ -5,15 +5,15 @@
 #include <algorithm>
 #include <array>
 
-#include "code/unicode.h"
 #include "common/ascii.h"
+#include "common/utf8.h"
 #include "diff/nodes.h"
 #include "diff/text/chars.h"
 #include "diff/text/summary.h"
 
 namespace diff::text {
 
-using code::unicode::is_all_white_space;
+using common::is_all_white_space;
 using render_options::RangeMatch;
 using render_options::TextOperation;
 
@@ -27,7 +27,7 @@ bool is_numeric(char32_t c) {
 }
 
 bool is_name(std::string_view text) {
-  if (text.empty() || !code::unicode::is_valid_utf8(text)) return false;
+  if (text.empty() || !common::is_valid_utf8(text)) return false;
   bool first = true;
   for (std::size_t i = 0; i < text.size();) {
     const DecodedChar ch = decode_char(text, i);
@@ -87,7 +87,7 @@ std::string own_content(TSNode node, std::string_view text) {
     cursor = std::max<std::size_t>(cursor, ts_node_end_byte(child));
   }
   bytes += clamped_slice(text, cursor, ts_node_end_byte(node));
-  return code::unicode::lossy_utf8(bytes);
+  return common::lossy_utf8(bytes);
 }
 
 std::optional<Gap> own_content_span(TSNode node) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/lines.h"
 #include "common/panic.h"
 #include "diff/apted/common/myers.h"
 #include "diff/text/chars.h"
@@ -145,23 +146,6 @@ std::vector<std::uint64_t> hash_lines(std::span<const std::string_view> lines) {
   return keys;
 }
 
-std::vector<std::string_view> split_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t lf = text.find('\n', start);
-    if (lf == std::string_view::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    std::size_t end = lf;
-    if (end > start && text[end - 1] == '\r') --end;
-    lines.push_back(text.substr(start, end - start));
-    start = lf + 1;
-  }
-  return lines;
-}
-
 std::optional<std::pair<std::size_t, std::size_t>> shared_affix(std::string_view x,
                                                                 std::string_view y) {
   const std::size_t p = common_prefix_byte_len(x, y);
@@ -241,8 +225,8 @@ TextDiff plain_text_line_diff(std::string_view before, std::string_view after) {
 
 TextDiff plain_text_line_diff_with_max_edit(std::string_view before, std::string_view after,
                                             std::size_t max_edit) {
-  const std::vector<std::string_view> before_lines = split_lines(before);
-  const std::vector<std::string_view> after_lines = split_lines(after);
+  const std::vector<std::string_view> before_lines = common::split_terminated_lines(before);
+  const std::vector<std::string_view> after_lines = common::split_terminated_lines(after);
   auto trimmed_keys = [](const std::vector<std::string_view>& lines) {
     std::vector<std::uint64_t> keys;
     keys.reserve(lines.size());

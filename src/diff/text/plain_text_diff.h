@@ -24,10 +24,6 @@ std::uint64_t hash_string(std::string_view text);
 // One key per string, in order.
 std::vector<std::uint64_t> hash_lines(std::span<const std::string_view> lines);
 
-// The text split at line feeds, each line without a carriage return that
-// precedes its line feed; no empty last line after a final line feed.
-std::vector<std::string_view> split_lines(std::string_view text);
-
 TextDiff plain_text_line_diff(std::string_view before, std::string_view after);
 
 // Gives up past `max_edit` line edits: the whole texts become one Delete and

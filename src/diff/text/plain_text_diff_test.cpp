@@ -31,15 +31,6 @@ std::string numbered_lines(const std::string& stem, int count) {
   return out;
 }
 
-TEST(SplitLines, LineFeedsAndCarriageReturns) {
-  using V = std::vector<std::string_view>;
-  EXPECT_EQ(split_lines(""), V{});
-  EXPECT_EQ(split_lines("\n\n"), (V{"", ""}));
-  EXPECT_EQ(split_lines("a\r\nb"), (V{"a", "b"}));
-  EXPECT_EQ(split_lines("a\rb\n"), (V{"a\rb"}));
-  EXPECT_EQ(split_lines("a\n\r"), (V{"a", "\r"}));
-}
-
 TEST(HashLines, EqualStringsOnly) {
   std::vector<std::string_view> lines{"", "a", "ab", "abcd", "abcdefgh", "abcdefghijklmnopq",
                                       "abcdefghijklmnopqrstuvwxyz0123456789", "b", "abce"};

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "code/unicode.h"
+#include "common/utf8.h"
 #include "diff/nodes.h"
 #include "diff/text/chars.h"
 #include "diff/text/edit_spacing.h"
@@ -13,7 +13,7 @@
 
 namespace diff::text {
 
-using code::unicode::is_all_white_space;
+using common::is_all_white_space;
 using render_options::RangeMatch;
 using render_options::TextOperation;
 using text_range::TextRange;
@@ -28,7 +28,7 @@ bool is_empty(const RangeMatch& m) {
 // A node's text for a leaf update; text that is not valid UTF-8 counts as
 // empty.
 std::string_view valid_text(std::string_view text) {
-  return code::unicode::is_valid_utf8(text) ? text : std::string_view{};
+  return common::is_valid_utf8(text) ? text : std::string_view{};
 }
 
 // The stretch without its leading and trailing whitespace; nothing when

@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "diff/diff.h"
-#include "diff/pass_harness.h"
+#include "testing/pass_harness.h"
 #include "diff/text/node_class.h"
 #include "diff/text/plain_ranges.h"
 #include "diff/text/range_match.h"

@@ -7,13 +7,14 @@
 #include <tuple>
 #include <utility>
 
-#include "code/unicode.h"
+#include "common/lines.h"
+#include "common/utf8.h"
 #include "diff/text/chars.h"
 #include "diff/text/position.h"
 
 namespace diff::text::render_options {
 
-using code::unicode::is_all_white_space;
+using common::is_all_white_space;
 
 const std::array<OptionInfo, RenderOptions::COUNT> OPTIONS = {{
     {"leading_whitespace", "Indentation of added lines", "indentation"},
@@ -189,7 +190,7 @@ std::optional<std::vector<std::string_view>> row_pieces(const RangeMatch& e,
     const std::size_t from = r == s.row ? s.column : 0;
     const std::size_t to = r == end.row ? end.column : line.size();
     if (from > line.size() || to > line.size() || from > to) return std::nullopt;
-    if (!code::unicode::is_char_boundary(line, from) || !code::unicode::is_char_boundary(line, to)) {
+    if (!common::is_char_boundary(line, from) || !common::is_char_boundary(line, to)) {
       return std::nullopt;
     }
     pieces.push_back(line.substr(from, to - from));
@@ -257,17 +258,6 @@ bool is_structural_only(std::string_view text) {
   return true;
 }
 
-std::vector<std::string_view> option_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t nl = text.find('\n'); nl != std::string_view::npos; nl = text.find('\n', start)) {
-    lines.push_back(text.substr(start, nl - start));
-    start = nl + 1;
-  }
-  lines.push_back(text.substr(start));
-  return lines;
-}
-
 std::optional<RangeMatch> trim_trailing_whitespace(const RangeMatch& entry,
                                                    std::span<const std::string_view> lines) {
   RangeMatch e = entry;
@@ -333,7 +323,7 @@ std::vector<RangeMatch> split_into_per_row_pieces(const RangeMatch& entry,
 
 std::vector<RangeMatch> ranges_for_options(std::span<const RangeMatch> ranges, std::string_view text,
                                            const RenderOptions& options) {
-  const std::vector<std::string_view> lines = option_lines(text);
+  const std::vector<std::string_view> lines = common::split_lines_keeping_cr(text);
 
   // Rows that hold something other than an insert or delete; any set
   // serves, and rows past the text are never asked about.

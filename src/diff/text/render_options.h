@@ -74,10 +74,6 @@ std::string to_toml(const RenderOptions& options);
 std::vector<RangeMatch> ranges_for_options(std::span<const RangeMatch> ranges, std::string_view text,
                                            const RenderOptions& options);
 
-// The text split at every line feed; a line keeps a carriage return before
-// its line feed, and a final line feed leaves a last, empty line.
-std::vector<std::string_view> option_lines(std::string_view text);
-
 // The entry without the whitespace it ends with (line ends included);
 // nothing when that empties it.
 std::optional<RangeMatch> trim_trailing_whitespace(const RangeMatch& entry,

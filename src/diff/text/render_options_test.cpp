@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/lines.h"
 #include "diff/text/ranges_test_util.h"
 
 namespace diff::text::render_options {
@@ -212,7 +213,7 @@ TEST(RangesForOptions, UncoloredEntriesPassEveryOption) {
 }
 
 TEST(RangesForOptions, SupportFunctions) {
-  const std::vector<std::string_view> lines = option_lines("ab \n\n  cd\n");
+  const std::vector<std::string_view> lines = common::split_lines_keeping_cr("ab \n\n  cd\n");
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(trim_trailing_whitespace(entry(Move, {0, 0, 2, 2}), lines),
             entry(Move, {0, 0, 0, 2}));

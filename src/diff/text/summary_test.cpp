@@ -8,6 +8,7 @@
 #include "diff/node_cache.h"
 #include "diff/text/comment_only_scan.h"
 #include "diff/text/plain_text_diff.h"
+#include "testing/node_finder.h"
 
 namespace diff::text::summary {
 namespace {
@@ -88,22 +89,16 @@ TEST(LineOperations, RowsCoveredByEntries) {
 namespace diff::text::summary::is_comment_only_diff {
 namespace {
 
-// The first node of `kind` in preorder.
-code::NodeId find_kind(const code::ASTMetadata& tree, std::string_view kind) {
-  for (const auto& [id, record] : tree.node_metadata) {
-    if (record.kind == kind) return id;
-  }
-  return 0;
-}
+using test_support::find_node;
 
 TEST(IsCommentOrInsideComment, OwnKindOrAncestor) {
   auto js = code::Code::from_string("/* a */ let x = 1; // b\n", code::Language::JavaScript);
   ASSERT_TRUE(js.metadata.ast.has_value());
   const auto& tree = *js.metadata.ast;
-  const code::NodeId comment = find_kind(tree, "comment");
+  const code::NodeId comment = find_node(js, "comment");
   ASSERT_NE(comment, 0u);
   EXPECT_TRUE(is_comment_or_inside_comment(comment, tree));
-  EXPECT_FALSE(is_comment_or_inside_comment(find_kind(tree, "identifier"), tree));
+  EXPECT_FALSE(is_comment_or_inside_comment(find_node(js, "identifier"), tree));
   EXPECT_FALSE(is_comment_or_inside_comment(tree.root(), tree));
   EXPECT_FALSE(is_comment_or_inside_comment(0, tree));
 }
@@ -113,7 +108,7 @@ TEST(IsCommentOrInsideComment, NodeBelowACommentNode) {
   auto rust = code::Code::from_string("/// docs here\nfn f() {}\n", code::Language::Rust);
   ASSERT_TRUE(rust.metadata.ast.has_value());
   const auto& tree = *rust.metadata.ast;
-  const code::NodeId comment = find_kind(tree, "line_comment");
+  const code::NodeId comment = find_node(rust, "line_comment");
   ASSERT_NE(comment, 0u);
   const auto& children = tree.node_metadata.at(comment).children;
   ASSERT_FALSE(children.empty());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "common/lines.h"
 #include "diff/apted/common/myers.h"
 #include "diff/text/chars.h"
 #include "diff/text/plain_text_diff.h"
@@ -95,7 +96,7 @@ void without_trailing_runs(std::vector<RangeMatch>& list, std::string_view text)
     const TextRange& r = entry.source;
     if (r.start_line != r.end_line) return false;
     if (!cut) {
-      lines = render_options::option_lines(text);
+      lines = common::split_lines_keeping_cr(text);
       cut = true;
     }
     if (r.start_line >= lines.size()) return false;

@@ -12,6 +12,7 @@
 #include "common/thread.h"
 #include "diff/diff.h"
 #include "diff/node_cache.h"
+#include "diff/parallel_sides.h"
 #include "diff/text/comment_only_scan.h"
 #include "diff/text/move_reconciliation.h"
 #include "diff/text/plain_ranges.h"
@@ -34,17 +35,6 @@ void run_probe() {
     probe = diff_probe;
   }
   if (probe) probe();
-}
-
-// Starts `body` on a "veltrane-side" thread; the OS refusing is an internal
-// failure.
-template <class F>
-auto side_thread(F&& body) {
-  auto thread = common::spawn({"veltrane-side", common::kSideThreadStack}, std::forward<F>(body));
-  if (!thread) {
-    common::panic(fmt::format("failed to spawn a side-building thread: {}", thread.error().message()));
-  }
-  return std::move(*thread);
 }
 
 // Languages are noted before either substitution, so the second side sees
@@ -180,9 +170,9 @@ common::Result<DiffOutput> diff_parsed(std::string before_path, std::string afte
 
 common::Result<std::pair<actions::DiffSessionData, bool>> compute_diff_with_options(
     const std::string& before_path, const std::string& after_path, const RenderOptions& options) {
-  auto before_side = side_thread([&before_path] { return code::Code::from_file(before_path); });
-  common::Result<code::Code> after = code::Code::from_file(after_path);
-  common::Result<code::Code> before = before_side.join();
+  auto [before, after] =
+      diff::both_sides([&before_path] { return code::Code::from_file(before_path); },
+                       [&after_path] { return code::Code::from_file(after_path); });
   if (!before) return std::unexpected(std::move(before.error()));
   if (!after) return std::unexpected(std::move(after.error()));
   substitute_both(*before, before_path, *after, after_path);
@@ -192,9 +182,9 @@ common::Result<std::pair<actions::DiffSessionData, bool>> compute_diff_with_opti
 }
 
 common::Result<DiffOutput> compute_diff_of_decoded(DecodedJob job) {
-  auto before_side = side_thread([&job] { return side_from_text(job.before_path, job.before_text); });
-  code::Code after = side_from_text(job.after_path, job.after_text);
-  code::Code before = before_side.join();
+  auto [before, after] =
+      diff::both_sides([&job] { return side_from_text(job.before_path, job.before_text); },
+                       [&job] { return side_from_text(job.after_path, job.after_text); });
   substitute_both(before, job.before_path, after, job.after_path);
   return diff_parsed(std::move(job.before_path), std::move(job.after_path), std::move(before),
                      std::move(after), job.options, job.want_node_lines);
@@ -203,22 +193,16 @@ common::Result<DiffOutput> compute_diff_of_decoded(DecodedJob job) {
 common::Result<std::pair<actions::DiffSessionData, bool>> compute_diff_of_texts(
     std::string_view before_name, std::string_view before_text, std::string_view after_name,
     std::string_view after_text, const RenderOptions& options) {
-  std::optional<code::Code> before;
-  std::optional<code::Code> after;
-  if (before_text.size() >= kSideThreadMinBytes && after_text.size() >= kSideThreadMinBytes) {
-    auto before_side = side_thread([&] { return side_from_text(before_name, before_text); });
-    after.emplace(side_from_text(after_name, after_text));
-    before.emplace(before_side.join());
-  } else {
-    before.emplace(side_from_text(before_name, before_text));
-    after.emplace(side_from_text(after_name, after_text));
-  }
+  auto [before, after] = diff::parallel_sides(
+      before_text.size(), after_text.size(),
+      [&] { return side_from_text(before_name, before_text); },
+      [&] { return side_from_text(after_name, after_text); });
   return diff::on_pipeline_stack(
       [&]() -> common::Result<std::pair<actions::DiffSessionData, bool>> {
         const std::string before_path(before_name);
         const std::string after_path(after_name);
-        substitute_both(*before, before_path, *after, after_path);
-        auto out = diff_parsed(before_path, after_path, std::move(*before), std::move(*after),
+        substitute_both(before, before_path, after, after_path);
+        auto out = diff_parsed(before_path, after_path, std::move(before), std::move(after),
                                options, false);
         if (!out) return std::unexpected(std::move(out.error()));
         return std::pair{std::move(out->data), out->large_residual};

@@ -31,8 +31,6 @@ struct DiffOutput {
 
 // A side holding more unmatched nodes than this is a large residual.
 inline constexpr std::uint64_t kLargeResidualNodes = 5000;
-// Both texts at least this long: the before side is built on its own thread.
-inline constexpr std::size_t kSideThreadMinBytes = 8192;
 
 // The job of the headless pair's diff thread.
 struct DecodedJob {

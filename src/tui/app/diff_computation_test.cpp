@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <algorithm>
 #include <mutex>
 #include <set>
@@ -14,6 +13,7 @@
 #include "common/thread.h"
 #include "diff/text/plain_text_diff.h"
 #include "diff/text/range_match_test_printers.h"
+#include "testing/temp_dir.h"
 
 namespace tui::app {
 namespace {
@@ -102,14 +102,9 @@ TEST_F(DiffComputation, InMemoryTextsRunTheDiffOnTheDiffThread) {
 }
 
 TEST_F(DiffComputation, FilesAreReadAndDiffed) {
-  std::string tmpl = (fs::temp_directory_path() / "veltrane-diffjob-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-  const fs::path dir = tmpl;
-  std::ofstream(dir / "a.txt") << "a\n";
-  std::ofstream(dir / "b.txt") << "b\n";
-  std::ofstream(dir / "bad.txt", std::ios::binary) << "\xff\xff";
-  const std::string a = (dir / "a.txt").string(), b = (dir / "b.txt").string();
-  const std::string bad = (dir / "bad.txt").string(), missing = (dir / "missing").string();
+  const test_support::TempDir dir;
+  const std::string a = dir.write("a.txt", "a\n"), b = dir.write("b.txt", "b\n");
+  const std::string bad = dir.write("bad.txt", "\xff\xff"), missing = (dir.path() / "missing").string();
 
   auto ok = compute_diff_with_options(a, b, {});
   ASSERT_TRUE(ok) << ok.error().message();
@@ -130,7 +125,6 @@ TEST_F(DiffComputation, FilesAreReadAndDiffed) {
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().message(), c.message);
   }
-  fs::remove_all(dir);
 }
 
 using diff::text::render_options::RangeMatch;

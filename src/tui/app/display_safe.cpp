@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "common/control_chars.h"
+
 namespace tui::app {
 
 namespace {
@@ -30,7 +32,7 @@ std::string display_safe(std::string_view text) {
   std::string out(text);
   for (std::size_t i = 0; i < out.size(); ++i) {
     const auto c = static_cast<unsigned char>(out[i]);
-    if (c < 0x20 || c == 0x7F) {
+    if (common::is_ascii_control(c)) {
       const bool kept = c == '\t' || c == '\n' || (c == '\r' && i + 1 < out.size() && out[i + 1] == '\n');
       if (!kept) out[i] = ' ';
     } else if (c == 0xC2 && is_c1_control_at(out, i)) {

@@ -2,6 +2,8 @@
 
 #include <variant>
 
+#include "common/control_chars.h"
+
 namespace tui::headless {
 
 bool shows_controls_as_spaces(std::string_view text) {
@@ -12,7 +14,7 @@ bool shows_controls_as_spaces(std::string_view text) {
       if (i + 1 == text.size() || text[i + 1] != '\n') return true;
       continue;
     }
-    if (c < 0x20 || c == 0x7F) return true;
+    if (common::is_ascii_control(c)) return true;
   }
   return false;
 }

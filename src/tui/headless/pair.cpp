@@ -1,50 +1,19 @@
 #include "tui/headless/pair.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include <fmt/format.h>
 
 #include "code/code.h"
+#include "common/file.h"
 #include "common/utf8.h"
 #include "diff/diff.h"
 #include "tui/headless/printable.h"
 
 namespace tui::headless {
 
-namespace {
-
-common::Result<std::string> read_whole(const std::string& path) {
-  auto failed = [&](int err) {
-    return common::fail_os(fmt::format("Failed to read file {}", common::lossy_utf8(path)), err);
-  };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return failed(errno);
-  std::string bytes;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      return failed(err);
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return bytes;
-}
-
-}  // namespace
-
 common::Result<Pair> Pair::read(const std::string& before_path, const std::string& after_path) {
-  auto before = read_whole(before_path);
+  auto before = common::read_file(before_path);
   if (!before) return std::unexpected(std::move(before.error()));
-  auto after = read_whole(after_path);
+  auto after = common::read_file(after_path);
   if (!after) return std::unexpected(std::move(after.error()));
   Pair pair;
   pair.differ = *before != *after;

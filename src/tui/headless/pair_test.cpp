@@ -4,13 +4,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "common/thread.h"
 #include "tui/app/diff_computation.h"
+#include "testing/temp_dir.h"
 
 namespace tui::headless {
 namespace {
@@ -19,21 +19,10 @@ namespace fs = std::filesystem;
 
 class PairFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "veltrane-pair-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    app::set_diff_probe({});
-    fs::remove_all(dir_);
-  }
-  std::string file(const std::string& name, std::string_view bytes) {
-    const fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
-  }
-  fs::path dir_;
+  void TearDown() override { app::set_diff_probe({}); }
+  std::string file(const std::string& name, std::string_view bytes) { return tmp_.write(name, bytes); }
+  test_support::TempDir tmp_;
+  const fs::path& dir_ = tmp_.path();
 };
 
 TEST_F(PairFiles, ReadsTextOrBinaryAndWhetherTheBytesDiffer) {

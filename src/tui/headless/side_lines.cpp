@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "common/lines.h"
 #include "common/utf8.h"
 #include "diff/text_range.h"
 #include "tui/display_columns.h"
-#include "tui/headless/split_lines.h"
 
 namespace tui::headless {
 
@@ -37,7 +37,7 @@ std::string_view span_color(SpanKind kind) {
 SideLines SideLines::build(std::string_view text, std::span<const RangeMatch> ranges,
                            std::span<const std::size_t> annotated_lines) {
   SideLines side;
-  side.lines = split_lines(text);
+  side.lines = common::split_lines(text);
   const std::size_t count = side.lines.size();
   side.flags.assign(count, {});
   side.spans.assign(count, {});

@@ -10,6 +10,7 @@
 #include "code/language.h"
 #include "common/panic.h"
 #include "common/thread.h"
+#include "diff/parallel_sides.h"
 #include "diff/text/summary.h"
 #include "tui/display_columns.h"
 #include "tui/headless/printable.h"
@@ -24,7 +25,6 @@ using diff::text::render_options::TextOperation;
 using diff::text::summary::DiffSummary;
 
 // Both texts at least this long: the before side is rendered on its own thread.
-constexpr std::size_t kSideThreadMinBytes = 8192;
 
 std::size_t digits(std::size_t n) {
   std::size_t count = 1;
@@ -274,18 +274,8 @@ std::string render_annotated_text_diff(const actions::DiffSessionData& data, boo
     return render_side(data.after_contents, data.after_ranges, false, color, data.after_path,
                        context, after_records ? &*after_records : nullptr);
   };
-  std::string before;
-  std::string after;
-  if (data.before_contents.size() >= kSideThreadMinBytes &&
-      data.after_contents.size() >= kSideThreadMinBytes) {
-    auto thread = common::spawn({"veltrane-side", common::kSideThreadStack}, render_before);
-    if (!thread) common::panic("failed to spawn a side-building thread");
-    after = render_after();
-    before = thread->join();
-  } else {
-    before = render_before();
-    after = render_after();
-  }
+  const auto [before, after] = diff::parallel_sides(
+      data.before_contents.size(), data.after_contents.size(), render_before, render_after);
   const std::string file_record = annotation != nullptr ? annotation->file_record() : "";
   std::string out = summary_header(data, color).value_or("");
   out += file_record;

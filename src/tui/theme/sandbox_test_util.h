@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "testing/temp_dir.h"
 #include "tui/theme/palette.h"
 #include "tui/theme/storage.h"
 
@@ -22,9 +23,7 @@ namespace tui::theme {
 class ConfigSandbox : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "veltrane-config-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    root_ = std::filesystem::canonical(tmpl);
+    root_ = tmp_.path();
     old_cwd_ = std::filesystem::current_path();
     for (const char* name : VARIABLES) {
       const char* value = std::getenv(name);
@@ -48,16 +47,6 @@ class ConfigSandbox : public ::testing::Test {
         ::unsetenv(name.c_str());
       }
     }
-    std::error_code ec;
-    // Undo permission changes a test made, so the tree can be removed.
-    for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-      if (it->is_directory(ec) && !it->is_symlink(ec)) {
-        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
-      }
-    }
-    std::filesystem::remove_all(root_, ec);
     CONFIG_ERROR.reset();
     CUSTOM_PALETTE.reset();
   }
@@ -83,6 +72,7 @@ class ConfigSandbox : public ::testing::Test {
  private:
   static constexpr const char* VARIABLES[] = {"VELTRANE_CONFIG", "BRENVALE_CONFIG",
                                               "XDG_CONFIG_HOME", "HOME"};
+  test_support::TempDir tmp_;
   std::filesystem::path root_;
   std::filesystem::path old_cwd_;
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/file.h"
 #include "common/utf8.h"
 
 namespace tui::theme {
@@ -64,19 +65,9 @@ bool write_all(int fd, std::string_view text) {
 }
 
 std::expected<std::string, ConfigError> read_all(int fd) {
-  std::string text;
-  char buffer[16384];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(ConfigError::ReadFile);
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  if (!common::is_valid_utf8(text)) return std::unexpected(ConfigError::ReadFile);
-  return text;
+  auto text = common::read_all(fd);
+  if (!text || !common::is_valid_utf8(*text)) return std::unexpected(ConfigError::ReadFile);
+  return std::move(*text);
 }
 
 std::expected<void, ConfigError> create_parent(const fs::path& path) {

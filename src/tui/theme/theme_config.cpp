@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 
+#include "common/control_chars.h"
 #include "common/utf8.h"
 
 namespace tui::theme {
@@ -81,7 +82,7 @@ common::Result<std::string> quote(std::string_view text) {
         out += "\\r";
         break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+        if (common::is_ascii_control(static_cast<unsigned char>(c))) {
           out += fmt::format("\\u{:04X}", static_cast<unsigned>(c));
         } else {
           out += c;

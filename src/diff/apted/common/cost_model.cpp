@@ -2,7 +2,8 @@
 
 #include <unicode/uchar.h>
 
-#include "code/unicode.h"
+#include "common/utf8.h"
+#include "common/utf8_decode.h"
 #include "diff/nodes.h"
 
 namespace diff::apted::common {
@@ -27,13 +28,13 @@ std::uint8_t marker_class_of(const code::ASTNodeMetadata& record) {
 
 bool is_marker_only(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
-    auto ch = code::unicode::decode_at(text, pos);
-    if (!ch) {  // a stray byte is no letter
+    const ::common::Decoded ch = ::common::decode_utf8(text, pos);
+    if (!ch.valid) {  // a stray byte is no letter
       ++pos;
       continue;
     }
-    if (is_alphanumeric(ch->code_point)) return false;
-    pos += ch->length;
+    if (is_alphanumeric(ch.code_point)) return false;
+    pos += ch.length;
   }
   return true;
 }

@@ -8,7 +8,7 @@
 #include "diff/hash_tree_matching_test_util.h"
 
 namespace diff::apted::common::residual {
-using diff::hash_tree_matching::testing::Sides;
+using diff::hash_tree_matching::testing::match;
 namespace {
 
 template <class Tokens>
@@ -25,23 +25,25 @@ TEST(TextTokens, WordRunsAndSingleSymbols) {
 }
 
 TEST(EntrySimilarity, LeavesByTokensOtherwiseBySketches) {
-  Sides s(code::Language::C, "int f(void) { g(\"a b c d\"); return 1; }\n",
-                   "int f(void) { g(\"a b x y\"); return 1; }\nint h;\n");
+  PassHarness s(code::Language::C, "int f(void) { g(\"a b c d\"); return 1; }\n",
+                "int f(void) { g(\"a b x y\"); return 1; }\nint h;\n");
   // Leaf texts sharing two of six tokens.
-  NodeId b = s.b("string_content"), a = s.a("string_content");
-  EXPECT_FLOAT_EQ(entry_similarity(s.bm(), b, s.am(), a), 2.0f / 6.0f);
+  NodeId b = s.before_node("string_content"), a = s.after_node("string_content");
+  EXPECT_FLOAT_EQ(entry_similarity(s.before_meta(), b, s.after_meta(), a), 2.0f / 6.0f);
   // Inner nodes: the sketches' estimate.
-  NodeId bf = s.b("function_definition"), af = s.a("function_definition");
-  EXPECT_FLOAT_EQ(
-      entry_similarity(s.bm(), bf, s.am(), af),
-      code::similarity::SimilaritySketch::jaccard(s.bm().sketches.at(bf), s.am().sketches.at(af)));
-  NodeId br = s.b("return_statement"), ar = s.a("return_statement");
-  EXPECT_FLOAT_EQ(entry_similarity(s.bm(), br, s.am(), ar), 1.0f);
+  NodeId bf = s.before_node("function_definition"), af = s.after_node("function_definition");
+  EXPECT_FLOAT_EQ(entry_similarity(s.before_meta(), bf, s.after_meta(), af),
+                  code::similarity::SimilaritySketch::jaccard(s.before_meta().sketches.at(bf),
+                                                              s.after_meta().sketches.at(af)));
+  NodeId br = s.before_node("return_statement"), ar = s.after_node("return_statement");
+  EXPECT_FLOAT_EQ(entry_similarity(s.before_meta(), br, s.after_meta(), ar), 1.0f);
   // A leaf against an inner node, and unknown ids.
-  EXPECT_FLOAT_EQ(entry_similarity(s.bm(), s.b("number_literal"), s.am(), af),
-                  code::similarity::SimilaritySketch::jaccard(
-                      s.bm().sketches.at(s.b("number_literal")), s.am().sketches.at(af)));
-  EXPECT_FLOAT_EQ(entry_similarity(s.bm(), 1, s.am(), af), 0.0f);
+  EXPECT_FLOAT_EQ(
+      entry_similarity(s.before_meta(), s.before_node("number_literal"), s.after_meta(), af),
+      code::similarity::SimilaritySketch::jaccard(
+          s.before_meta().sketches.at(s.before_node("number_literal")),
+          s.after_meta().sketches.at(af)));
+  EXPECT_FLOAT_EQ(entry_similarity(s.before_meta(), 1, s.after_meta(), af), 0.0f);
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 
 #include "diff/apted/apted_test_util.h"
 #include "diff/diff.h"
-#include "diff/pass_harness.h"
+#include "testing/node_finder.h"
+#include "testing/pass_harness.h"
 
 namespace diff::apted::common::residual {
 namespace {
@@ -191,26 +192,20 @@ TEST(ResidualPhase, EditsInsideAFunctionAreUpdates) {
   const auto after = code::Code::from_string(after_text, Language::C);
   const Diff d = on_pipeline_stack(
       [&] { return run_finish_phase(run_pending_phase(before, after, {}, check_step), check_step); });
-  const code::ASTMetadata& bm = *before.metadata.ast;
   const code::ASTMetadata& am = *after.metadata.ast;
-  auto nth = [](const code::ASTMetadata& meta, std::string_view kind, std::string_view text, int n) {
-    for (const auto& [id, record] : meta.node_metadata)
-      if (record.kind == kind && (text.empty() || record.text == text) && n-- == 0) return id;
-    return NodeId{0};
-  };
-  const NodeId sum_before = nth(bm, "function_definition", "", 1);
-  const NodeId sum_after = nth(am, "function_definition", "", 1);
+  const NodeId sum_before = test_support::find_node(before, "function_definition", {}, 1);
+  const NodeId sum_after = test_support::find_node(after, "function_definition", {}, 1);
   ASSERT_EQ(d.ast->before_to_after.get(sum_before), sum_after);
   EXPECT_EQ(d.ast->mappings.at({sum_before, sum_after}).kind, MappingKind::Match);
   struct Edit {
     const char* kind;
     const char* before;
     const char* after;
-  } edits[] = {{"identifier", "n", "count"}, {"string_content", "sum %d", "total %d"}};
+    std::size_t count;
+  } edits[] = {{"identifier", "n", "count", 2}, {"string_content", "sum %d", "total %d", 1}};
   for (const Edit& e : edits) {
-    for (int i = 0;; ++i) {
-      const NodeId b = nth(bm, e.kind, e.before, i);
-      if (b == 0) break;
+    for (std::size_t i = 0; i < e.count; ++i) {
+      const NodeId b = test_support::find_node(before, e.kind, e.before, i);
       const auto found = d.ast->mapping_for_node(b);
       ASSERT_TRUE(found) << e.before;
       EXPECT_EQ(found->second.kind, MappingKind::Update) << e.before;

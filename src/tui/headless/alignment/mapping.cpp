@@ -1,33 +1,20 @@
 #include "tui/headless/alignment/mapping.h"
 
+#include <absl/container/flat_hash_map.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <tuple>
 
-#include <absl/container/flat_hash_map.h>
-
 #include "common/panic.h"
 #include "common/thread.h"
+#include "diff/parallel_sides.h"
 #include "tui/headless/alignment/span_chain.h"
 
 namespace tui::headless::alignment::mapping {
 
 namespace {
-
-bool on_two_threads(std::string_view before, std::string_view after) {
-  return before.size() >= Trees::kSideThreadMinBytes && after.size() >= Trees::kSideThreadMinBytes;
-}
-
-// Runs `before` on a "veltrane-side" thread while this thread runs `after`.
-template <class B, class A>
-auto side_by_side(B&& before, A&& after) {
-  auto thread = common::spawn({"veltrane-side", common::kSideThreadStack}, std::forward<B>(before));
-  if (!thread) common::panic("failed to spawn a side-building thread");
-  auto after_result = after();
-  auto before_result = thread->join();
-  return std::pair{std::move(before_result), std::move(after_result)};
-}
 
 std::size_t line_count(std::string_view text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
@@ -195,12 +182,9 @@ Indexed indexed(const code::Tree& tree) {
 }
 
 Trees Trees::of(const code::Code& before, const code::Code& after) {
-  if (on_two_threads(before.text, after.text)) {
-    auto [b, a] = side_by_side([&] { return indexed(before.tree); }, [&] { return indexed(after.tree); });
-    return Trees{std::move(b), std::move(a)};
-  }
-  Indexed b = indexed(before.tree);
-  Indexed a = indexed(after.tree);
+  auto [b, a] = diff::parallel_sides(
+      before.text.size(), after.text.size(), [&] { return indexed(before.tree); },
+      [&] { return indexed(after.tree); });
   return Trees{std::move(b), std::move(a)};
 }
 
@@ -246,20 +230,14 @@ Classified classify(const Indexed& side, std::span<const Index> side_partners,
 
 NodeLines node_lines(const Trees& trees, std::string_view before_text, std::string_view after_text,
                      const diff::ASTDiff& diff) {
-  const bool two_threads = on_two_threads(before_text, after_text);
   auto before_partners_of = [&] {
     return partners(trees.before.nodes, diff.before_to_after, trees.after.index);
   };
   auto after_partners_of = [&] {
     return partners(trees.after.nodes, diff.after_to_before, trees.before.index);
   };
-  std::vector<Index> before_partners, after_partners;
-  if (two_threads) {
-    std::tie(before_partners, after_partners) = side_by_side(before_partners_of, after_partners_of);
-  } else {
-    before_partners = before_partners_of();
-    after_partners = after_partners_of();
-  }
+  const auto [before_partners, after_partners] = diff::parallel_sides(
+      before_text.size(), after_text.size(), before_partners_of, after_partners_of);
 
   std::vector<std::pair<Index, Index>> pairs;
   for (std::size_t b = 0; b < before_partners.size(); ++b) {
@@ -280,13 +258,8 @@ NodeLines node_lines(const Trees& trees, std::string_view before_text, std::stri
   auto classify_after = [&] {
     return classify(trees.after, after_partners, trees.before, anchors.after, after_lines);
   };
-  Classified before, after;
-  if (two_threads) {
-    std::tie(before, after) = side_by_side(classify_before, classify_after);
-  } else {
-    before = classify_before();
-    after = classify_after();
-  }
+  auto [before, after] =
+      diff::parallel_sides(before_text.size(), after_text.size(), classify_before, classify_after);
 
   std::vector<std::pair<std::size_t, std::size_t>> rows = std::move(before.pairs);
   for (const auto& [here, there] : after.pairs) rows.emplace_back(there, here);

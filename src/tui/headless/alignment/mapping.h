@@ -33,9 +33,6 @@ struct Indexed {
 struct Trees {
   Indexed before;
   Indexed after;
-
-  // Both texts at least this long: the before tree is indexed on its own thread.
-  static constexpr std::size_t kSideThreadMinBytes = 8192;
   static Trees of(const code::Code& before, const code::Code& after);
 };
 

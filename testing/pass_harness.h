@@ -17,6 +17,7 @@
 #include "diff/ast_diff.h"
 #include "diff/diff.h"
 #include "diff/node_cache.h"
+#include "testing/node_finder.h"
 
 namespace diff {
 
@@ -44,15 +45,24 @@ class PassHarness {
   // The node at a preorder index; throws std::out_of_range past the end.
   NodeId before_at(std::uint32_t preorder) const { return at(*before_meta_, preorder); }
   NodeId after_at(std::uint32_t preorder) const { return at(*after_meta_, preorder); }
-  // The nth node in preorder of this kind (and this leaf text, when given);
-  // throws std::out_of_range when there is none.
+  // The nth node in preorder of this kind (and this source text, when
+  // given); throws std::out_of_range when there is none.
   NodeId before_node(std::string_view kind, std::optional<std::string_view> text = {},
                      std::size_t nth = 0) const {
-    return find(*before_meta_, kind, text, nth);
+    return test_support::find_node(before_, kind, text, nth);
   }
   NodeId after_node(std::string_view kind, std::optional<std::string_view> text = {},
                     std::size_t nth = 0) const {
-    return find(*after_meta_, kind, text, nth);
+    return test_support::find_node(after_, kind, text, nth);
+  }
+
+  // The after node paired with a before node, if any.
+  std::optional<NodeId> partner(NodeId before) const { return diff_.before_to_after.get(before); }
+  // The mapping of this pair, if it is one.
+  std::optional<ASTMapping> mapping(NodeId before, NodeId after) const {
+    auto it = diff_.mappings.find(code::NodePair(before, after));
+    if (it == diff_.mappings.end()) return std::nullopt;
+    return it->second;
   }
 
   // Seeds a pair of equal subtrees node for node, as hash matching would;
@@ -75,8 +85,6 @@ class PassHarness {
 
  private:
   static NodeId at(const code::ASTMetadata& meta, std::uint32_t preorder);
-  static NodeId find(const code::ASTMetadata& meta, std::string_view kind,
-                     std::optional<std::string_view> text, std::size_t nth);
 
   code::Code before_;
   code::Code after_;

@@ -1,4 +1,4 @@
-#include "diff/pass_harness.h"
+#include "testing/pass_harness.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,4 +1,4 @@
-#include "diff/pass_harness.h"
+#include "testing/pass_harness.h"
 
 #include <stdexcept>
 #include <utility>
@@ -74,17 +74,6 @@ NodeId PassHarness::at(const code::ASTMetadata& meta, std::uint32_t preorder) {
   if (preorder >= meta.node_count())
     throw std::out_of_range(fmt::format("no node at preorder {} of {}", preorder, meta.node_count()));
   return meta.index->id_at(preorder);
-}
-
-NodeId PassHarness::find(const code::ASTMetadata& meta, std::string_view kind,
-                         std::optional<std::string_view> text, std::size_t nth) {
-  std::size_t seen = 0;
-  for (const auto& [id, node] : meta.node_metadata) {
-    if (node.kind != kind || (text && node.text != *text)) continue;
-    if (seen++ == nth) return id;
-  }
-  throw std::out_of_range(fmt::format("no node #{} of kind {}{}", nth, kind,
-                                      text ? fmt::format(" with text {:?}", *text) : ""));
 }
 
 void PassHarness::pair_identical(NodeId before, NodeId after, MappingOrigin origin) {
