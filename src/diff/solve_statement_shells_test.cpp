@@ -54,12 +54,18 @@ TEST(StatementShells, ShellsStayApartWithoutMovedContentOrWithRivals) {
       {"nothing moved", "def f(a, b):\n  return a + b\n", "def f(a, b):\n  total = a + b\n  return total\n", false},
       {"two removed returns", "def f(a, b):\n  return a + b\n  return b\n",
        "def f(a, b):\n  total = a + b\n  return total\n", true},
+      // The keyword shell must be the only unpaired return anywhere below.
+      {"an unpaired return deeper down", "def f(a, b):\n  if a:\n    return b\n  return a + b\n",
+       "def f(a, b):\n  if a:\n    return b\n  total = a + b\n  return total\n", true},
   };
   for (const Case& c : cases) {
     PassHarness h(Language::Python, c.before, c.after);
     seed_function(h, c.moved);
     h.run("statement shells");
-    EXPECT_FALSE(h.diff().before_to_after.contains(h.before_node("return_statement"))) << c.name;
+    NodeId last = 0;  // the block's own return
+    for (const auto& [id, record] : h.before_meta().node_metadata)
+      if (record.kind == "return_statement") last = id;
+    EXPECT_FALSE(h.diff().before_to_after.contains(last)) << c.name;
   }
 }
 
