@@ -153,6 +153,8 @@ Diff run_finish_phase(PendingDiff pending, const StepObserver& observer) {
   Diff result;
   result.ast = std::move(pending.diff);
   result.language = pending.before.language();
+  result.large_residual = pending.large_residual();
+  result.cache = std::move(pending.cache);
   return result;
 }
 

@@ -89,6 +89,11 @@ struct Diff {
   std::optional<text::TextDiff> text;
   // The before Code's language, Unknown when it has none.
   code::Language language = code::Language::Unknown;
+  // The node cache the steps read, kept for rendering; its nodes stay valid
+  // while both Codes are alive.
+  NodeCache cache;
+  // The pending phase left an unusually large residual.
+  bool large_residual = false;
 
   // The pending phase on a pipeline thread.
   static PendingDiff pending_with_config(const code::Code& before, const code::Code& after,

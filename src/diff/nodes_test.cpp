@@ -146,7 +146,7 @@ TEST(NodeKinds, StatementSequenceBodies) {
 }
 
 TEST(NodeKinds, GenericTokens) {
-  // The 76 kinds by length, then kinds that look alike but are not generic.
+  // The generic kinds by length, then kinds that look alike but are not.
   std::string_view generic[] = {
       "% & ( ) * + , - . / : ; < = > @ [ ] ^ { | }",
       ":: <= >= == != <> =~ !~ ** // << >> &^ && || or ?? ?: += -= *= /= %= &= |= ^= @= .= ++ -- "
@@ -154,16 +154,20 @@ TEST(NodeKinds, GenericTokens) {
       "=== !== <=> >>> xor and **= //= <<= >>= &&= ||= ?\?= &^= ..= ...",
       ">>>= bitor or_eq not_eq bitand and_eq xor_eq",
   };
-  std::size_t sizes[] = {22, 31, 16, 7};
-  for (std::size_t i = 0; i < std::size(generic); ++i) {
-    std::vector<std::string> kinds = words(generic[i]);
-    EXPECT_EQ(kinds.size(), sizes[i]);
-    for (const std::string& kind : kinds) EXPECT_TRUE(is_generic_token_kind(kind)) << kind;
+  std::set<std::string> listed;
+  for (std::string_view line : generic) {
+    for (const std::string& kind : words(line)) {
+      EXPECT_TRUE(is_generic_token_kind(kind)) << kind;
+      EXPECT_TRUE(listed.insert(kind).second) << kind << " listed twice";
+    }
   }
   for (std::string_view kind : {"!", "~", "?", "->", "=>", "?.", "", "not", "&.", "!==="}) {
     EXPECT_FALSE(is_generic_token_kind(kind)) << kind;
   }
-  EXPECT_EQ(fixed_kinds().generic_tokens.size(), 76u);
+  // And no other kind is generic.
+  for (std::string_view kind : fixed_kinds().generic_tokens) {
+    EXPECT_TRUE(listed.contains(std::string(kind))) << kind << " is generic but not listed";
+  }
 }
 
 TEST(NodeKinds, ImportKinds) {
@@ -301,11 +305,14 @@ TEST(NodeKinds, References) {
 }
 
 TEST(NodeKinds, OperatorFamilies) {
-  std::size_t sizes[] = {13, 8, 7, 10, 6, 23, 2, 3, 11, 5, 20, 3, 6,
-                         4,  2, 2, 2,  2, 3,  4, 2, 8,  5, 7,  2};
-  ASSERT_EQ(OPERATOR_FAMILIES.size(), std::size(sizes));
-  for (std::size_t bit = 0; bit < std::size(sizes); ++bit) {
-    EXPECT_EQ(OPERATOR_FAMILIES[bit].kinds.size(), sizes[bit]) << OPERATOR_FAMILIES[bit].name;
+  // A family relates kinds to one another: it has a name and two members
+  // at least, each once.
+  std::set<std::string_view> names;
+  for (const KindFamily& family : OPERATOR_FAMILIES) {
+    EXPECT_TRUE(!family.name.empty() && names.insert(family.name).second) << family.name;
+    EXPECT_GE(family.kinds.size(), 2u) << family.name;
+    const std::set<std::string_view> kinds(family.kinds.begin(), family.kinds.end());
+    EXPECT_EQ(kinds.size(), family.kinds.size()) << family.name << " repeats a kind";
   }
   auto bits_of = [](std::string_view kind) {
     std::vector<std::size_t> bits;

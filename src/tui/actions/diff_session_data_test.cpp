@@ -20,25 +20,6 @@ DiffSessionData sample() {
   return data;
 }
 
-TEST(DiffSessionData, EqualityLooksAtEveryField) {
-  EXPECT_EQ(sample(), sample());
-  std::vector<void (*)(DiffSessionData&)> changes = {
-      [](DiffSessionData& d) { d.before_path = "c"; },
-      [](DiffSessionData& d) { d.after_path = "c"; },
-      [](DiffSessionData& d) { d.before_contents.clear(); },
-      [](DiffSessionData& d) { d.after_contents.clear(); },
-      [](DiffSessionData& d) { d.before_ranges[0].operation = TextOperation::Delete; },
-      [](DiffSessionData& d) { d.after_ranges[0].destination.end_column = 2; },
-      [](DiffSessionData& d) { d.comment_only = true; },
-      [](DiffSessionData& d) { d.plain_text_fallback = false; },
-  };
-  for (std::size_t i = 0; i < changes.size(); ++i) {
-    DiffSessionData changed = sample();
-    changes[i](changed);
-    EXPECT_NE(changed, sample()) << "field " << i;
-  }
-}
-
 TEST(DiffSessionData, DebugFormNamesTheFieldsInOrder) {
   const std::string text = debug_string(sample());
   EXPECT_TRUE(text.starts_with("DiffSessionData { before_path: \"a.txt\", after_path: \"b.txt\", "

@@ -79,14 +79,13 @@ common::Result<DiffOutput> tree_diff(std::string before_path, std::string after_
   std::optional<TreesWorker> trees_worker;
   if (want_node_lines) trees_worker.emplace(worker([&] { return mapping::Trees::of(before, after); }));
 
-  diff::PendingDiff pending = diff::Diff::pending_with_config(before, after, diff::DiffConfig{});
-  const std::uint64_t unmatched = std::max(pending.unmatched_before, pending.unmatched_after);
-  const diff::Diff finished = diff::PendingDiff::finish(std::move(pending));
+  const diff::Diff finished =
+      diff::PendingDiff::finish(diff::Diff::pending_with_config(before, after, {}));
 
   std::optional<mapping::Trees> trees;
   if (trees_worker) trees.emplace(trees_worker->join());
   DiffOutput out;
-  out.large_residual = unmatched > kLargeResidualNodes;
+  out.large_residual = finished.large_residual;
 
   using LinesWorker = decltype(worker([&] { return mapping::node_lines(*trees, before.text, after.text, *finished.ast); }));
   std::optional<LinesWorker> lines_worker;
@@ -94,7 +93,7 @@ common::Result<DiffOutput> tree_diff(std::string before_path, std::string after_
     lines_worker.emplace(
         worker([&] { return mapping::node_lines(*trees, before.text, after.text, *finished.ast); }));
   }
-  const diff::NodeCache cache = diff::NodeCache::build(before, after);
+  const diff::NodeCache& cache = finished.cache;
   if (!finished.ast) {
     if (lines_worker) (void)lines_worker->join();
     return common::fail("diff produced no AST mapping");

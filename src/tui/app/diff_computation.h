@@ -29,9 +29,6 @@ struct DiffOutput {
   std::optional<headless::alignment::NodeLines> node_lines;
 };
 
-// A side holding more unmatched nodes than this is a large residual.
-inline constexpr std::uint64_t kLargeResidualNodes = 5000;
-
 // The job of the headless pair's diff thread.
 struct DecodedJob {
   std::string before_path;

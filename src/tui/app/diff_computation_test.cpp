@@ -53,6 +53,31 @@ TEST_F(DiffComputation, EmptySideWithoutTreeTakesTheOtherLanguage) {
   }
 }
 
+TEST_F(DiffComputation, SameTextsGiveEqualSessionsAndEveryInputShows) {
+  auto session = [](std::string_view before_name, std::string_view before_text,
+                    std::string_view after_name, std::string_view after_text) {
+    auto out = compute_diff_of_texts(before_name, before_text, after_name, after_text, {});
+    EXPECT_TRUE(out) << out.error().message();
+    return out ? std::move(out->first) : actions::DiffSessionData{};
+  };
+  const actions::DiffSessionData base = session("a.c", "int x = 1;\n", "b.c", "int x = 2;\n");
+  EXPECT_EQ(session("a.c", "int x = 1;\n", "b.c", "int x = 2;\n"), base);
+  struct Case {
+    const char* what;
+    std::string_view before_name, before_text, after_name, after_text;
+  } cases[] = {
+      {"before name", "z.c", "int x = 1;\n", "b.c", "int x = 2;\n"},
+      {"after name", "a.c", "int x = 1;\n", "z.c", "int x = 2;\n"},
+      {"before text", "a.c", "int y = 1;\n", "b.c", "int x = 2;\n"},
+      {"after text", "a.c", "int x = 1;\n", "b.c", "int x = 3;\n"},
+      {"language", "a.txt", "int x = 1;\n", "b.txt", "int x = 2;\n"},
+      {"comment only", "a.c", "int x = 1; /* a */\n", "b.c", "int x = 1; /* b */\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NE(session(c.before_name, c.before_text, c.after_name, c.after_text), base) << c.what;
+  }
+}
+
 TEST_F(DiffComputation, SidesFromTextsPickTheirLanguageByName) {
   const code::Code python = side_from_text("x.py", "x = 1\n");
   EXPECT_EQ(python.language(), Language::Python);

@@ -40,9 +40,13 @@ common::Result<bool> run(Pair pair, const RunOptions& options) {
     if (auto pending = osc1717::Patch::start(pair.before_path, pair.after_path)) slot.emplace(std::move(*pending));
   };
   if (options.tag_path) start(annotation_patch);
+  // Counted once: making the texts safe to show keeps every line feed.
+  std::uint64_t before_lines = 0, after_lines = 0;
   if (const auto* text = std::get_if<TextContents>(&pair.contents)) {
-    const std::uint64_t lines = osc1717::line_count(text->before) + osc1717::line_count(text->after);
-    if (wants_rows_patch(lines, options.layout, annotation_patch.has_value())) {
+    before_lines = osc1717::line_count(text->before);
+    after_lines = osc1717::line_count(text->after);
+    if (wants_rows_patch(before_lines + after_lines, options.layout,
+                         annotation_patch.has_value())) {
       start(rows_patch);
     }
   }
@@ -57,8 +61,7 @@ common::Result<bool> run(Pair pair, const RunOptions& options) {
   actions::DiffSessionData& data = diff->data;
   std::optional<osc1717::Annotation> annotation;
   if (options.tag_path) {
-    annotation.emplace(*options.tag_path, finish(annotation_patch), osc1717::line_count(data.before_contents),
-                       osc1717::line_count(data.after_contents));
+    annotation.emplace(*options.tag_path, finish(annotation_patch), before_lines, after_lines);
   }
   if (options.display_names) {
     data.before_path = options.display_names->first;
