@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <string_view>
-#include <tuple>
 
 extern char** environ;
 
@@ -31,6 +30,7 @@ class Fd {
   ~Fd() { reset(); }
   int get() const { return fd_; }
   explicit operator bool() const { return fd_ >= 0; }
+  int release() { return std::exchange(fd_, -1); }
   void reset() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -121,9 +121,22 @@ ssize_t write_quietly(int fd, const char* data, std::size_t size) {
   return n;
 }
 
-}  // namespace
+ExitStatus decode_status(int status) {
+  ExitStatus s;
+  if (WIFEXITED(status)) s.code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) s.signal = WTERMSIG(status);
+  return s;
+}
 
-Result<ProcessOutput> run_process(const Command& command) {
+Result<ExitStatus> reap(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return fail(Error::last_os("cannot wait for a child process"));
+  }
+  return decode_status(status);
+}
+
+Result<Child> spawn(const Command& command, bool stdin_pipe) {
   if (command.argv.empty()) return fail("no program to run");
 
   std::vector<std::string> env = child_environment(command);
@@ -136,13 +149,13 @@ Result<ProcessOutput> run_process(const Command& command) {
 
   Fd null_fd;
   auto needs_null = [](Stdio s) { return s == Stdio::Null; };
-  if ((!command.input && command.stdin_mode != Stdio::Inherit) || needs_null(command.stdout_mode) ||
+  if ((!stdin_pipe && command.stdin_mode != Stdio::Inherit) || needs_null(command.stdout_mode) ||
       needs_null(command.stderr_mode)) {
     null_fd = Fd(::open("/dev/null", O_RDWR | O_CLOEXEC));
     if (!null_fd) return fail(Error::last_os("cannot open /dev/null"));
   }
   Pipe in, out, err;
-  if (command.input) {
+  if (stdin_pipe) {
     auto p = make_pipe();
     if (!p) return fail(std::move(p.error()));
     in = std::move(*p);
@@ -160,7 +173,7 @@ Result<ProcessOutput> run_process(const Command& command) {
     if (captured) return captured.get();
     return mode == Stdio::Inherit ? own : null_fd.get();
   };
-  int child_in = command.input ? in.read.get() : source(command.stdin_mode, Fd(), 0);
+  int child_in = stdin_pipe ? in.read.get() : source(command.stdin_mode, Fd(), 0);
   int child_out = source(command.stdout_mode, out.write, 1);
   int child_err = source(command.stderr_mode, err.write, 2);
   const char* cwd = command.cwd.empty() ? nullptr : command.cwd.c_str();
@@ -205,67 +218,100 @@ Result<ProcessOutput> run_process(const Command& command) {
   out.write.reset();
   err.write.reset();
 
-  auto reap = [pid]() -> Result<ExitStatus> {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-      if (errno != EINTR) return fail(Error::last_os("cannot wait for a child process"));
-    }
-    ExitStatus s;
-    if (WIFEXITED(status)) s.code = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) s.signal = WTERMSIG(status);
-    return s;
-  };
-
   int exec_errno = 0;
   ssize_t got;
   while ((got = ::read(report->read.get(), &exec_errno, sizeof exec_errno)) < 0 && errno == EINTR) {
   }
   if (got == sizeof exec_errno) {
-    (void)reap();
+    (void)reap(pid);
     return fail(Error::os(exec_errno));
   }
+  return Child(pid, in.write.release(), out.read.release(), err.read.release());
+}
+
+}  // namespace
+
+Child::Child(Child&& other) noexcept
+    : pid_(other.pid_), fds_{other.fds_[0], other.fds_[1], other.fds_[2]}, waited_(other.waited_) {
+  other.fds_[0] = other.fds_[1] = other.fds_[2] = -1;
+  other.waited_ = true;
+}
+
+Child::~Child() {
+  for (int i = 0; i < 3; ++i) close_fd(i);
+  if (!waited_) {
+    ::kill(pid_, SIGKILL);
+    (void)reap(pid_);
+  }
+}
+
+void Child::close_fd(int which) {
+  if (fds_[which] >= 0) ::close(fds_[which]);
+  fds_[which] = -1;
+}
+
+Result<ExitStatus> Child::wait() {
+  if (waited_) return fail("the child process was already waited for");
+  auto status = reap(pid_);
+  if (status) waited_ = true;
+  return status;
+}
+
+Result<Child> spawn_process(const Command& command) {
+  return spawn(command, command.stdin_mode == Stdio::Capture);
+}
+
+Result<ProcessOutput> run_process(const Command& command) {
+  auto spawned = spawn(command, command.input.has_value());
+  if (!spawned) return fail(std::move(spawned.error()));
+  Child& child = *spawned;
 
   ProcessOutput result;
   std::string_view pending_input;
   if (command.input) pending_input = *command.input;
-  if (in.write && pending_input.empty()) in.write.reset();
-  if (in.write) ::fcntl(in.write.get(), F_SETFL, ::fcntl(in.write.get(), F_GETFL) | O_NONBLOCK);
+  if (child.stdin_fd() >= 0 && pending_input.empty()) child.close_stdin();
+  if (child.stdin_fd() >= 0) {
+    ::fcntl(child.stdin_fd(), F_SETFL, ::fcntl(child.stdin_fd(), F_GETFL) | O_NONBLOCK);
+  }
 
   char buffer[65536];
-  while (in.write || out.read || err.read) {
+  while (child.stdin_fd() >= 0 || child.stdout_fd() >= 0 || child.stderr_fd() >= 0) {
     pollfd fds[3];
     int n = 0;
     int in_slot = -1, out_slot = -1, err_slot = -1;
-    if (in.write) fds[in_slot = n++] = {in.write.get(), POLLOUT, 0};
-    if (out.read) fds[out_slot = n++] = {out.read.get(), POLLIN, 0};
-    if (err.read) fds[err_slot = n++] = {err.read.get(), POLLIN, 0};
+    if (child.stdin_fd() >= 0) fds[in_slot = n++] = {child.stdin_fd(), POLLOUT, 0};
+    if (child.stdout_fd() >= 0) fds[out_slot = n++] = {child.stdout_fd(), POLLIN, 0};
+    if (child.stderr_fd() >= 0) fds[err_slot = n++] = {child.stderr_fd(), POLLIN, 0};
     if (::poll(fds, n, -1) < 0) {
       if (errno == EINTR) continue;
-      Error e = Error::last_os("cannot wait for a child's output");
-      ::kill(pid, SIGKILL);
-      (void)reap();
-      return fail(std::move(e));
+      // The handle kills and reaps the child.
+      return fail(Error::last_os("cannot wait for a child's output"));
     }
     if (in_slot >= 0 && fds[in_slot].revents) {
-      ssize_t w = write_quietly(in.write.get(), pending_input.data(), pending_input.size());
+      ssize_t w = write_quietly(child.stdin_fd(), pending_input.data(), pending_input.size());
       if (w > 0) pending_input.remove_prefix(static_cast<std::size_t>(w));
       // A child that stops reading simply gets no more input.
-      if ((w < 0 && errno != EAGAIN && errno != EINTR) || pending_input.empty()) in.write.reset();
+      if ((w < 0 && errno != EAGAIN && errno != EINTR) || pending_input.empty()) child.close_stdin();
     }
-    using Source = std::tuple<int, Fd*, std::string*>;
-    for (auto [slot, fd, sink] : {Source{out_slot, &out.read, &result.out},
-                                  Source{err_slot, &err.read, &result.err}}) {
-      if (slot < 0 || !fds[slot].revents) continue;
-      ssize_t r = ::read(fd->get(), buffer, sizeof buffer);
+    struct Source {
+      int slot;
+      int fd;
+      void (Child::*close)();
+      std::string* sink;
+    };
+    for (const Source& source : {Source{out_slot, child.stdout_fd(), &Child::close_stdout, &result.out},
+                                 Source{err_slot, child.stderr_fd(), &Child::close_stderr, &result.err}}) {
+      if (source.slot < 0 || !fds[source.slot].revents) continue;
+      ssize_t r = ::read(source.fd, buffer, sizeof buffer);
       if (r > 0) {
-        sink->append(buffer, static_cast<std::size_t>(r));
+        source.sink->append(buffer, static_cast<std::size_t>(r));
       } else if (r == 0 || (errno != EINTR && errno != EAGAIN)) {
-        fd->reset();
+        (child.*source.close)();
       }
     }
   }
 
-  auto status = reap();
+  auto status = child.wait();
   if (!status) return fail(std::move(status.error()));
   result.status = *status;
   return result;

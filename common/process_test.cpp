@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -131,6 +132,33 @@ TEST(Process, IgnoredSigpipeIsNotPassedOn) {
   std::string mask = r->out.substr(r->out.find_last_of("\t ") + 1);
   unsigned long long bits = std::stoull(mask, nullptr, 16);
   EXPECT_EQ(bits & (1ull << (SIGPIPE - 1)), 0u) << r->out;
+}
+
+TEST(SpawnProcess, CallerServesThePipes) {
+  Command c{.argv = {"tr", "a-z", "A-Z"}, .stdin_mode = Stdio::Capture};
+  auto child = spawn_process(c);
+  ASSERT_TRUE(child) << child.error().message();
+  ASSERT_EQ(::write(child->stdin_fd(), "abc", 3), 3);
+  child->close_stdin();
+  char buffer[8];
+  ssize_t n = ::read(child->stdout_fd(), buffer, sizeof buffer);
+  EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), "ABC");
+  auto status = child->wait();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->success());
+  EXPECT_FALSE(child->wait());
+}
+
+TEST(SpawnProcess, AChildNotWaitedForIsKilledAndReaped) {
+  pid_t pid;
+  {
+    auto child = spawn_process(sh("sleep 30"));
+    ASSERT_TRUE(child);
+    pid = child->pid();
+  }
+  // Reaped: the pid is no longer our child.
+  EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
 }
 
 }  // namespace

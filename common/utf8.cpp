@@ -1,5 +1,10 @@
 #include "common/utf8.h"
 
+#include <utf8proc.h>
+
+#include <cstdint>
+#include <cstring>
+
 #include "common/utf8_decode.h"
 
 namespace common {
@@ -10,9 +15,22 @@ bool is_white_space(char32_t c) {
          c == 0x3000;
 }
 
+bool is_upper_case_letter(char32_t c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z';
+  return utf8proc_category(static_cast<utf8proc_int32_t>(c)) == UTF8PROC_CATEGORY_LU;
+}
+
 bool is_valid_utf8(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
-    // ASCII runs dominate most text.
+    // ASCII runs dominate most text: eight bytes at a time.
+    if (i + 8 <= bytes.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + i, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     if (static_cast<unsigned char>(bytes[i]) < 0x80) {
       ++i;
       continue;

@@ -13,6 +13,9 @@ bool is_valid_utf8(std::string_view bytes);
 // The Unicode White_Space property.
 bool is_white_space(char32_t c);
 
+// General category Lu (an upper-case letter).
+bool is_upper_case_letter(char32_t c);
+
 // Each maximal ill-formed subsequence becomes one U+FFFD, the usual
 // substitution practice, so equal inputs always decode to equal text.
 std::string lossy_utf8(std::string_view bytes);

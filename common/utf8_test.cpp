@@ -1,9 +1,18 @@
 #include "common/utf8.h"
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 namespace common {
 namespace {
+
+TEST(Utf8, UpperCaseLetters) {
+  for (char32_t c : {U'A', U'Z', U'\u00C9', U'\u0394', U'\u0416'}) EXPECT_TRUE(is_upper_case_letter(c));
+  for (char32_t c : {U'a', U'@', U'[', U'1', U'\u00E9', U'\u03B4', U'\u01C5'}) {
+    EXPECT_FALSE(is_upper_case_letter(c)) << static_cast<std::uint32_t>(c);
+  }
+}
 
 TEST(Utf8, Validity) {
   struct Case { std::string_view bytes; bool valid; };

@@ -1,0 +1,201 @@
+#include "model/replacement/replacement.h"
+
+#include <gtest/gtest.h>
+
+#include "model/replacement/pattern_check.h"
+
+namespace model::replacement {
+namespace {
+
+CaptureMatcher compile(std::string_view pattern, cli::MatchingSettings s = {}) {
+  auto m = build_matcher(pattern, s);
+  if (!m) ADD_FAILURE() << pattern << ": " << m.error().message();
+  return std::move(*m);
+}
+
+std::string expand(const CaptureMatcher* m, std::string_view text, Range r, std::string_view tpl) {
+  std::string out;
+  auto done = replacement_text(m, text, r.start, r.end, tpl, out);
+  if (!done) return "error: " + done.error().message();
+  return out;
+}
+
+TEST(Interpolate, WithGroups) {
+  struct Case {
+    std::string pattern, text;
+    Range range;
+    std::string replacement, expected;
+  };
+  const Case cases[] = {
+      {"(a)(b)", "xab", {1, 3}, "[$2$1]", "[ba]"},
+      {"(a)(b)", "ab", {0, 2}, "$2x", ""},
+      {"(a)(b)", "ab", {0, 2}, "${2}x", "bx"},
+      {"(a)(b)", "ab", {0, 2}, "$$1", "$1"},
+      {"(a)(b)", "ab", {0, 2}, "$0-$", "ab-$"},
+      {"(a)(b)", "ab", {0, 2}, "${}${a-b}$-", "${}${a-b}$-"},
+      {"(a)(b)", "ab", {0, 2}, "$9$99999999999$x", ""},
+      {"(?P<word>\\w+)!", "hi!", {0, 3}, "<$word|${word}|$wordy>", "<hi|hi|>"},
+      {"(?<w>\\w+)", "hi", {0, 2}, "${w}", "hi"},
+      {"(a)?(b)", "b", {0, 1}, "[$1|$2]", "[|b]"},
+      {"(é)(\\w)", "éa", {0, 3}, "$2$1", "aé"},
+  };
+  for (const auto& c : cases) {
+    CaptureMatcher m = compile(c.pattern);
+    EXPECT_EQ(expand(&m, c.text, c.range, c.replacement), c.expected)
+        << c.pattern << " " << c.replacement;
+  }
+}
+
+TEST(Interpolate, WithoutMatcherOnlyGroupZero) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"$0", "foo"}, {"${0}", "foo"}, {"$00", "foo"}, {"<$1>", "<>"},
+      {"$$", "$"},   {"a$", "a$"},    {"$name", ""},  {"x${0}y", "xfooy"},
+  };
+  for (const auto& [tpl, expected] : cases) {
+    EXPECT_EQ(expand(nullptr, "a foo", {2, 5}, tpl), expected) << tpl;
+  }
+  // A range past the text is never read outside it.
+  EXPECT_EQ(expand(nullptr, "ab", {1, 9}, "$0"), "b");
+  EXPECT_EQ(expand(nullptr, "ab", {5, 2}, "$0"), "");
+}
+
+TEST(BuildCaptureMatcher, HowManyPatterns) {
+  cli::MatchingSettings s;
+  auto none = [&](std::vector<std::string> patterns, bool fixed) {
+    auto r = build_capture_matcher(patterns, s, fixed);
+    return r && !r->has_value();
+  };
+  EXPECT_TRUE(none({}, false));
+  EXPECT_TRUE(none({"(a)"}, true));
+  EXPECT_TRUE(none({"a", "b"}, false));
+  auto one = build_capture_matcher({"a"}, s, false);
+  ASSERT_TRUE(one && one->has_value());
+  EXPECT_EQ((*one)->capture_count(), 0u);
+
+  auto mixed = build_capture_matcher({"a", "(b)"}, s, false);
+  ASSERT_FALSE(mixed);
+  EXPECT_EQ(mixed.error().message(),
+            "Either pass a single pattern with capturing groups, or many patterns without "
+            "capturing groups.\n\nPatterns:\n\n  - a\n  - (b)");
+  // The first pattern that does not compile ends the build.
+  auto bad = build_capture_matcher({"a", "(", "(?<=x)"}, s, false);
+  ASSERT_FALSE(bad);
+  EXPECT_NE(bad.error().message().find("missing closing parenthesis"), std::string::npos)
+      << bad.error().message();
+}
+
+TEST(BuildMatcher, EngineChoice) {
+  cli::MatchingSettings s;
+  auto refused = build_matcher("(?<=b)ar", s);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(
+      refused.error().message(),
+      "regex parse error: look-around, including look-ahead and look-behind, is not supported");
+  s.engine = cli::RegexEngine::Automatic;
+  auto fallback = build_matcher("(?<=b)ar", s);
+  ASSERT_TRUE(fallback);
+  EXPECT_EQ(fallback->engine(), CaptureMatcher::Engine::Pcre2);
+  EXPECT_EQ(build_matcher("bar", s)->engine(), CaptureMatcher::Engine::Default);
+  s.engine = cli::RegexEngine::Pcre2;
+  EXPECT_TRUE(build_matcher("a\\nb", s));
+  // PCRE2 proper keeps its own error when both fail.
+  s.engine = cli::RegexEngine::Automatic;
+  auto both = build_matcher("(?<=a+)b", s);
+  ASSERT_FALSE(both);
+  EXPECT_NE(both.error().message().find("lookbehind"), std::string::npos) << both.error().message();
+}
+
+TEST(ExpandCaptures, OneSearchForManyRanges) {
+  CaptureMatcher m = compile("(\\w)(\\w*)");
+  std::string text = "ab cd ef";
+  auto all = expand_captures(m, text, RangeSet{{0, 2}, {6, 8}}, "$2$1");
+  ASSERT_TRUE(all) << all.error().message();
+  EXPECT_EQ(all->at(Range{0, 2}), "ba");
+  EXPECT_EQ(all->at(Range{6, 8}), "fe");
+
+  // Ranges the matcher does not reproduce are all named.
+  auto missing = expand_captures(m, text, RangeSet{{0, 2}, {1, 2}, {3, 4}}, "$1");
+  ASSERT_FALSE(missing);
+  const std::string& e = missing.error().message();
+  EXPECT_TRUE(e.starts_with("failed to resolve capture groups for match ranges: ")) << e;
+  EXPECT_NE(e.find("1..2"), std::string::npos);
+  EXPECT_NE(e.find("3..4"), std::string::npos);
+  EXPECT_NE(e.find(", "), std::string::npos);
+  EXPECT_EQ(e.find("0..2"), std::string::npos);
+  EXPECT_EQ(expand(&m, text, {4, 9}, "$1"),
+            "error: failed to resolve capture groups for match ranges: 4..9");
+}
+
+TEST(DefaultEngine, RefusesWhatItsSyntaxLacks) {
+  const std::pair<const char*, const char*> refused[] = {
+      {"a(?=b)", "look-around"},
+      {"a(?!b)", "look-around"},
+      {"(?<=a)b", "look-around"},
+      {"(?<!a)b", "look-around"},
+      {"(a)\\1", "backreferences"},
+      {"(?P<x>a)(?P=x)", "backreferences"},
+      {"(a)\\g1", "backreferences"},
+      {"(?<x>a)\\k<x>", "backreferences"},
+      {"(?>a)", "atomic"},
+      {"a*+", "possessive"},
+      {"a{2}+", "possessive"},
+      {"a?+", "possessive"},
+      {"a\\Kb", "\\K"},
+      {"(?R)", "recursion"},
+      {"(a)(?1)", "recursion"},
+      {"(?&x)", "recursion"},
+      {"(?(1)a|b)", "conditionals"},
+      {"(*SKIP)a", "verbs"},
+      {"a\\nb", "'\"\\n\"'"},
+      {"a\nb", "'\"\\n\"'"},
+      {"a\\x0Ab", "'\"\\n\"'"},
+      {"a\\x{a}b", "'\"\\n\"'"},
+      {"[\\n]", "'\"\\n\"'"},
+  };
+  for (const auto& [pattern, why] : refused) {
+    auto r = default_engine_refusal(pattern, false);
+    ASSERT_TRUE(r) << pattern;
+    EXPECT_NE(r->find(why), std::string::npos) << pattern << ": " << *r;
+  }
+  for (const char* fine : {"a+?", "a*?b", "a{2,3}?", "[(?=]", "\\(?=", "(?i)a", "(?P<n>a)", "(?:a)",
+                           "[\\na]", "\\Q(?=\\E", "a{,2}+", "(?-i:a)", "\\x0B"}) {
+    EXPECT_EQ(default_engine_refusal(fine, false), std::nullopt) << fine;
+  }
+  EXPECT_EQ(default_engine_refusal("a\\nb", true), std::nullopt);
+}
+
+TEST(DefaultEngine, PosixClassesAreAscii) {
+  EXPECT_EQ(ascii_posix_classes("[[:upper:]x]+[^[:digit:]][[:^alpha:]]"),
+            "[A-Zx]+[^0-9][[:^alpha:]]");
+  EXPECT_EQ(ascii_posix_classes("\\[[:upper:]] [[]:upper:]]"), "\\[[:upper:]] [[]:upper:]]");
+  CaptureMatcher m = compile("[[:upper:]]+");
+  std::vector<Range> found;
+  ASSERT_TRUE(
+      m.for_each_match("\xc3\x89"
+                       "COLE",
+                       [&](const Captures& c) {
+                         found.push_back(*c.groups[0]);
+                         return true;
+                       }));
+  EXPECT_EQ(found, (std::vector<Range>{{2, 6}}));
+}
+
+TEST(SmartCase, BothEngines) {
+  struct Case {
+    const char* pattern;
+    bool default_insensitive, pcre2_insensitive;
+  };
+  const Case cases[] = {
+      {"foo", true, true},       {"Foo", false, false},        {"\\Wfoo", true, true},
+      {"\\w+", false, true},     {"école", true, true},        {"École", false, false},
+      {"\\p{Lu}", false, false}, {"(?P<Name>x)", true, false}, {"[A-Z]", false, false},
+      {"\\.", true, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(default_smart_case_insensitive(c.pattern), c.default_insensitive) << c.pattern;
+    EXPECT_EQ(pcre2_smart_case_insensitive(c.pattern), c.pcre2_insensitive) << c.pattern;
+  }
+}
+
+}  // namespace
+}  // namespace model::replacement

@@ -1,0 +1,427 @@
+#include "rg/de/parse.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "rg/de/json_reader.h"
+
+namespace rg::de {
+namespace {
+
+using common::fail;
+using common::Result;
+
+constexpr std::array<std::string_view, 5> kKinds = {"begin", "end", "match", "context", "summary"};
+
+Result<void> duplicate(JsonReader& r, std::string_view field) {
+  return fail(r.error(fmt::format("duplicate field `{}`", field)));
+}
+Result<void> missing(JsonReader& r, std::string_view field) {
+  return fail(r.error(fmt::format("missing field `{}`", field)));
+}
+
+// Walks an object's members, handing each name to `member`, which consumes
+// the value. A value that is no object fails with `expecting`.
+template <class F>
+Result<void> read_object(JsonReader& r, std::string_view expecting, F&& member) {
+  if (r.peek() != '{') return fail(r.invalid_type(expecting));
+  std::string_view key;
+  for (bool first = true;; first = false) {
+    auto more = r.next_key(first, key);
+    if (!more) return fail(std::move(more.error()));
+    if (!*more) return {};
+    auto done = member(key);
+    if (!done) return done;
+  }
+}
+
+// Marks `bit` seen, refusing a second occurrence.
+Result<void> once(JsonReader& r, std::uint32_t& seen, std::uint32_t bit, std::string_view field) {
+  if (seen & bit) return duplicate(r, field);
+  seen |= bit;
+  return {};
+}
+
+Result<std::string> read_text(JsonReader& r) {
+  if (r.peek() != '"') return fail(r.invalid_type("a string"));
+  auto s = r.read_string();
+  if (!s) return fail(std::move(s.error()));
+  return std::string(*s);
+}
+
+Result<std::optional<std::uint64_t>> read_optional_u64(JsonReader& r) {
+  auto null = r.take_null();
+  if (!null) return fail(std::move(null.error()));
+  if (*null) return std::optional<std::uint64_t>();
+  auto v = r.read_u64();
+  if (!v) return fail(std::move(v.error()));
+  return std::optional<std::uint64_t>(*v);
+}
+
+// Tried as text, then as Base64; either needs exactly one string member.
+Result<ArbitraryData> read_arbitrary(JsonReader& r) {
+  if (r.peek() != '{') {
+    auto skipped = r.skip_value();
+    if (!skipped) return fail(std::move(skipped.error()));
+    return fail(r.error("data did not match any variant of untagged enum ArbitraryData"));
+  }
+  std::optional<std::string> text, bytes;
+  int text_count = 0, bytes_count = 0;
+  bool text_ok = true, bytes_ok = true;
+  auto walked = read_object(r, "", [&](std::string_view key) -> Result<void> {
+    bool is_text = key == "text";
+    bool is_bytes = !is_text && key == "bytes";
+    if (!is_text && !is_bytes) return r.skip_value();
+    int& count = is_text ? text_count : bytes_count;
+    bool& ok = is_text ? text_ok : bytes_ok;
+    ++count;
+    if (r.peek() != '"') {
+      ok = false;
+      return r.skip_value();
+    }
+    auto s = r.read_string();
+    if (!s) return fail(std::move(s.error()));
+    (is_text ? text : bytes) = std::string(*s);
+    return {};
+  });
+  if (!walked) return fail(std::move(walked.error()));
+  if (text_count == 1 && text_ok) return ArbitraryData::text(std::move(*text));
+  if (bytes_count == 1 && bytes_ok) return ArbitraryData::base64(std::move(*bytes));
+  return fail(r.error("data did not match any variant of untagged enum ArbitraryData"));
+}
+
+Result<Duration> read_duration(JsonReader& r) {
+  Duration d;
+  std::uint32_t seen = 0;
+  auto walked = read_object(r, "struct Duration", [&](std::string_view key) -> Result<void> {
+    if (key == "secs" || key == "nanos") {
+      bool secs = key == "secs";
+      auto o = once(r, seen, secs ? 1 : 2, key);
+      if (!o) return o;
+      auto v = r.read_u64();
+      if (!v) return fail(std::move(v.error()));
+      (secs ? d.secs : d.nanos) = *v;
+      return {};
+    }
+    if (key == "human") {
+      auto o = once(r, seen, 4, key);
+      if (!o) return o;
+      auto t = read_text(r);
+      if (!t) return fail(std::move(t.error()));
+      d.human = std::move(*t);
+      return {};
+    }
+    return r.skip_value();
+  });
+  if (!walked) return fail(std::move(walked.error()));
+  if (!(seen & 1)) return fail(missing(r, "secs").error());
+  if (!(seen & 2)) return fail(missing(r, "nanos").error());
+  if (!(seen & 4)) return fail(missing(r, "human").error());
+  return d;
+}
+
+Result<Stats> read_stats(JsonReader& r) {
+  Stats s;
+  static constexpr std::array<std::string_view, 7> names = {
+      "elapsed",       "searches", "searches_with_match", "bytes_searched", "bytes_printed",
+      "matched_lines", "matches"};
+  std::array<std::uint64_t*, 7> counts = {
+      nullptr,          &s.searches, &s.searches_with_match, &s.bytes_searched, &s.bytes_printed,
+      &s.matched_lines, &s.matches};
+  std::uint32_t seen = 0;
+  auto walked = read_object(r, "struct Stats", [&](std::string_view key) -> Result<void> {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (key != names[i]) continue;
+      auto o = once(r, seen, 1u << i, key);
+      if (!o) return o;
+      if (i == 0) {
+        auto d = read_duration(r);
+        if (!d) return fail(std::move(d.error()));
+        s.elapsed = std::move(*d);
+        return {};
+      }
+      auto v = r.read_u64();
+      if (!v) return fail(std::move(v.error()));
+      *counts[i] = *v;
+      return {};
+    }
+    return r.skip_value();
+  });
+  if (!walked) return fail(std::move(walked.error()));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!(seen & (1u << i))) return fail(missing(r, names[i]).error());
+  }
+  return s;
+}
+
+// "match" is read where it stands; "start" and "end" only once the object
+// has ended and "match" is known to be there, in the order they stood.
+Result<SubMatch> read_submatch(JsonReader& r) {
+  SubMatch m;
+  bool have_match = false;
+  constexpr std::size_t kNone = std::size_t(-1);
+  std::size_t start_at = kNone, end_at = kNone, duplicate_at = kNone;
+  std::string_view duplicate_name;
+  auto walked = read_object(r, "struct SubMatch", [&](std::string_view key) -> Result<void> {
+    if (key == "match") {
+      if (have_match) return duplicate(r, "match");
+      auto d = read_arbitrary(r);
+      if (!d) return fail(std::move(d.error()));
+      m.match = std::move(*d);
+      have_match = true;
+      return {};
+    }
+    bool start = key == "start";
+    if (start || key == "end") {
+      std::size_t& at = start ? start_at : end_at;
+      if (at == kNone) {
+        at = r.pos();
+      } else if (duplicate_at == kNone) {
+        duplicate_at = r.pos();
+        duplicate_name = start ? "start" : "end";
+      }
+    }
+    return r.skip_value();
+  });
+  if (!walked) return fail(std::move(walked.error()));
+  if (!have_match) return fail(missing(r, "match").error());
+  // Only the first "start" and "end" can stand before the first duplicate.
+  std::array<std::pair<std::size_t, std::uint64_t*>, 2> values = {std::pair{start_at, &m.start},
+                                                                  std::pair{end_at, &m.end}};
+  if (end_at < start_at) std::swap(values[0], values[1]);
+  for (const auto& [at, field] : values) {
+    if (at == kNone || at > duplicate_at) continue;
+    JsonReader value = r.at(at);
+    auto v = value.read_u64();
+    if (!v) return fail(std::move(v.error()));
+    *field = *v;
+  }
+  if (duplicate_at != kNone) return fail(duplicate(r, duplicate_name).error());
+  if (start_at == kNone) return fail(missing(r, "start").error());
+  if (end_at == kNone) return fail(missing(r, "end").error());
+  return m;
+}
+
+Result<std::vector<SubMatch>> read_submatches(JsonReader& r) {
+  if (r.peek() != '[') return fail(r.invalid_type("a sequence"));
+  std::vector<SubMatch> out;
+  for (bool first = true;; first = false) {
+    auto more = r.next_element(first);
+    if (!more) return fail(std::move(more.error()));
+    if (!*more) return out;
+    auto m = read_submatch(r);
+    if (!m) return fail(std::move(m.error()));
+    out.push_back(std::move(*m));
+  }
+}
+
+Result<Begin> read_begin(JsonReader& r) {
+  Begin b;
+  bool have_path = false;
+  auto walked =
+      read_object(r, "struct variant RgMessage::Begin", [&](std::string_view key) -> Result<void> {
+        if (key != "path") return r.skip_value();
+        if (have_path) return duplicate(r, key);
+        have_path = true;
+        auto d = read_arbitrary(r);
+        if (!d) return fail(std::move(d.error()));
+        b.path = std::move(*d);
+        return {};
+      });
+  if (!walked) return fail(std::move(walked.error()));
+  if (!have_path) return fail(missing(r, "path").error());
+  return b;
+}
+
+Result<End> read_end(JsonReader& r) {
+  End e;
+  std::uint32_t seen = 0;
+  auto walked =
+      read_object(r, "struct variant RgMessage::End", [&](std::string_view key) -> Result<void> {
+        if (key == "path") {
+          auto o = once(r, seen, 1, key);
+          if (!o) return o;
+          auto d = read_arbitrary(r);
+          if (!d) return fail(std::move(d.error()));
+          e.path = std::move(*d);
+        } else if (key == "binary_offset") {
+          auto o = once(r, seen, 2, key);
+          if (!o) return o;
+          auto v = read_optional_u64(r);
+          if (!v) return fail(std::move(v.error()));
+          e.binary_offset = *v;
+        } else if (key == "stats") {
+          auto o = once(r, seen, 4, key);
+          if (!o) return o;
+          auto s = read_stats(r);
+          if (!s) return fail(std::move(s.error()));
+          e.stats = std::move(*s);
+        } else {
+          return r.skip_value();
+        }
+        return {};
+      });
+  if (!walked) return fail(std::move(walked.error()));
+  if (!(seen & 1)) return fail(missing(r, "path").error());
+  if (!(seen & 4)) return fail(missing(r, "stats").error());
+  return e;
+}
+
+Result<void> read_line_data(JsonReader& r, std::string_view expecting, LineData& l) {
+  std::uint32_t seen = 0;
+  auto walked = read_object(r, expecting, [&](std::string_view key) -> Result<void> {
+    if (key == "path" || key == "lines") {
+      bool path = key == "path";
+      auto o = once(r, seen, path ? 1 : 2, key);
+      if (!o) return o;
+      auto d = read_arbitrary(r);
+      if (!d) return fail(std::move(d.error()));
+      (path ? l.path : l.lines) = std::move(*d);
+    } else if (key == "line_number") {
+      auto o = once(r, seen, 4, key);
+      if (!o) return o;
+      auto v = read_optional_u64(r);
+      if (!v) return fail(std::move(v.error()));
+      l.line_number = *v;
+    } else if (key == "absolute_offset") {
+      auto o = once(r, seen, 8, key);
+      if (!o) return o;
+      auto v = r.read_u64();
+      if (!v) return fail(std::move(v.error()));
+      l.absolute_offset = *v;
+    } else if (key == "submatches") {
+      auto o = once(r, seen, 16, key);
+      if (!o) return o;
+      auto s = read_submatches(r);
+      if (!s) return fail(std::move(s.error()));
+      l.submatches = std::move(*s);
+    } else {
+      return r.skip_value();
+    }
+    return {};
+  });
+  if (!walked) return walked;
+  if (!(seen & 1)) return missing(r, "path");
+  if (!(seen & 2)) return missing(r, "lines");
+  if (!(seen & 8)) return missing(r, "absolute_offset");
+  if (!(seen & 16)) return missing(r, "submatches");
+  return {};
+}
+
+Result<Summary> read_summary(JsonReader& r) {
+  Summary s;
+  std::uint32_t seen = 0;
+  auto walked = read_object(r, "struct variant RgMessage::Summary",
+                            [&](std::string_view key) -> Result<void> {
+                              if (key == "elapsed_total") {
+                                auto o = once(r, seen, 1, key);
+                                if (!o) return o;
+                                auto d = read_duration(r);
+                                if (!d) return fail(std::move(d.error()));
+                                s.elapsed_total = std::move(*d);
+                              } else if (key == "stats") {
+                                auto o = once(r, seen, 2, key);
+                                if (!o) return o;
+                                auto st = read_stats(r);
+                                if (!st) return fail(std::move(st.error()));
+                                s.stats = std::move(*st);
+                              } else {
+                                return r.skip_value();
+                              }
+                              return {};
+                            });
+  if (!walked) return fail(std::move(walked.error()));
+  if (!(seen & 1)) return fail(missing(r, "elapsed_total").error());
+  if (!(seen & 2)) return fail(missing(r, "stats").error());
+  return s;
+}
+
+Result<RgMessage> read_kind(JsonReader& r, std::size_t kind) {
+  auto wrap = [](auto result) -> Result<RgMessage> {
+    if (!result) return fail(std::move(result.error()));
+    return RgMessage(std::move(*result));
+  };
+  switch (kind) {
+    case 0:
+      return wrap(read_begin(r));
+    case 1:
+      return wrap(read_end(r));
+    case 2:
+    case 3: {
+      LineData l;
+      auto done = read_line_data(
+          r, kind == 2 ? "struct variant RgMessage::Match" : "struct variant RgMessage::Context",
+          l);
+      if (!done) return fail(std::move(done.error()));
+      if (kind == 2) return RgMessage(Match{std::move(l)});
+      return RgMessage(Context{std::move(l)});
+    }
+    default:
+      return wrap(read_summary(r));
+  }
+}
+
+Result<std::size_t> read_type(JsonReader& r) {
+  if (r.peek() != '"') return fail(r.invalid_type("variant identifier"));
+  auto name = r.read_string();
+  if (!name) return fail(std::move(name.error()));
+  for (std::size_t i = 0; i < kKinds.size(); ++i) {
+    if (*name == kKinds[i]) return i;
+  }
+  return fail(r.error(fmt::format(
+      "unknown variant `{}`, expected one of `begin`, `end`, `match`, `context`, `summary`",
+      *name)));
+}
+
+}  // namespace
+
+Result<RgMessage> parse_message(std::string_view line) {
+  JsonReader r(line);
+  if (r.at_end()) return fail(r.error("EOF while parsing a value"));
+  if (r.peek() != '{') return fail(r.invalid_type("adjacently tagged enum RgMessage"));
+
+  std::optional<std::size_t> kind;
+  std::optional<RgMessage> message;
+  std::optional<std::size_t> held_data;  // where "data" stands when it came first
+  auto walked =
+      read_object(r, "adjacently tagged enum RgMessage", [&](std::string_view key) -> Result<void> {
+        if (key == "type") {
+          if (kind) return duplicate(r, "type");
+          auto k = read_type(r);
+          if (!k) return fail(std::move(k.error()));
+          kind = *k;
+          return {};
+        }
+        if (key == "data") {
+          if (message || held_data) return duplicate(r, "data");
+          if (!kind) {
+            held_data = r.pos();
+            return r.skip_value();
+          }
+          auto m = read_kind(r, *kind);
+          if (!m) return fail(std::move(m.error()));
+          message = std::move(*m);
+          return {};
+        }
+        return r.skip_value();
+      });
+  if (!walked) return fail(std::move(walked.error()));
+  if (!kind) return fail(missing(r, "type").error());
+  if (held_data) {
+    JsonReader data = r.at(*held_data);
+    auto m = read_kind(data, *kind);
+    if (!m) return fail(std::move(m.error()));
+    message = std::move(*m);
+  }
+  if (!message) return fail(missing(r, "data").error());
+  if (!r.at_end()) {
+    r.advance();
+    return fail(r.error("trailing characters"));
+  }
+  return std::move(*message);
+}
+
+}  // namespace rg::de

@@ -1,0 +1,58 @@
+// Running rg and reading its stream of JSON lines into messages.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "cli/args.h"
+#include "common/error.h"
+#include "rg/de/message.h"
+
+namespace rg::exec {
+
+using Messages = std::vector<de::RgMessage>;
+
+// Turns a byte stream, given in pieces of any size, into messages line by
+// line. The progress line goes to `progress_fd` when it is a terminal.
+class MessageReader {
+ public:
+  explicit MessageReader(int progress_fd = STDERR_FILENO);
+
+  common::Result<void> feed(std::string_view bytes);
+  // The stream ended: the last line, then the list or "No matches ...".
+  common::Result<Messages> finish();
+
+ private:
+  common::Result<void> take_line(std::string_view line);
+
+  int progress_fd_;
+  bool progress_tty_;
+  std::string partial_;
+  Messages messages_;
+  bool any_match_ = false;
+};
+
+// Reads a whole stream (rg's output or a saved file) through one buffer.
+common::Result<Messages> read_messages(int fd, int progress_fd = STDERR_FILENO);
+
+struct RunOptions {
+  std::string program = "rg";
+  // Changes to the child's environment (tests narrow its search path).
+  std::vector<std::pair<std::string, std::optional<std::string>>> env{};
+  // Where rg's standard error is copied and the progress line goes.
+  int diagnostics_fd = STDERR_FILENO;
+};
+
+// rg's arguments for a command line: its own, then those of kes's run.
+std::vector<std::string> rg_arguments(const cli::CliArgs& args);
+
+// Runs rg on the command line and gives every message it printed.
+common::Result<Messages> run_rg(const cli::CliArgs& args, const RunOptions& options = {});
+
+}  // namespace rg::exec

@@ -1,0 +1,228 @@
+#include "rg/exec.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "cli/parse.h"
+#include "testing/temp_dir.h"
+
+namespace rg::exec {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBegin = R"({"type":"begin","data":{"path":{"text":"a.txt"}}})";
+const std::string kMatch =
+    R"({"type":"match","data":{"path":{"text":"a.txt"},"lines":{"text":"foo\n"},"line_number":1,)"
+    R"("absolute_offset":0,"submatches":[{"match":{"text":"foo"},"start":0,"end":3}]}})";
+
+class TempDir : public test_support::TempDir {
+ public:
+  // An executable `rg` in this directory running `script` under /bin/sh.
+  std::string fake_rg(const std::string& script) const {
+    std::string p = write("rg", "#!/bin/sh\n" + script + "\n");
+    fs::permissions(p, fs::perms::owner_all);
+    return p;
+  }
+};
+
+// Reads what was written to the other end of `fd` so far.
+std::string drain(int fd) {
+  std::string out;
+  char buffer[4096];
+  int flags = ::fcntl(fd, F_GETFL);
+  ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  while (true) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+std::string lines(std::size_t matches) {
+  std::string out;
+  for (std::size_t i = 0; i < matches; ++i) out += kMatch + "\n";
+  return out;
+}
+
+struct Pty {
+  int master = -1, slave = -1;
+  Pty() { EXPECT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0); }
+  ~Pty() {
+    ::close(master);
+    ::close(slave);
+  }
+};
+
+TEST(MessageReader, ProgressEveryThousandMessagesOnATerminal) {
+  struct Case {
+    std::size_t messages;
+    std::string progress;
+  };
+  const Case cases[] = {
+      {999, ""},
+      {1000, ""},
+      {1001, "\rMatches found: ~1000"},
+      {2500, "\rMatches found: ~1000\rMatches found: ~2000"},
+  };
+  for (const auto& c : cases) {
+    Pty pty;
+    MessageReader reader(pty.slave);
+    ASSERT_TRUE(reader.feed(lines(c.messages)));
+    auto messages = reader.finish();
+    ASSERT_TRUE(messages) << messages.error().message();
+    EXPECT_EQ(messages->size(), c.messages);
+    EXPECT_EQ(drain(pty.master), c.progress) << c.messages;
+  }
+}
+
+TEST(MessageReader, NoProgressLineOnAFile) {
+  TempDir dir;
+  int fd = ::open((dir.path() / "err").c_str(), O_RDWR | O_CREAT, 0600);
+  MessageReader reader(fd);
+  ASSERT_TRUE(reader.feed(lines(2500)));
+  ASSERT_TRUE(reader.finish());
+  EXPECT_EQ(fs::file_size(dir.path() / "err"), 0u);
+  ::close(fd);
+}
+
+TEST(MessageReader, LinesSplitAnywhere) {
+  // Fed byte by byte, the last line without a line end, CRLF accepted.
+  std::string stream = kBegin + "\r\n" + kMatch + "\n" + kMatch;
+  MessageReader reader(-1);
+  for (char c : stream) ASSERT_TRUE(reader.feed(std::string_view(&c, 1)));
+  auto messages = reader.finish();
+  ASSERT_TRUE(messages) << messages.error().message();
+  ASSERT_EQ(messages->size(), 3u);
+  EXPECT_TRUE(std::holds_alternative<de::Begin>((*messages)[0]));
+}
+
+TEST(MessageReader, StreamErrors) {
+  struct Case {
+    std::string stream;
+    std::string error;
+  };
+  const Case cases[] = {
+      {kBegin + "\n", "No matches returned from rg!"},
+      {"", "No matches returned from rg!"},
+      {kMatch + "\n\n" + kMatch + "\n", "Failed to parse JSON: EOF while parsing a value"},
+      {kMatch + "\n{\"type\":1}\n", "Failed to parse JSON: invalid type: integer `1`"},
+      {kMatch + "\n\xff\n", "stream did not contain valid UTF-8"},
+  };
+  for (const auto& c : cases) {
+    MessageReader reader(-1);
+    auto fed = reader.feed(c.stream);
+    auto result = fed ? reader.finish() : common::Result<Messages>(std::unexpected(fed.error()));
+    ASSERT_FALSE(result) << c.stream;
+    EXPECT_TRUE(result.error().message().starts_with(c.error)) << result.error().message();
+  }
+}
+
+TEST(ReadMessages, FromAFile) {
+  TempDir dir;
+  std::string p = dir.write("rg.json", kBegin + "\n" + lines(3));
+  int fd = ::open(p.c_str(), O_RDONLY);
+  auto messages = read_messages(fd, -1);
+  ::close(fd);
+  ASSERT_TRUE(messages) << messages.error().message();
+  EXPECT_EQ(messages->size(), 4u);
+}
+
+cli::CliArgs parsed(std::vector<std::string> argv) {
+  cli::Lexer lexer(std::move(argv));
+  auto r = cli::parse_args(lexer);
+  EXPECT_TRUE(r);
+  return std::get<cli::CliArgs>(std::move(*r));
+}
+
+TEST(RgArguments, OwnArgumentsComeLast) {
+  using Args = std::vector<std::string>;
+  EXPECT_EQ(rg_arguments(parsed({"foo", "--json", "-A1"})),
+            (Args{"--json", "-A1", "--regexp=foo", "--json", "--no-binary", "--no-text",
+                  "--no-config", "."}));
+  EXPECT_EQ(rg_arguments(parsed({"foo", "src"})),
+            (Args{"src", "--regexp=foo", "--json", "--no-binary", "--no-text", "--no-config"}));
+  EXPECT_EQ(
+      rg_arguments(parsed({"foo", "--", "-f"})),
+      (Args{"--regexp=foo", "--json", "--no-binary", "--no-text", "--no-config", "--", "-f"}));
+}
+
+TEST(RunRg, ArgumentsArriveAsAnArray) {
+  TempDir dir;
+  fs::path seen = dir.path() / "argv";
+  std::string rg = dir.fake_rg("for a in \"$@\"; do printf '[%s]' \"$a\"; done > '" +
+                               seen.string() + "'\nprintf '%s\\n' '" + kMatch + "'");
+  auto messages = run_rg(parsed({"a b;$(x)", "-g", "*.rs"}), {.program = rg, .diagnostics_fd = -1});
+  ASSERT_TRUE(messages) << messages.error().message();
+  std::ifstream in(seen);
+  std::string argv((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(argv, "[-g*.rs][--regexp=a b;$(x)][--json][--no-binary][--no-text][--no-config][.]");
+}
+
+TEST(RunRg, NotFound) {
+  TempDir dir;
+  auto messages =
+      run_rg(parsed({"foo"}), {.env = {{"PATH", dir.path().string()}}, .diagnostics_fd = -1});
+  ASSERT_FALSE(messages);
+  EXPECT_EQ(messages.error().message(),
+            "Failed to find `rg`! Please make sure it's installed and available in PATH.");
+}
+
+TEST(RunRg, FailuresAndTheirStderr) {
+  struct Case {
+    std::string script;
+    std::string error;
+    std::string copied;  // what reached our standard error
+  };
+  const Case cases[] = {
+      // One unreadable file among matches: the run fails with rg's words.
+      {"printf '%s\\n' '" + kMatch + "'; echo 'b.txt: Permission denied (os error 13)' >&2; exit 2",
+       "An error occurred when running `rg`:\n\nb.txt: Permission denied (os error 13)",
+       "b.txt: Permission denied (os error 13)\n"},
+      {"printf '%s\\n' '" + kMatch + "'; exit 2", "No matches found", ""},
+      {"printf '%s\\n' '" + kMatch + "'; kill -TERM $$", "No matches found", ""},
+      {"echo 'regex parse error' >&2; exit 2", "No matches returned from rg!",
+       "regex parse error\n"},
+      {"printf '%s\\n' '" + kBegin + "'; exit 1", "No matches returned from rg!", ""},
+      {"printf '%s\\n' '" + kMatch + "'; printf '\\377\\n' >&2; exit 2",
+       "failed to read rg's stderr: stream did not contain valid UTF-8", "\xff\n"},
+      {"echo 'not json'; sleep 30", "Failed to parse JSON: ", ""},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    int err = ::open((dir.path() / "stderr").c_str(), O_RDWR | O_CREAT, 0600);
+    auto messages =
+        run_rg(parsed({"foo"}), {.program = dir.fake_rg(c.script), .diagnostics_fd = err});
+    ::close(err);
+    ASSERT_FALSE(messages) << c.script;
+    EXPECT_TRUE(messages.error().message().starts_with(c.error)) << messages.error().message();
+    std::ifstream in(dir.path() / "stderr");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), c.copied) << c.script;
+  }
+}
+
+TEST(RunRg, LargeOutputOnBothStreams) {
+  // Far more than a pipe holds on each stream, stderr first: rg must never
+  // stall while we wait on the other stream.
+  TempDir dir;
+  fs::path out = dir.path() / "out.json";
+  std::ofstream(out) << lines(30000);
+  std::string rg =
+      dir.fake_rg("head -c 2000000 /dev/zero | tr '\\0' e >&2; cat '" + out.string() + "'");
+  int err = ::open((dir.path() / "stderr").c_str(), O_RDWR | O_CREAT, 0600);
+  auto messages = run_rg(parsed({"foo"}), {.program = rg, .diagnostics_fd = err});
+  ::close(err);
+  ASSERT_TRUE(messages) << messages.error().message();
+  EXPECT_EQ(messages->size(), 30000u);
+  EXPECT_EQ(fs::file_size(dir.path() / "stderr"), 2000000u);
+}
+
+}  // namespace
+}  // namespace rg::exec
