@@ -16,13 +16,22 @@
 #include "diff/solve_identical_diagnostic_statements.h"
 #include "diff/solve_leaf_neighbour_agreement.h"
 #include "diff/solve_moved_subtrees.h"
+#include "diff/solve_multi_maps.h"
 #include "diff/solve_mutual_ancestors.h"
 #include "diff/solve_nested_condition_collapse.h"
 #include "diff/solve_orphaned_leaves.h"
+#include "diff/solve_permuted_leaves.h"
+#include "diff/solve_renamed_twins.h"
+#include "diff/solve_replaced_atoms.h"
 #include "diff/solve_rewrapped_subtrees.h"
+#include "diff/solve_sibling_terminators.h"
+#include "diff/solve_statement_shells.h"
 #include "diff/solve_stray_renames.h"
+#include "diff/solve_stray_terminators.h"
+#include "diff/solve_surviving_values.h"
 #include "diff/solve_syntax_aware_matching.h"
 #include "diff/solve_unique_type_matching.h"
+#include "diff/solve_unrelated_imports.h"
 #include "diff/solve_unresolved_nodes.h"
 #include "diff/solve_wrapped_blocks.h"
 
@@ -104,6 +113,27 @@ constexpr Step kSteps[] = {
      [](StepContext& s) { solve_rewrapped_subtrees::solve(s.before_meta, s.after_meta, s.cache, s.diff); }},
     {"stray renames", Phase::Finish, nullptr,
      [](StepContext& s) { solve_stray_renames::solve(s.before_meta, s.after_meta, s.diff); }},
+    {"permuted leaves", Phase::Finish, nullptr,
+     [](StepContext& s) {
+       solve_permuted_leaves::solve({s.before, s.after, s.before_meta, s.after_meta, s.cache}, s.diff);
+     }},
+    {"unrelated imports", Phase::Finish, nullptr,
+     [](StepContext& s) { solve_unrelated_imports::solve(s.before_meta, s.after_meta, s.diff); }},
+    {"stray and sibling terminators", Phase::Finish, nullptr,
+     [](StepContext& s) {
+       solve_stray_terminators::solve(s.before_meta, s.after_meta, s.diff);
+       solve_sibling_terminators::solve(s.before_meta, s.after_meta, s.diff);
+     }},
+    {"renamed twins", Phase::Finish, nullptr,
+     [](StepContext& s) { solve_renamed_twins::solve(s.before_meta, s.after_meta, s.diff); }},
+    {"replaced atoms", Phase::Finish, nullptr,
+     [](StepContext& s) { solve_replaced_atoms::solve(s.before_meta, s.after_meta, s.diff); }},
+    {"surviving values", Phase::Finish, nullptr,
+     [](StepContext& s) { solve_surviving_values::solve(s.before_meta, s.after_meta, s.diff); }},
+    {"statement shells", Phase::Finish, nullptr,
+     [](StepContext& s) { solve_statement_shells::solve(s.before_meta, s.after_meta, s.diff); }},
+    {"multi-maps", Phase::Finish, nullptr,
+     [](StepContext& s) { solve_multi_maps::solve(s.before_meta, s.after_meta, s.diff); }},
     {"unresolved nodes", Phase::Finish, nullptr,
      [](StepContext& s) { solve_unresolved_nodes::solve(s.before, s.after, s.cache, s.diff); }},
 };

@@ -1,0 +1,108 @@
+// Each late matching pass alone, on the state the earlier steps leave for
+// it, over generated C files of growing length whose every function holds
+// the edits the passes look for (swapped arguments, a renamed name, a
+// replaced value, a statement copied into both branches). The fitted
+// complexity should stay near N.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include "code/code.h"
+#include "code/metadata.h"
+#include "diff/diff.h"
+
+namespace {
+
+// Every other line is blank, which keeps 50,000 lines within the node
+// limit of a tree.
+std::string generate(int lines, bool edited) {
+  std::string out;
+  for (int f = 0, line = 0; line < lines; ++f, line += 24) {
+    out += fmt::format("int function_{}(int a, int b, int flag) {{\n", f);
+    out += edited ? "  int x = combine(b, a);\n" : "  int x = combine(a, b);\n";
+    out += fmt::format("  int y = scale(x, {});\n", edited ? f + 1 : f);
+    out += edited ? "  int z = y + total;\n" : "  int z = y + count;\n";
+    if (edited) {
+      out += "  if (flag) {\n    report(x, y, z);\n  } else {\n    report(x, y, z);\n  }\n";
+    } else {
+      out += "  report(x, y, z);\n  a++;\n  b++;\n  a--;\n  b--;\n";
+    }
+    out += "  g_sum += z;\n  return x + y;\n}\n";
+  }
+  std::string spaced;
+  for (char c : out) {
+    spaced += c;
+    if (c == '\n') spaced += '\n';
+  }
+  return spaced;
+}
+
+struct State {
+  code::Code before, after;
+  diff::NodeCache cache;
+  diff::ASTDiff seeded;  // as the steps before the late passes leave it
+};
+
+const State& state_for(int lines) {
+  static std::map<int, std::unique_ptr<State>> states;
+  auto& slot = states[lines];
+  if (slot) return *slot;
+  slot = std::make_unique<State>(State{code::Code::from_string(generate(lines, false), code::Language::C),
+                                       code::Code::from_string(generate(lines, true), code::Language::C),
+                                       {},
+                                       {}});
+  State& s = *slot;
+  s.cache = diff::NodeCache::build(s.before, s.after);
+  std::string_view previous;
+  for (const diff::Step& step : diff::pipeline_steps()) {
+    if (step.name == "permuted leaves") break;
+    previous = step.name;
+  }
+  diff::on_pipeline_stack([&] {
+    diff::run_finish_phase(diff::run_pending_phase(s.before, s.after, {}, nullptr),
+                           [&](const diff::Step& step, const diff::StepContext& context) {
+                             if (step.name == previous) s.seeded = context.diff;
+                           });
+    return 0;
+  });
+  return s;
+}
+
+void BM_LatePass(benchmark::State& state, std::string_view name) {
+  const State& s = state_for(static_cast<int>(state.range(0)));
+  const diff::Step* step = diff::find_step(name);
+  const code::metadata::MetadataRef before_meta = code::metadata::metadata_of(s.before);
+  const code::metadata::MetadataRef after_meta = code::metadata::metadata_of(s.after);
+  const diff::DiffConfig config;
+  for (auto _ : state) {
+    state.PauseTiming();
+    diff::ASTDiff d = s.seeded;
+    state.ResumeTiming();
+    diff::StepContext context{s.before, s.after, s.cache, *before_meta, *after_meta, config, d};
+    // The passes walk with explicit stacks, so this thread's stack will do.
+    step->run(context);
+    benchmark::DoNotOptimize(d.mappings.size());
+  }
+  state.SetComplexityN(state.range(0));
+  state.counters["nodes"] = static_cast<double>(before_meta->node_count());
+}
+
+#define LATE_PASS(label, name)                                                                          \
+  BENCHMARK_CAPTURE(BM_LatePass, label, name)->Arg(12500)->Arg(25000)->Arg(50000)->Complexity()-> \
+      Iterations(10)->Unit(benchmark::kMillisecond)
+LATE_PASS(permuted_leaves, "permuted leaves");
+LATE_PASS(unrelated_imports, "unrelated imports");
+LATE_PASS(terminators, "stray and sibling terminators");
+LATE_PASS(renamed_twins, "renamed twins");
+LATE_PASS(replaced_atoms, "replaced atoms");
+LATE_PASS(surviving_values, "surviving values");
+LATE_PASS(statement_shells, "statement shells");
+LATE_PASS(multi_maps, "multi-maps");
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,142 @@
+#include "diff/solve_renamed_twins.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "diff/nodes.h"
+
+namespace diff::solve_renamed_twins {
+
+namespace {
+
+using code::NodeId;
+
+constexpr std::uint32_t kLast = std::numeric_limits<std::uint32_t>::max();
+constexpr ASTMapping kTwin{MappingOrigin::Tag::RenamedTwins, 0, MappingKind::Identical};
+
+bool named_leaf(const code::ASTNodeMetadata* record) {
+  return record && record->children.empty() && record->is_named;
+}
+
+void record_pair(NodeId b, NodeId a, ASTDiff& diff) {
+  if (diff.before_to_after.get(b) == NodeId{0}) diff.remove_delete_mapping(b);
+  if (diff.after_to_before.get(a) == NodeId{0}) diff.remove_insert_mapping(a);
+  diff.add_mapping(b, a, kTwin);
+}
+
+bool binary_parent(const code::ASTMetadata& tree, NodeId node) {
+  const std::optional<NodeId> parent = tree.parents.get(node);
+  if (!parent) return false;
+  const code::ASTNodeMetadata* record = tree.node_metadata.find(*parent);
+  return record && record->kind.size() >= 6 && record->kind.starts_with("binary");
+}
+
+void false_updates(const Side& before, const Side& after, ASTDiff& diff) {
+  std::vector<std::pair<std::pair<std::uint32_t, std::uint32_t>, code::NodePair>> updates;
+  for (const auto& [key, mapping] : diff.mappings)
+    if (key.first != 0 && key.second != 0 && mapping.kind == MappingKind::Update)
+      updates.push_back({{before.tree.preorder_of(key.first).value_or(kLast),
+                          after.tree.preorder_of(key.second).value_or(kLast)},
+                         key});
+  std::sort(updates.begin(), updates.end());
+  for (const auto& [order, key] : updates) {
+    const auto [b, a] = key;
+    if (diff.before_to_after.get(b) != a) continue;
+    const std::optional<NodeId> t1 = sole_twin(before, after, b, a);
+    const std::optional<NodeId> t2 = sole_twin(after, before, a, b);
+    if (!t1 && !t2) continue;
+    diff.remove_match_mapping(b, a);
+    if (t1) record_pair(b, *t1, diff);
+    if (t2) record_pair(*t2, a, diff);
+  }
+}
+
+void unpaired_twins_in_statements(const Side& before, const Side& after, ASTDiff& diff) {
+  std::vector<NodeId> leaves;
+  for (const auto& [id, record] : before.tree.node_metadata)
+    if (named_leaf(&record) && !diff.before_to_after.is_paired(id)) leaves.push_back(id);
+  for (NodeId b : leaves) {
+    const code::ASTNodeMetadata& leaf = before.tree.node_metadata.at(b);
+    const std::optional<NodeId> sb = enclosing_statement(before.tree, b);
+    if (!sb) continue;
+    const std::optional<NodeId> sa = diff.before_to_after.get(*sb);
+    if (!sa || *sa == 0) continue;
+    const std::vector<NodeId> twins = unpaired_twins(after.tree, *sa, leaf, diff.after_to_before);
+    if (twins.size() != 1) continue;
+    const NodeId y = twins.front();
+    if (enclosing_statement(after.tree, y) != sa) continue;
+    if (has_body(before.tree, *sb) || has_body(after.tree, *sa)) continue;
+    if (unpaired_twins(before.tree, *sb, leaf, diff.before_to_after) != std::vector<NodeId>{b}) continue;
+    if (nodes::is_identifier_kind(leaf.kind)) {
+      const std::vector<std::string_view> own_role = role(before.tree, b);
+      if (own_role != role(after.tree, y)) {
+        const auto others = after.index.leaves(leaf.kind, leaf.text);
+        const bool better = std::any_of(others.begin(), others.end(), [&](NodeId z) {
+          return z != y && !diff.after_to_before.is_paired(z) && role(after.tree, z) == own_role;
+        });
+        if (better) continue;
+      }
+    } else if (binary_parent(before.tree, b) != binary_parent(after.tree, y)) {
+      continue;
+    }
+    record_pair(b, y, diff);
+  }
+}
+
+}  // namespace
+
+std::size_t unpaired_copies(const code::ASTMetadata& tree, const LeafIndex& index,
+                            const code::ASTNodeMetadata& leaf, const DirectionMap& map) {
+  std::size_t n = 0;
+  for (NodeId id : index.leaves(leaf.kind, leaf.text))
+    if (!map.is_paired(id) && tree.node_metadata.at(id).is_named) ++n;
+  return n;
+}
+
+std::vector<NodeId> unpaired_twins(const code::ASTMetadata& tree, NodeId root, const code::ASTNodeMetadata& leaf,
+                                   const DirectionMap& map) {
+  std::vector<NodeId> out;
+  std::vector<NodeId> stack{root};
+  while (!stack.empty()) {
+    const NodeId at = stack.back();
+    stack.pop_back();
+    const code::ASTNodeMetadata* record = tree.node_metadata.find(at);
+    if (!record) continue;
+    if (!record->children.empty()) {
+      stack.insert(stack.end(), record->children.begin(), record->children.end());
+      continue;
+    }
+    if (record->is_named && record->kind == leaf.kind && record->text == leaf.text && !map.is_paired(at))
+      out.push_back(at);
+  }
+  return out;
+}
+
+std::optional<NodeId> sole_twin(const Side& own, const Side& other, NodeId node, NodeId partner) {
+  const code::ASTNodeMetadata* leaf = own.tree.node_metadata.find(node);
+  if (!named_leaf(leaf)) return std::nullopt;
+  const std::optional<NodeId> parent = own.tree.parents.get(node);
+  if (!parent) return std::nullopt;
+  const std::optional<NodeId> counterpart = own.map.get(*parent);
+  if (!counterpart || *counterpart == 0) return std::nullopt;
+  const std::vector<NodeId> twins = unpaired_twins(other.tree, *counterpart, *leaf, other.map);
+  if (twins.size() != 1) return std::nullopt;
+  const std::optional<NodeId> statement = enclosing_statement(other.tree, twins.front());
+  if (!statement || enclosing_statement(other.tree, partner) != statement || has_body(other.tree, *statement))
+    return std::nullopt;
+  if (unpaired_copies(other.tree, other.index, *leaf, other.map) != 1) return std::nullopt;
+  if (!unpaired_twins(own.tree, *parent, *leaf, own.map).empty()) return std::nullopt;
+  return twins.front();
+}
+
+void solve(const code::ASTMetadata& before, const code::ASTMetadata& after, ASTDiff& diff) {
+  const LeafIndex before_index(before);
+  const LeafIndex after_index(after);
+  const Side b{before, diff.before_to_after, before_index};
+  const Side a{after, diff.after_to_before, after_index};
+  false_updates(b, a, diff);
+  unpaired_twins_in_statements(b, a, diff);
+}
+
+}  // namespace diff::solve_renamed_twins
