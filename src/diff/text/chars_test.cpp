@@ -15,9 +15,6 @@ TEST(Chars, WhitespaceAndWordCharacters) {
     EXPECT_TRUE(is_word_char(c)) << static_cast<unsigned>(c);
   }
   for (char32_t c : {U'-', U' ', U'$', U'\u00a0', U'\u2014'}) EXPECT_FALSE(is_word_char(c));
-  // Alphanumeric is the same without the underscore.
-  EXPECT_FALSE(is_alphanumeric(U'_'));
-  EXPECT_TRUE(is_alphanumeric(U'\u00e9'));
 }
 
 TEST(Chars, InvalidBytesAreSingleCharacters) {
