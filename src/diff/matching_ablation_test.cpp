@@ -64,7 +64,13 @@ std::vector<Case> cases() {
        "Identical MovedSubtrees 0", "assignment_expression -> - Delete"},
       {"mutual ancestors", Language::Python, "def f():\n    " + kBig + "\n    return g(a, b, z)\n",
        "def f():\n    " + kBig + "\n    y = c\n    return 0\n", "function_definition -> 1 Match MutualAncestors 0",
-       "function_definition -> - Delete"},
+       "function_definition -> - Delete",
+       // Syntax-aware matching would pair the function by its name first.
+       [](PassHarness& h) {
+         h.pair_identical(h.before_node("expression_statement"), h.after_node("expression_statement"));
+         h.pair_identical(h.before_node("identifier", "f"), h.after_node("identifier", "f"));
+       },
+       "orphaned leaves"},
       {"wrapped blocks", Language::C, "void f() {\n  " + kBig + ";\n  b();\n}\n",
        "void f() {\n  if (c) {\n    " + kBig + ";\n    b();\n  }\n}\n", "Match WrappedBlocks 0"},
       {"rewrapped subtrees", Language::C, "void f() {\n  a();\n  b();\n}\n",
@@ -79,7 +85,7 @@ std::vector<Case> cases() {
        },
        "orphaned leaves"},
       {"leaf neighbour agreement", Language::C, "f(k, x, k);\ng(x);\n", "f(k, x, k);\ng(x);\n",
-       "Identical LeafNeighbourAgreement 0", "identifier \"x\" -> 18 Identical",
+       "Identical LeafNeighbourAgreement 0", " 8 identifier \"x\" -> 18 Identical",
        [](PassHarness& h) {
          h.pair_identical(h.before_at(0), h.after_at(0));
          const NodeId bx = h.before_node("identifier", "x");
