@@ -40,7 +40,7 @@ struct RegexSource {
 // The patterns a rule scans for, in order; at most one of them (the end or
 // while pattern with back-references) is given per use.
 struct Scanner {
-  std::vector<std::unique_ptr<Regex>> regexes;  // null where the pattern does not compile
+  std::vector<std::unique_ptr<Regex>> regexes;  // null where a pattern does not compile
   std::vector<int> rule_ids;
   int dynamic = -1;          // index of the pattern given per use
   bool dynamic_anchor = false;

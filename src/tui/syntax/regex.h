@@ -30,7 +30,7 @@ class Regex {
   Regex(const Regex&) = delete;
   Regex& operator=(const Regex&) = delete;
 
-  // Searches `text` from `start` on; fills `captures` on a match.
+  // The first match in `text` from `start` on; fills `captures` on a match.
   SearchResult search(std::string_view text, std::size_t start, std::vector<Capture>& captures) const;
 
   // Process-unique, for caches keyed by expression.

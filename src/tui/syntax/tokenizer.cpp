@@ -85,9 +85,12 @@ bool LineHighlighter::find(const Rule& rule, const std::string* dynamic, std::st
       re = dynamic_regex(dynamic != nullptr ? *dynamic : std::string(), scanner.dynamic_anchor, allow_a, allow_g);
     if (re == nullptr) continue;
     Cached& c = cache_[re->id()];
-    const bool reusable = !re->uses_search_anchor() && c.text_id == text_id && c.position <= pos &&
-                          (!c.found || c.captures[0].start >= pos);
-    if (!reusable) {
+    // A search of this text from no later than here that found nothing,
+    // or found a match still ahead, stands for this one too; not so with
+    // \G, whose meaning moves with the start.
+    const bool known = !re->uses_search_anchor() && c.text_id == text_id && c.position <= pos &&
+                       (!c.found || c.captures[0].start >= pos);
+    if (!known) {
       const SearchResult r = re->search(text, static_cast<std::size_t>(pos), scratch);
       if (r == SearchResult::Error) {
         failed_ = true;
@@ -96,7 +99,7 @@ bool LineHighlighter::find(const Rule& rule, const std::string* dynamic, std::st
       c.text_id = text_id;
       c.position = pos;
       c.found = r == SearchResult::Match;
-      if (c.found) c.captures = scratch;
+      if (c.found) c.captures.assign(scratch.begin(), scratch.end());
     }
     if (!c.found) continue;
     const int start = c.captures[0].start;
@@ -109,7 +112,7 @@ bool LineHighlighter::find(const Rule& rule, const std::string* dynamic, std::st
   }
   if (best < 0) return false;
   out.rule_id = scanner.rule_ids[static_cast<std::size_t>(best)];
-  out.captures = *best_captures;
+  out.captures.assign(best_captures->begin(), best_captures->end());
   return true;
 }
 

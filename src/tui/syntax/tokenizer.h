@@ -36,6 +36,8 @@ class LineHighlighter {
     int rule_id;
     std::vector<Capture> captures;
   };
+  // What one pattern's last search on a text showed: from `position` on,
+  // its first match or none.
   struct Cached {
     std::uint64_t text_id = 0;
     int position = 0;
