@@ -1,6 +1,8 @@
 // Which grammars and themes the programs carry: the named syntaxes, every
-// grammar they embed (transitively), and every theme. Shared by the build's
-// embedding step and the tests' reference run, so both see the same set.
+// grammar they embed (transitively), and every theme, less the few under
+// the GPL, which the programs' own licence cannot take in. Shared by the
+// build's embedding step and the tests' reference run, so both see the
+// same set.
 import fs from 'node:fs';
 import path from 'node:path';
 
@@ -47,6 +49,8 @@ async function catalogue(nodeModules) {
   return byName;
 }
 
+const copyleft = (entry) => /^(A|L)?GPL/.test(entry?.license ?? '');
+
 // Grammar files to carry, in a fixed order: { name, scopeName, file, json }.
 export async function grammarClosure(nodeModules) {
   const byName = await catalogue(nodeModules);
@@ -57,6 +61,7 @@ export async function grammarClosure(nodeModules) {
     const name = queue.shift();
     if (seen.has(name)) continue;
     seen.add(name);
+    if (copyleft(byName.get(name))) continue;
     const file = path.join(nodeModules, 'tm-grammars', 'grammars', `${name}.json`);
     if (!fs.existsSync(file)) continue;
     order.push(name);
@@ -71,9 +76,11 @@ export async function grammarClosure(nodeModules) {
 }
 
 // Theme files: every theme of the theme package, then ours.
-export function themeFiles(nodeModules, ownDir) {
+export async function themeFiles(nodeModules, ownDir) {
+  const index = await import(path.join(nodeModules, 'tm-themes', 'index.js'));
+  const left = new Set(index.themes.filter(copyleft).map((t) => `${t.name}.json`));
   const dir = path.join(nodeModules, 'tm-themes', 'themes');
-  const files = fs.readdirSync(dir).filter((f) => f.endsWith('.json')).sort().map((f) => path.join(dir, f));
+  const files = fs.readdirSync(dir).filter((f) => f.endsWith('.json') && !left.has(f)).sort().map((f) => path.join(dir, f));
   files.push(path.join(ownDir, 'base16-ocean.dark.json'));
   return files.map((file) => ({ name: path.basename(file, '.json'), file, json: JSON.parse(fs.readFileSync(file, 'utf8')) }));
 }

@@ -22,7 +22,7 @@ const onigLib = Promise.resolve({
 
 const grammars = await grammarClosure(nodeModules);
 const byScope = new Map(grammars.map((g) => [g.scopeName, g]));
-const themes = new Map(themeFiles(nodeModules, path.join(here, '..', 'data')).map((t) => [t.name, t.json]));
+const themes = new Map((await themeFiles(nodeModules, path.join(here, '..', 'data'))).map((t) => [t.name, t.json]));
 
 // The same reading of a theme as the program's: its rules, after a first
 // default taken from the editor colour.
