@@ -491,6 +491,7 @@ const Scanner& Grammar::scanner(const Rule& rule, bool allow_a, bool allow_g, bo
       continue;
     }
     scanner->regexes.push_back(Regex::compile(s->resolved(allow_a, allow_g)));
+    if (scanner->regexes.back()) scanner->regexes.back()->set_slot(next_slot_.fetch_add(1));
   }
   // Without anchors every variant is the same scanner.
   if (!any_anchor) {

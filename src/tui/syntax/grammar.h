@@ -98,6 +98,8 @@ class Grammar {
   // The scanner of `rule` for the given anchors; `for_while` asks for the
   // while pattern of a BeginWhile rule.
   const Scanner& scanner(const Rule& rule, bool allow_a, bool allow_g, bool for_while) const;
+  // Slots given to the regexes of the scanners built so far.
+  std::uint32_t slot_count() const { return next_slot_.load(std::memory_order_acquire); }
 
   // The raw grammars behind the rules, kept while they are built.
   struct Impl;
@@ -109,6 +111,7 @@ class Grammar {
   std::vector<Injection> injections_;
   std::unique_ptr<Impl> impl_;
   mutable std::mutex scanner_mutex_;
+  mutable std::atomic<std::uint32_t> next_slot_{0};
 };
 
 }  // namespace tui::syntax

@@ -37,12 +37,18 @@ class Regex {
   std::uint64_t id() const { return id_; }
   // Whether it uses \G, whose meaning moves with the search start.
   bool uses_search_anchor() const { return uses_g_; }
+  // A small number unique within one grammar, for dense caches; kNoSlot
+  // when none was given.
+  static constexpr std::uint32_t kNoSlot = 0xFFFFFFFF;
+  std::uint32_t slot() const { return slot_; }
+  void set_slot(std::uint32_t slot) { slot_ = slot; }
 
  private:
   Regex() = default;
   void* regex_ = nullptr;
   std::uint64_t id_ = 0;
   bool uses_g_ = false;
+  std::uint32_t slot_ = kNoSlot;
 };
 
 }  // namespace tui::syntax

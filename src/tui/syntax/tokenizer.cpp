@@ -75,6 +75,8 @@ const Regex* LineHighlighter::dynamic_regex(const std::string& source, bool has_
 bool LineHighlighter::find(const Rule& rule, const std::string* dynamic, std::string_view text, std::uint64_t text_id,
                            int pos, bool allow_a, bool allow_g, bool for_while, Found& out) {
   const Scanner& scanner = grammar_.scanner(rule, allow_a, allow_g, for_while);
+  // Grown before the loop: it keeps a pointer into the entries.
+  if (dense_.size() < grammar_.slot_count()) dense_.resize(grammar_.slot_count() + 256);
   int best = -1;
   int best_start = std::numeric_limits<int>::max();
   const std::vector<Capture>* best_captures = nullptr;
@@ -84,7 +86,13 @@ bool LineHighlighter::find(const Rule& rule, const std::string* dynamic, std::st
     if (static_cast<int>(i) == scanner.dynamic)
       re = dynamic_regex(dynamic != nullptr ? *dynamic : std::string(), scanner.dynamic_anchor, allow_a, allow_g);
     if (re == nullptr) continue;
-    Cached& c = cache_[re->id()];
+    Cached* entry;
+    if (const std::uint32_t slot = re->slot(); slot != Regex::kNoSlot && slot < dense_.size()) {
+      entry = &dense_[slot];
+    } else {
+      entry = &cache_[re->id()];
+    }
+    Cached& c = *entry;
     // A search of this text from no later than here that found nothing,
     // or found a match still ahead, stands for this one too; not so with
     // \G, whose meaning moves with the start.
@@ -119,25 +127,25 @@ bool LineHighlighter::find(const Rule& rule, const std::string* dynamic, std::st
 bool LineHighlighter::match_rule_or_injections(std::string_view text, std::uint64_t text_id, bool first_line, int pos,
                                                const StatePtr& stack, int anchor, Found& out, bool& found) {
   const Rule& rule = grammar_.rule(stack->rule);
-  Found own;
+  Found& own = own_;
   const bool have_own = find(rule, stack->end_rule.get(), text, text_id, pos, first_line, pos == anchor, false, own);
   if (failed_) return false;
   const auto& injections = grammar_.injections();
   if (injections.empty()) {
     found = have_own;
-    if (have_own) out = std::move(own);
+    if (have_own) std::swap(out, own);
     return true;
   }
   ScopeNames scopes;
   for (const ScopeStack* s = stack->content.get(); s != nullptr; s = s->parent.get()) scopes.push_back(s->scope);
   std::reverse(scopes.begin(), scopes.end());
   int best_start = std::numeric_limits<int>::max();
-  Found best;
+  Found& best = best_;
+  Found& f = next_;
   bool have_best = false;
   int best_priority = 0;
   for (const Injection& inj : injections) {
     if (!inj.matches(scopes)) continue;
-    Found f;
     if (!find(grammar_.rule(inj.rule_id), nullptr, text, text_id, pos, first_line, pos == anchor, false, f)) {
       if (failed_) return false;
       continue;
@@ -145,23 +153,24 @@ bool LineHighlighter::match_rule_or_injections(std::string_view text, std::uint6
     const int start = f.captures[0].start;
     if (start >= best_start) continue;
     best_start = start;
-    best = std::move(f);
+    std::swap(best, f);
     have_best = true;
     best_priority = inj.priority;
     if (start == pos) break;
   }
   if (!have_best) {
     found = have_own;
-    if (have_own) out = std::move(own);
+    if (have_own) std::swap(out, own);
     return true;
   }
   found = true;
   if (!have_own) {
-    out = std::move(best);
+    std::swap(out, best);
     return true;
   }
   const int own_start = own.captures[0].start;
-  out = (best_start < own_start || (best_priority == -1 && best_start == own_start)) ? std::move(best) : std::move(own);
+  if (best_start < own_start || (best_priority == -1 && best_start == own_start)) std::swap(out, best);
+  else std::swap(out, own);
   return true;
 }
 
@@ -246,8 +255,8 @@ LineHighlighter::StatePtr LineHighlighter::tokenize(std::string_view text, std::
     }
   }
 
+  Found m;
   while (true) {
-    Found m;
     bool found = false;
     if (!match_rule_or_injections(text, text_id, first_line, pos, stack, anchor, m, found)) return stack;
     if (!found) {
@@ -357,7 +366,8 @@ bool LineHighlighter::highlight(std::string_view line, std::vector<Piece>& piece
   }
   line_.assign(line);
   line_ += '\n';
-  cache_.clear();
+  // Entries of earlier texts are told apart by their text number.
+  if (cache_.size() > 256) cache_.clear();
   Tokens tokens;
   StatePtr next = tokenize(line_, next_text_id_++, first_line_, 0, stack_, tokens, true);
   if (failed_) return false;

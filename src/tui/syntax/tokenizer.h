@@ -67,7 +67,9 @@ class LineHighlighter {
   bool first_line_ = true;
   bool failed_ = false;
   std::uint64_t next_text_id_ = 1;
-  std::unordered_map<std::uint64_t, Cached> cache_;
+  std::vector<Cached> dense_;                         // by the grammar's regex slot
+  std::unordered_map<std::uint64_t, Cached> cache_;  // the rest, by regex id
+  Found own_, best_, next_;                          // scratch of match_rule_or_injections
   std::unordered_map<std::string, std::unique_ptr<Regex>> dynamic_;
   std::string line_;
 };
