@@ -34,6 +34,13 @@ struct Highlighted {
   std::vector<term::Line> lines;
 
   static Highlighted compute(std::string_view path, std::string_view text, HighlightSettings settings);
+
+  // Whether these lines stand for `text` in `language` under `settings`, so
+  // that a panel may take them over instead of colouring again.
+  bool reusable_for(std::string_view text, std::optional<code::Language> language,
+                    const HighlightSettings& settings) const {
+    return contents == text && this->language == language && this->settings == settings;
+  }
 };
 
 std::string describe(const Highlighted& highlighted);

@@ -188,6 +188,17 @@ TEST(Highlighted, ComputeRecordsWhatItColouredFor) {
   EXPECT_TRUE(describe(h).starts_with("Highlighted { contents: \"fn main() {}\\n\", language: Some(Rust), settings: "));
 }
 
+TEST(Highlighted, ReusedOnlyForTheSameTextLanguageAndSettings) {
+  const HighlightSettings settings{"monokai", true};
+  const Highlighted h = Highlighted::compute("a.rs", "fn main() {}\n", settings);
+  EXPECT_TRUE(h.reusable_for("fn main() {}\n", Language::Rust, settings));
+  EXPECT_FALSE(h.reusable_for("fn main() {}\r", Language::Rust, settings));
+  EXPECT_FALSE(h.reusable_for("fn main() {}\n", Language::Go, settings));
+  EXPECT_FALSE(h.reusable_for("fn main() {}\n", std::nullopt, settings));
+  EXPECT_FALSE(h.reusable_for("fn main() {}\n", Language::Rust, {"monokai", false}));
+  EXPECT_FALSE(h.reusable_for("fn main() {}\n", Language::Rust, {std::nullopt, true}));
+}
+
 // The same text coloured by many threads at once comes out as it does on
 // one.
 TEST(HighlightSides, BothSidesAtOnceMatchOneAtATime) {
