@@ -31,10 +31,22 @@ bool same_rule_as(const S* self, const S& other) {
 LineHighlighter::LineHighlighter(const Grammar& grammar, std::shared_ptr<const Theme> theme)
     : grammar_(grammar), theme_(std::move(theme)) {}
 
-LineHighlighter::~LineHighlighter() {
-  // A long chain of states is released from the top, not by recursion.
-  while (stack_ && stack_.use_count() == 1) stack_ = std::move(stack_->parent);
+namespace {
+
+// Drops a reference to a chain of states from the top down, one at a time:
+// text can nest them deeper than a thread's stack would take recursively.
+template <class S>
+void release(std::shared_ptr<S>& top) {
+  while (top && top.use_count() == 1) {
+    std::shared_ptr<S> parent = std::move(top->parent);
+    top = std::move(parent);
+  }
+  top.reset();
 }
+
+}  // namespace
+
+LineHighlighter::~LineHighlighter() { release(stack_); }
 
 void LineHighlighter::Tokens::produce(const ScopeStack& scopes, int end) {
   if (last_end >= end) return;
@@ -205,8 +217,15 @@ void LineHighlighter::handle_captures(std::string_view text, bool first_line, co
       inner->anchor = -1;
       inner->names = names;
       inner->content = content;
+      // Captures whose patterns capture again nest without bound in a
+      // grammar that loops; no sound grammar goes this deep.
+      if (++capture_depth_ > kMaxCaptureDepth) {
+        failed_ = true;
+        return;
+      }
       tokenize(text.substr(0, static_cast<std::size_t>(c.end)), next_text_id_++, first_line && c.start == 0, c.start,
                inner, tokens, false);
+      --capture_depth_;
       if (failed_) return;
       continue;
     }
@@ -370,7 +389,11 @@ bool LineHighlighter::highlight(std::string_view line, std::vector<Piece>& piece
   if (cache_.size() > 256) cache_.clear();
   Tokens tokens;
   StatePtr next = tokenize(line_, next_text_id_++, first_line_, 0, stack_, tokens, true);
-  if (failed_) return false;
+  if (failed_) {
+    release(next);
+    return false;
+  }
+  release(stack_);
   stack_ = std::move(next);
 
   const int length = static_cast<int>(line.size());

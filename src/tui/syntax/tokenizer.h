@@ -66,6 +66,8 @@ class LineHighlighter {
   StatePtr stack_;
   bool first_line_ = true;
   bool failed_ = false;
+  static constexpr int kMaxCaptureDepth = 64;
+  int capture_depth_ = 0;
   std::uint64_t next_text_id_ = 1;
   std::vector<Cached> dense_;                         // by the grammar's regex slot
   std::unordered_map<std::uint64_t, Cached> cache_;  // the rest, by regex id

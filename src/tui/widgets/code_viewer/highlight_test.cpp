@@ -108,6 +108,11 @@ std::unique_ptr<syntax::SyntaxSet> small_set() {
       // Backtracks exponentially on a long run of "a" with no "b".
       {"source.slow", R"({"scopeName":"source.slow","patterns":[{"match":"^(a|aa)+b","name":"keyword"}]})", {}},
       {"source.broken", R"({"scopeName": "source.broken", "patterns": [)", {}},
+      // A capture whose patterns capture the same text again, for ever.
+      {"source.loop",
+       R"g({"scopeName":"source.loop","patterns":[{"include":"#again"}],"repository":{"again":
+          {"match":"(x+)","captures":{"1":{"patterns":[{"include":"#again"}]}}}}})g",
+       {}},
       {"source.missing",
        R"({"scopeName":"source.missing","patterns":[{"include":"source.nowhere"},{"include":"#gone"},
           {"match":"x","name":"keyword"},{"match":"(","name":"string"}]})",
@@ -119,6 +124,7 @@ std::unique_ptr<syntax::SyntaxSet> small_set() {
   set->add("Slow", "source.slow");
   set->add("Broken", "source.broken");
   set->add("Missing", "source.missing");
+  set->add("Loop", "source.loop");
   return set;
 }
 
@@ -174,6 +180,9 @@ TEST(HighlightedLines, BrokenGrammarsAndMissingIncludesNeverStopColouring) {
   EXPECT_EQ(missing[0].spans[0].style.fg, rgb(0xaa, 0, 0));
   EXPECT_EQ(missing[0].spans[1].style.fg, rgb(0x11, 0x11, 0x11));
   EXPECT_EQ(highlighted_lines("x", "Nothing", {}, set, themes)[0].spans[0].style, term::Style{});
+  const auto loop = highlighted_lines("xx", "Loop", {}, set, themes);
+  ASSERT_EQ(loop[0].spans.size(), 1u);
+  EXPECT_EQ(loop[0].spans[0].style, term::Style{});
 }
 
 TEST(Highlighted, ComputeRecordsWhatItColouredFor) {
@@ -197,6 +206,15 @@ TEST(Highlighted, ReusedOnlyForTheSameTextLanguageAndSettings) {
   EXPECT_FALSE(h.reusable_for("fn main() {}\n", std::nullopt, settings));
   EXPECT_FALSE(h.reusable_for("fn main() {}\n", Language::Rust, {"monokai", false}));
   EXPECT_FALSE(h.reusable_for("fn main() {}\n", Language::Rust, {std::nullopt, true}));
+}
+
+// Deep nesting from the text must not deepen the stack of the thread.
+TEST(HighlightSides, DeeplyNestedTextOnAWorkerThread) {
+  const std::string text = std::string(50000, '[') + "\n" + std::string(50000, ']') + "\n";
+  const HighlightPair pair = highlight_sides({"a.json", text, {}}, {"b.json", "[]", {}});
+  ASSERT_TRUE(pair);
+  ASSERT_EQ((*pair)[0].lines.size(), 2u);
+  EXPECT_EQ(texts((*pair)[0].lines)[0].size(), 50000u);
 }
 
 // The same text coloured by many threads at once comes out as it does on
