@@ -19,6 +19,9 @@ std::size_t last_row(const diff::text_range::TextRange& r) {
   return r.end_column == 0 && r.end_line > r.start_line ? r.end_line - 1 : r.end_line;
 }
 
+// Line comparisons one gap may cost: lines times edit budget.
+constexpr std::size_t kGapWork = 50'000'000;
+
 void place_runs(std::vector<Row>& rows, std::size_t& b, std::size_t b_end, std::size_t& a,
                 std::size_t a_end) {
   while (b < b_end || a < a_end) {
@@ -63,11 +66,15 @@ std::vector<Row> rows_from_anchors(std::span<const std::pair<std::size_t, std::s
     for (; b < b_end; ++b) rows.push_back({b, std::nullopt});
     for (; a < a_end; ++a) rows.push_back({std::nullopt, a});
   };
-  // A gap too different for the line aligner's budget keeps its lines apart.
+  // A gap too different for the line aligner's budget keeps its lines apart;
+  // the budget shrinks with the gap so that one huge rewritten gap costs
+  // about as much as many small ones.
   auto gap = [&](std::size_t b_end, std::size_t a_end) {
+    const std::size_t lines = (b_end - b) + (a_end - a);
+    if (lines == 0) return;
+    const std::size_t budget = std::min(diff::text::plain_text_diff::kMaxEdit, kGapWork / lines);
     const auto matches = diff::apted::common::myers::myers_lcs(
-        std::span(before_keys).subspan(b, b_end - b), std::span(after_keys).subspan(a, a_end - a),
-        diff::text::plain_text_diff::kMaxEdit);
+        std::span(before_keys).subspan(b, b_end - b), std::span(after_keys).subspan(a, a_end - a), budget);
     if (matches) {
       const std::size_t b0 = b, a0 = a;
       for (const auto& [i, j] : *matches) {
