@@ -10,6 +10,8 @@
 #include "diff/content/catalog/qm.h"
 #include "diff/content/contained.h"
 #include "diff/content/container/loaded.h"
+#include "diff/content/cursor/hyprcursor.h"
+#include "diff/content/cursor/xcursor.h"
 #include "diff/content/format.h"
 #include "diff/content/stream.h"
 
@@ -80,10 +82,14 @@ common::Result<ContainerPtr> decode_container(std::string_view bytes,
     case Format::Mo:
     case Format::Qm:
       return decode_catalog(*format, bytes);
+    case Format::Xcursor:
+      return upcast(cursor::Xcursor::read(bytes));
+    case Format::Hyprcursor:
+      return upcast(cursor::Hyprcursor::read(bytes));
     default:
       break;
   }
-  // Cursors, fonts and documents have readers of their own.
+  // Fonts and documents have readers of their own.
   return common::fail(fmt::format("{} files are not read yet", format->name()));
 }
 
