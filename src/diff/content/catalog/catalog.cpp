@@ -20,10 +20,17 @@ std::string key(std::initializer_list<std::string_view> parts) {
     first = false;
     for (char c : part) {
       switch (c) {
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default: out.push_back(c);
+        case '\n':
+          out += "\\n";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
+        case '\t':
+          out += "\\t";
+          break;
+        default:
+          out.push_back(c);
       }
     }
   }
@@ -51,7 +58,8 @@ std::uint64_t text_limit(std::uint64_t file_size) {
 
 common::Result<void> count_text(std::uint64_t& total, std::uint64_t length, std::uint64_t limit) {
   total = saturating_add(total, length);
-  if (total > limit) return common::fail(fmt::format("a catalog of more than {} bytes of text", limit));
+  if (total > limit)
+    return common::fail(fmt::format("a catalog of more than {} bytes of text", limit));
   return {};
 }
 

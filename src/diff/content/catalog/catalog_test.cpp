@@ -13,10 +13,8 @@ TEST(CatalogKey, JoinsNonEmptyPartsAndEscapesControls) {
     std::string want;
   };
   const Case cases[] = {
-      {{"menu", "Open"}, "menu | Open"},
-      {{"", "Open"}, "Open"},
-      {{"ctx", "", "note"}, "ctx | note"},
-      {{"", "", ""}, ""},
+      {{"menu", "Open"}, "menu | Open"},          {{"", "Open"}, "Open"},
+      {{"ctx", "", "note"}, "ctx | note"},        {{"", "", ""}, ""},
       {{"a\nb", "c\rd\te"}, "a\\nb | c\\rd\\te"},
   };
   for (const Case& c : cases) {

@@ -51,8 +51,8 @@ TEST(MoMessages, KeysAndTextsOfBothByteOrders) {
   auto messages = mo_messages(*little);
   ASSERT_TRUE(messages) << messages.error().message();
   // msgfmt sorts by id string; a context sorts by its own bytes first.
-  EXPECT_EQ(keys(*messages),
-            (std::vector<std::string>{"(header)", "%d file", "Open", "menu | Open", "two\\nlines"}));
+  EXPECT_EQ(keys(*messages), (std::vector<std::string>{"(header)", "%d file", "Open", "menu | Open",
+                                                       "two\\nlines"}));
   EXPECT_EQ((*messages)[1].second, "%d Datei\n%d Dateien");
   EXPECT_EQ((*messages)[3].second, "Öffnen");
   EXPECT_EQ((*messages)[4].second, "zwei\nZeilen");
@@ -121,10 +121,9 @@ TEST(MoMessages, ContextsPluralsNulsAndLossyText) {
                                   {std::string("one\0many", 8), std::string("a\0b", 3)},
                                   {"\xff", "\xfe"}}));
   ASSERT_TRUE(messages) << messages.error().message();
-  EXPECT_EQ(*messages, (std::vector<Message>{{"(header)", "header"},
-                                             {"ctx | id", "t"},
-                                             {"one", "a\nb"},
-                                             {"\uFFFD", "\uFFFD"}}));
+  EXPECT_EQ(*messages,
+            (std::vector<Message>{
+                {"(header)", "header"}, {"ctx | id", "t"}, {"one", "a\nb"}, {"\uFFFD", "\uFFFD"}}));
 }
 
 TEST(MoMessages, EveryBoundIsCheckedWithItsMessage) {
@@ -137,7 +136,8 @@ TEST(MoMessages, EveryBoundIsCheckedWithItsMessage) {
   cases.push_back({good.substr(0, 19), "a short .mo"});
   std::string many = good;
   set_word(many, 8, static_cast<std::uint32_t>(good.size() / 16 + 1));
-  cases.push_back({many, fmt::format("a .mo of {} messages in {} bytes", good.size() / 16 + 1, good.size())});
+  cases.push_back(
+      {many, fmt::format("a .mo of {} messages in {} bytes", good.size() / 16 + 1, good.size())});
   std::string table_out = good;
   set_word(table_out, 16, static_cast<std::uint32_t>(good.size() - 4));
   cases.push_back({table_out, "a short .mo"});
@@ -152,14 +152,16 @@ TEST(MoMessages, EveryBoundIsCheckedWithItsMessage) {
   cases.push_back({wrap, "a .mo string past the end"});
   std::string huge = good;
   set_word(huge, 28, 0x7FFFFFFF);  // a length past the text limit, checked first
-  cases.push_back({huge, fmt::format("a catalog of more than {} bytes of text", 4 * good.size() + (1 << 20))});
+  cases.push_back(
+      {huge, fmt::format("a catalog of more than {} bytes of text", 4 * good.size() + (1 << 20))});
   for (const Case& c : cases) {
     auto messages = mo_messages(c.bytes);
     ASSERT_FALSE(messages) << c.message;
     EXPECT_EQ(messages.error().message(), c.message);
   }
   // Every cut but that of the last string's NUL leaves something out.
-  for (std::size_t n = 0; n + 1 < good.size(); ++n) EXPECT_FALSE(mo_messages(good.substr(0, n))) << n;
+  for (std::size_t n = 0; n + 1 < good.size(); ++n)
+    EXPECT_FALSE(mo_messages(good.substr(0, n))) << n;
   EXPECT_TRUE(mo_messages(good));
 }
 

@@ -64,10 +64,9 @@ common::Result<std::vector<Message>> messages_of(const FileBytes& section, std::
   while (pos < section.size()) {
     const std::uint8_t tag = *section.u8(pos++);
     if (tag == 1) {
-      const std::string middle =
-          !message.source.empty() ? message.source
-          : message.hash          ? fmt::format("(hash {:08x})", *message.hash)
-                                  : std::string("(hash -)");
+      const std::string middle = !message.source.empty() ? message.source
+                                 : message.hash ? fmt::format("(hash {:08x})", *message.hash)
+                                                : std::string("(hash -)");
       std::string name = key({message.context, middle, message.comment});
       std::string text;
       for (std::size_t i = 0; i < message.forms.size(); ++i) {

@@ -6,7 +6,8 @@
 namespace diff::content::catalog {
 namespace {
 
-constexpr std::string_view kMagic = "\x3c\xb8\x64\x18\xca\xef\x9c\x95\xcd\x21\x1c\xbf\x60\xa1\xbd\xdd";
+constexpr std::string_view kMagic =
+    "\x3c\xb8\x64\x18\xca\xef\x9c\x95\xcd\x21\x1c\xbf\x60\xa1\xbd\xdd";
 
 std::string be32(std::uint32_t v) {
   return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
@@ -60,8 +61,9 @@ TEST(QmMessages, KeysFromContextSourceHashAndComment) {
 }
 
 TEST(QmMessages, ShortFilesAndFilesWithoutMessagesAreEmpty) {
-  for (const std::string& bytes : {std::string(kMagic) + "1234", std::string(kMagic) + block(0x42, "x"),
-                                   std::string(kMagic) + block(0x42, "") + "abcd"}) {
+  for (const std::string& bytes :
+       {std::string(kMagic) + "1234", std::string(kMagic) + block(0x42, "x"),
+        std::string(kMagic) + block(0x42, "") + "abcd"}) {
     auto got = qm_messages(bytes);
     ASSERT_TRUE(got) << got.error().message();
     EXPECT_TRUE(got->empty());

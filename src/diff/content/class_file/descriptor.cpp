@@ -10,15 +10,33 @@ std::optional<std::string> next_type(std::string_view d, std::size_t& pos) {
   if (pos >= d.size()) return std::nullopt;
   std::string type;
   switch (d[pos++]) {
-    case 'B': type = "byte"; break;
-    case 'C': type = "char"; break;
-    case 'D': type = "double"; break;
-    case 'F': type = "float"; break;
-    case 'I': type = "int"; break;
-    case 'J': type = "long"; break;
-    case 'S': type = "short"; break;
-    case 'V': type = "void"; break;
-    case 'Z': type = "boolean"; break;
+    case 'B':
+      type = "byte";
+      break;
+    case 'C':
+      type = "char";
+      break;
+    case 'D':
+      type = "double";
+      break;
+    case 'F':
+      type = "float";
+      break;
+    case 'I':
+      type = "int";
+      break;
+    case 'J':
+      type = "long";
+      break;
+    case 'S':
+      type = "short";
+      break;
+    case 'V':
+      type = "void";
+      break;
+    case 'Z':
+      type = "boolean";
+      break;
     case 'L': {
       const std::size_t end = std::min(d.find(';', pos), d.size());
       type = std::string(d.substr(pos, end - pos));

@@ -22,16 +22,16 @@ struct Flag {
   std::string_view word;
 };
 
-constexpr Flag kClassFlags[] = {{0x0001, "public"},    {0x0010, "final"},     {0x0200, "interface"},
-                                {0x0400, "abstract"},  {0x1000, "synthetic"}, {0x2000, "annotation"},
-                                {0x4000, "enum"},      {0x8000, "module"}};
-constexpr Flag kFieldFlags[] = {{0x0001, "public"},   {0x0002, "private"},   {0x0004, "protected"},
-                                {0x0008, "static"},   {0x0010, "final"},     {0x0040, "volatile"},
+constexpr Flag kClassFlags[] = {{0x0001, "public"},   {0x0010, "final"},     {0x0200, "interface"},
+                                {0x0400, "abstract"}, {0x1000, "synthetic"}, {0x2000, "annotation"},
+                                {0x4000, "enum"},     {0x8000, "module"}};
+constexpr Flag kFieldFlags[] = {{0x0001, "public"},    {0x0002, "private"},   {0x0004, "protected"},
+                                {0x0008, "static"},    {0x0010, "final"},     {0x0040, "volatile"},
                                 {0x0080, "transient"}, {0x1000, "synthetic"}, {0x4000, "enum"}};
-constexpr Flag kMethodFlags[] = {{0x0001, "public"},    {0x0002, "private"}, {0x0004, "protected"},
-                                 {0x0008, "static"},    {0x0010, "final"},   {0x0020, "synchronized"},
-                                 {0x0040, "bridge"},    {0x0080, "varargs"}, {0x0100, "native"},
-                                 {0x0400, "abstract"},  {0x0800, "strict"},  {0x1000, "synthetic"}};
+constexpr Flag kMethodFlags[] = {
+    {0x0001, "public"}, {0x0002, "private"},      {0x0004, "protected"}, {0x0008, "static"},
+    {0x0010, "final"},  {0x0020, "synchronized"}, {0x0040, "bridge"},    {0x0080, "varargs"},
+    {0x0100, "native"}, {0x0400, "abstract"},     {0x0800, "strict"},    {0x1000, "synthetic"}};
 
 struct Attribute {
   std::string name;

@@ -33,8 +33,8 @@ TEST(ClassListing, HeaderFieldsMethodsAndReferences) {
   b.interfaces = {b.class_ref("java/lang/Runnable"), b.class_ref("java/io/Serializable")};
   const auto out = b.class_ref("java/lang/System");
   const auto field = b.member_ref(9, out, "out", "Ljava/io/PrintStream;");
-  const auto print = b.member_ref(10, b.class_ref("java/io/PrintStream"), "println",
-                                  "(Ljava/lang/String;)V");
+  const auto print =
+      b.member_ref(10, b.class_ref("java/io/PrintStream"), "println", "(Ljava/lang/String;)V");
   const auto count = b.member_ref(9, b.this_class, "count", "I");
   const auto text = b.string_ref("hi\n\"there\"\\\x01");
   const auto five = b.number(5, 5);
@@ -49,10 +49,11 @@ TEST(ClassListing, HeaderFieldsMethodsAndReferences) {
   const auto run = b.utf8("run");
   const auto v = b.utf8("()V");
   const std::string code = with_index(178, field) + op({18, text}) + with_index(182, print) +
-         with_index(178, field) + op({18, text}) + with_index(182, print) +
-         with_index(180, count) + with_index(181, count) + with_index(20, five) +
-         op({18, half}) + with_index(20, two) + op({18, nan}) + with_index(20, minus_inf) +
-         op({18, tenth}) + with_index(20, big) + with_index(187, 999) + op({177});
+                           with_index(178, field) + op({18, text}) + with_index(182, print) +
+                           with_index(180, count) + with_index(181, count) + with_index(20, five) +
+                           op({18, half}) + with_index(20, two) + op({18, nan}) +
+                           with_index(20, minus_inf) + op({18, tenth}) + with_index(20, big) +
+                           with_index(187, 999) + op({177});
   b.methods = {{0x0001, run, v, code},
                {0x0409, b.utf8("main"), b.utf8("([Ljava/lang/String;I)V"), "", false},
                {0x0000, b.utf8("odd"), b.utf8("(Q)V"), op({0xCB, 177})}};
@@ -132,13 +133,15 @@ TEST(ClassListing, BadIndicesShowAsNumbersAndSwitchesAreWalked) {
   // then a call through a bad index; a lookupswitch with a negative count.
   std::string code = op({170, 0, 0, 0}) + op({0, 0, 0, 0}) + op({0, 0, 0, 1}) + op({0, 0, 0, 2}) +
                      op({0, 0, 0, 0, 0, 0, 0, 0}) + with_index(184, 500) +
-                     op({196, 132, 0, 1, 0, 1}) + op({171, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
+                     op({196, 132, 0, 1, 0, 1}) +
+                     op({171, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
   b.methods = {{0x0008, name, name, code}};
   const auto listed = listing(b.build());
   ASSERT_TRUE(listed);
-  EXPECT_EQ(*listed, " class #77\nclass file version 61.0\n\nmethod static  mm  [" +
-                         std::to_string(code.size()) +
-                         " bytes of code]\n    calls #500\n    (bytecode this listing cannot read)\n");
+  EXPECT_EQ(*listed,
+            " class #77\nclass file version 61.0\n\nmethod static  mm  [" +
+                std::to_string(code.size()) +
+                " bytes of code]\n    calls #500\n    (bytecode this listing cannot read)\n");
 }
 
 TEST(ClassListing, TheOutputBudgetRejectsListingsFarLargerThanTheFile) {
@@ -159,8 +162,8 @@ TEST(ClassListing, TheOutputBudgetRejectsListingsFarLargerThanTheFile) {
 
 TEST(Descriptors, TypesAndMethodSignatures) {
   const std::pair<std::string_view, std::string_view> fields[] = {
-      {"I", "int"},           {"[[J", "long[][]"}, {"Ljava/lang/String;", "java.lang.String"},
-      {"La/B", "a.B"},        {"[", "["},          {"Q", "Q"},
+      {"I", "int"},    {"[[J", "long[][]"}, {"Ljava/lang/String;", "java.lang.String"},
+      {"La/B", "a.B"}, {"[", "["},          {"Q", "Q"},
   };
   for (const auto& [d, want] : fields) EXPECT_EQ(field_type(d), want) << d;
   using P = std::pair<std::string, std::string>;
@@ -205,7 +208,8 @@ TEST(ClassListing, TwoCompilationsDifferInTheChangedMethodOnly) {
   for (const auto& line : text.lines) changed.push_back(std::string(1, line.sign) + line.text);
   ASSERT_FALSE(changed.empty());
   for (const std::string& line : changed) {
-    EXPECT_TRUE(line.find("total") != std::string::npos || line.find("Math.max") != std::string::npos)
+    EXPECT_TRUE(line.find("total") != std::string::npos ||
+                line.find("Math.max") != std::string::npos)
         << line;
   }
   EXPECT_NE(std::find(changed.begin(), changed.end(), "+    calls java.lang.Math.max(int, int)"),

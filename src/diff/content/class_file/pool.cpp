@@ -13,6 +13,58 @@ namespace {
 
 std::string bad(std::uint32_t index) { return fmt::format("#{}", index); }
 
+// The constant with `tag` whose bytes start at `pos`, moving `pos` past it.
+std::optional<Constant> read_constant(const FileBytes& file, std::uint8_t tag, std::uint64_t& pos) {
+  const auto take = [&](std::uint64_t size, Constant constant) -> std::optional<Constant> {
+    if (!file.has(pos, size)) return std::nullopt;
+    pos += size;
+    return constant;
+  };
+  const std::uint16_t a = file.be16(pos).value_or(0);
+  const std::uint16_t b = file.be16(pos + 2).value_or(0);
+  const std::uint32_t word = file.be32(pos).value_or(0);
+  const std::uint64_t wide = file.be64(pos).value_or(0);
+  switch (tag) {
+    case 1: {
+      const auto length = file.be16(pos);
+      if (!length || !file.has(pos + 2, *length)) return std::nullopt;
+      std::string text = common::lossy_utf8(file.slice(pos + 2, *length));
+      pos += 2 + std::uint64_t{*length};
+      return Utf8{std::move(text)};
+    }
+    case 3:
+      return take(4, Integer{static_cast<std::int32_t>(word)});
+    case 4:
+      return take(4, Float{std::bit_cast<float>(word)});
+    case 5:
+      return take(8, Long{static_cast<std::int64_t>(wide)});
+    case 6:
+      return take(8, Double{std::bit_cast<double>(wide)});
+    case 7:
+      return take(2, ClassRef{a});
+    case 8:
+      return take(2, StringRef{a});
+    case 9:
+    case 10:
+    case 11:
+      return take(4, MemberRef{tag, a, b});
+    case 12:
+      return take(4, NameAndType{a, b});
+    case 15:
+      return take(3, Unusable{});
+    case 16:
+      return take(2, MethodType{a});
+    case 17:
+    case 18:
+      return take(4, Dynamic{b});
+    case 19:
+    case 20:
+      return take(2, Unusable{});
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 std::optional<Pool> Pool::read(const FileBytes& file, std::uint64_t& pos) {
@@ -26,64 +78,12 @@ std::optional<Pool> Pool::read(const FileBytes& file, std::uint64_t& pos) {
     const auto tag = file.u8(pos);
     if (!tag) return std::nullopt;
     ++pos;
-    const auto u16 = [&](std::uint64_t at) { return file.be16(pos + at); };
-    std::optional<Constant> constant;
-    std::uint64_t size = 0;
-    bool wide = false;
-    switch (*tag) {
-      case 1:
-        if (auto length = u16(0); length && file.has(pos + 2, *length)) {
-          constant = Utf8{common::lossy_utf8(file.slice(pos + 2, *length))};
-          size = 2 + std::uint64_t{*length};
-        }
-        break;
-      case 3:
-        if (auto v = file.be32(pos)) constant = Integer{static_cast<std::int32_t>(*v)}, size = 4;
-        break;
-      case 4:
-        if (auto v = file.be32(pos)) constant = Float{std::bit_cast<float>(*v)}, size = 4;
-        break;
-      case 5:
-        if (auto v = file.be64(pos)) constant = Long{static_cast<std::int64_t>(*v)}, size = 8, wide = true;
-        break;
-      case 6:
-        if (auto v = file.be64(pos)) constant = Double{std::bit_cast<double>(*v)}, size = 8, wide = true;
-        break;
-      case 7:
-        if (auto v = u16(0)) constant = ClassRef{*v}, size = 2;
-        break;
-      case 8:
-        if (auto v = u16(0)) constant = StringRef{*v}, size = 2;
-        break;
-      case 9:
-      case 10:
-      case 11:
-        if (auto c = u16(0), n = u16(2); c && n) constant = MemberRef{*tag, *c, *n}, size = 4;
-        break;
-      case 12:
-        if (auto n = u16(0), d = u16(2); n && d) constant = NameAndType{*n, *d}, size = 4;
-        break;
-      case 15:
-        if (file.has(pos, 3)) constant = Unusable{}, size = 3;
-        break;
-      case 16:
-        if (auto v = u16(0)) constant = MethodType{*v}, size = 2;
-        break;
-      case 17:
-      case 18:
-        if (auto b = u16(0), n = u16(2); b && n) constant = Dynamic{*n}, size = 4;
-        break;
-      case 19:
-      case 20:
-        if (file.has(pos, 2)) constant = Unusable{}, size = 2;
-        break;
-      default:
-        return std::nullopt;
-    }
-    if (!constant) return std::nullopt;
-    pos += size;
-    pool.entries_.push_back(std::move(*constant));
+    auto entry = read_constant(file, *tag, pos);
+    if (!entry) return std::nullopt;
+    pool.entries_.push_back(std::move(*entry));
     // Eight-byte constants take two slots.
+    const bool wide = std::holds_alternative<Long>(pool.entries_.back()) ||
+                      std::holds_alternative<Double>(pool.entries_.back());
     if (wide && pool.entries_.size() < *count) pool.entries_.emplace_back(Unusable{});
   }
   return pool;

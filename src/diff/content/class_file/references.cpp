@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include <charconv>
-#include <system_error>
 #include <cmath>
 #include <set>
+#include <system_error>
 #include <unordered_set>
 
 #include "common/printable.h"
@@ -35,12 +35,24 @@ std::string quoted(std::string_view text) {
     const common::Decoded d = common::decode_utf8(text, pos);
     const char32_t c = d.code_point;
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case 0: out += "\\0"; break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case 0:
+        out += "\\0";
+        break;
       default:
         if (common::needs_escape(c)) {
           out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(c));
@@ -62,13 +74,31 @@ std::string member(const Pool& pool, const MemberRef& ref) {
 
 std::string_view word_of(std::uint8_t op) {
   switch (op) {
-    case 18: case 19: case 20: return "loads";
-    case 178: case 180: return "reads";
-    case 179: case 181: return "writes";
-    case 182: case 183: case 184: case 185: case 186: return "calls";
-    case 187: case 189: case 197: return "creates";
-    case 192: case 193: return "checks";
-    default: return {};
+    case 18:
+    case 19:
+    case 20:
+      return "loads";
+    case 178:
+    case 180:
+      return "reads";
+    case 179:
+    case 181:
+      return "writes";
+    case 182:
+    case 183:
+    case 184:
+    case 185:
+    case 186:
+      return "calls";
+    case 187:
+    case 189:
+    case 197:
+      return "creates";
+    case 192:
+    case 193:
+      return "checks";
+    default:
+      return {};
   }
 }
 

@@ -45,7 +45,8 @@ std::uint32_t delay_of(std::uint32_t jiffies) {
   return static_cast<std::uint32_t>(ms);
 }
 
-common::Result<void> count_pictures(std::uint64_t& total, std::uint64_t width, std::uint64_t height) {
+common::Result<void> count_pictures(std::uint64_t& total, std::uint64_t width,
+                                    std::uint64_t height) {
   total += width * height * 4;
   if (total > kPictureBytes)
     return common::fail(fmt::format("a cursor of more than {} bytes of pictures", kPictureBytes));
@@ -55,7 +56,8 @@ common::Result<void> count_pictures(std::uint64_t& total, std::uint64_t width, s
 }  // namespace
 
 Frame resized(const Frame& frame, std::uint32_t width, std::uint32_t height) {
-  Frame out{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4), frame.delay_ms};
+  Frame out{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4),
+            frame.delay_ms};
   if (frame.width == 0 || frame.height == 0) return out;
   for (std::uint64_t y = 0; y < height; ++y) {
     const std::uint64_t sy = (2 * y + 1) * frame.height / (2 * std::uint64_t{height});
@@ -104,19 +106,22 @@ common::Result<AniSteps> read_ani(std::string_view bytes, const IconDecoder& dec
   for (Frame& picture : out.pictures) {
     if (auto fits = count_pictures(canvas_bytes, width, height); !fits)
       return std::unexpected(std::move(fits.error()));
-    if (picture.width != width || picture.height != height) picture = resized(picture, width, height);
+    if (picture.width != width || picture.height != height)
+      picture = resized(picture, width, height);
   }
 
   const std::size_t count = out.pictures.size();
   const std::uint32_t declared = *head.le32(8);
   const std::uint64_t steps = declared != 0 ? declared : count;
-  const std::uint64_t allowed = sequence ? std::max<std::uint64_t>(sequence->size() / 4, count) : count;
+  const std::uint64_t allowed =
+      sequence ? std::max<std::uint64_t>(sequence->size() / 4, count) : count;
   if (steps > kMaxSteps || steps > allowed)
     return common::fail(fmt::format("an animated cursor of {} steps", steps));
   const std::uint32_t default_rate = *head.le32(28);
   for (std::size_t i = 0; i < steps; ++i) {
     const std::uint32_t index = entry(sequence, i).value_or(static_cast<std::uint32_t>(i));
-    if (index >= count) return common::fail(fmt::format("step {} shows frame {}, which is not there", i, index));
+    if (index >= count)
+      return common::fail(fmt::format("step {} shows frame {}, which is not there", i, index));
     out.steps.emplace_back(index, delay_of(entry(rates, i).value_or(default_rate)));
   }
   return out;

@@ -41,10 +41,13 @@ std::string riff(const std::string& body) {
 }
 
 common::Result<Frame> fake_icon(std::string_view bytes) {
-  if (bytes.size() < 3) return common::fail(common::Error("no icon").context("decoding the cursor's picture"));
+  if (bytes.size() < 3)
+    return common::fail(common::Error("no icon").context("decoding the cursor's picture"));
   const std::uint32_t w = static_cast<std::uint8_t>(bytes[0]);
   const std::uint32_t h = static_cast<std::uint8_t>(bytes[1]);
-  return Frame{w, h, std::vector<std::uint8_t>(std::size_t{w} * h * 4, static_cast<std::uint8_t>(bytes[2])), 0};
+  return Frame{
+      w, h, std::vector<std::uint8_t>(std::size_t{w} * h * 4, static_cast<std::uint8_t>(bytes[2])),
+      0};
 }
 
 using Steps = std::vector<std::pair<std::size_t, std::uint32_t>>;
@@ -58,14 +61,16 @@ TEST(AniCursor, StepsFromTheSequenceRatesAndHeader) {
   const std::vector<std::string> three = {icon(2, 2, 'a'), icon(2, 2, 'b'), icon(2, 2, 'c')};
   const Case cases[] = {
       {"no sequence, every picture once", anih(0, 2) + frames(three), {{0, 33}, {1, 33}, {2, 33}}},
-      {"a sequence and rates", anih(4, 6) + chunk("seq ", table({0, 1, 1, 0})) + chunk("rate", table({1, 3, 0})) +
-                                   frames({icon(2, 2, 'a'), icon(2, 2, 'b')}),
+      {"a sequence and rates",
+       anih(4, 6) + chunk("seq ", table({0, 1, 1, 0})) + chunk("rate", table({1, 3, 0})) +
+           frames({icon(2, 2, 'a'), icon(2, 2, 'b')}),
        {{0, 17}, {1, 50}, {1, 0}, {0, 100}}},
       {"later chunks replace earlier ones, icons of every list count",
        anih(9, 9) + frames({icon(1, 1, 'a')}) + anih(2, 1) + chunk("seq ", table({5})) +
            chunk("seq ", table({1, 0})) + frames({icon(1, 1, 'b')}),
        {{1, 17}, {0, 17}}},
-      {"a huge rate saturates", anih(1, 0) + chunk("rate", table({0xFFFFFFFF})) + frames({icon(1, 1, 'a')}),
+      {"a huge rate saturates",
+       anih(1, 0) + chunk("rate", table({0xFFFFFFFF})) + frames({icon(1, 1, 'a')}),
        {{0, 0xFFFFFFFF}}},
   };
   for (const Case& c : cases) {
@@ -96,14 +101,18 @@ TEST(AniCursor, EveryBoundFailsWithItsMessage) {
       {"RIFF\0\0\0\0ACONanih\0\0", "an animated cursor without its header"},
       {riff(one), "an animated cursor without its header"},
       {riff(chunk("anih", table({1, 2})) + one), "a short animated cursor header"},
-      {riff(chunk("anih", table({36, 0, 0, 0, 0, 0, 0, 0})) + one), "an animated cursor of raw bitmaps, not icons"},
+      {riff(chunk("anih", table({36, 0, 0, 0, 0, 0, 0, 0})) + one),
+       "an animated cursor of raw bitmaps, not icons"},
       {riff(anih(0, 1, 2) + one), "an animated cursor of raw bitmaps, not icons"},
-      {riff(anih(0, 1) + chunk("LIST", "info" + icon(1, 1, 'a'))), "an animated cursor with no frame"},
+      {riff(anih(0, 1) + chunk("LIST", "info" + icon(1, 1, 'a'))),
+       "an animated cursor with no frame"},
       {riff(anih(0, 1) + frames({chunk("icon", "")})), "decoding the cursor's picture: no icon"},
-      {riff(anih(10001, 1) + chunk("seq ", std::string(4 * 10001, '\0')) + one), "an animated cursor of 10001 steps"},
+      {riff(anih(10001, 1) + chunk("seq ", std::string(4 * 10001, '\0')) + one),
+       "an animated cursor of 10001 steps"},
       {riff(anih(2, 1) + one), "an animated cursor of 2 steps"},
       {riff(anih(3, 1) + chunk("seq ", table({0, 0})) + one), "an animated cursor of 3 steps"},
-      {riff(anih(3, 1) + chunk("seq ", table({0, 0, 5})) + frames({icon(1, 1, 'a'), icon(1, 1, 'b'), icon(1, 1, 'c')})),
+      {riff(anih(3, 1) + chunk("seq ", table({0, 0, 5})) +
+            frames({icon(1, 1, 'a'), icon(1, 1, 'b'), icon(1, 1, 'c')})),
        "step 2 shows frame 5, which is not there"},
   };
   for (const Case& c : cases) {

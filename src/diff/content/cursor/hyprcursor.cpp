@@ -15,7 +15,8 @@ constexpr std::string_view kKey = "define_size";
 // Decimal digits with an optional leading "+".
 std::optional<std::uint32_t> size_of(std::string_view text) {
   if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+  if (text.empty() ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return std::nullopt;
   std::uint32_t value = 0;
   const auto done = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -26,8 +27,9 @@ std::optional<std::uint32_t> size_of(std::string_view text) {
 bool is_svg(std::string_view name) {
   if (name.size() < 4) return false;
   std::string tail(name.substr(name.size() - 4));
-  std::transform(tail.begin(), tail.end(), tail.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  std::transform(tail.begin(), tail.end(), tail.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
   return tail == ".svg";
 }
 

@@ -23,8 +23,9 @@ TEST(CursorManifest, DefineSizeLines) {
       "define_size = 30\n"
       "define_size = 16, left_48.svg\n"
       "# define_size = 8, comment.svg\n");
-  EXPECT_EQ(sizes, (std::map<std::string, std::uint32_t>{
-                       {"huge.svg", 5000}, {"left_24.svg", 24}, {"left_48.svg", 16}, {"zero.svg", 0}}));
+  EXPECT_EQ(sizes,
+            (std::map<std::string, std::uint32_t>{
+                {"huge.svg", 5000}, {"left_24.svg", 24}, {"left_48.svg", 16}, {"zero.svg", 0}}));
   EXPECT_EQ(nominal_size(sizes, "left_24.svg"), 24u);
   EXPECT_EQ(nominal_size(sizes, "huge.svg"), 1024u);
   EXPECT_EQ(nominal_size(sizes, "zero.svg"), 64u);
@@ -51,10 +52,10 @@ TEST(Hyprcursor, TheArchivesFilesUnderItsOwnFormat) {
 }
 
 TEST(Hyprcursor, TwoThemesCompareAsCursorsMemberByMember) {
-  const std::string before =
-      fixtures::zip_of({{"meta.hl", "define_size = 32, a.svg\n"}, {"a.svg", "<svg>\n<g/>\n</svg>\n"}});
-  const std::string after =
-      fixtures::zip_of({{"meta.hl", "define_size = 32, a.svg\n"}, {"a.svg", "<svg>\n<h/>\n</svg>\n"}});
+  const std::string before = fixtures::zip_of(
+      {{"meta.hl", "define_size = 32, a.svg\n"}, {"a.svg", "<svg>\n<g/>\n</svg>\n"}});
+  const std::string after = fixtures::zip_of(
+      {{"meta.hl", "define_size = 32, a.svg\n"}, {"a.svg", "<svg>\n<h/>\n</svg>\n"}});
   auto compared = diff(before, after);
   ASSERT_TRUE(compared && *compared);
   const auto& c = std::get<container::ContainerDiff>((*compared)->value);

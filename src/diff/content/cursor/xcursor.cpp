@@ -40,9 +40,9 @@ std::uint64_t group_hash(const std::vector<Frame>& frames) {
   for (const Frame& frame : frames) {
     hasher.update(frame.rgba.data(), frame.rgba.size());
     const std::uint32_t d = frame.delay_ms;
-    const unsigned char delay[4] = {static_cast<unsigned char>(d), static_cast<unsigned char>(d >> 8),
-                                    static_cast<unsigned char>(d >> 16),
-                                    static_cast<unsigned char>(d >> 24)};
+    const unsigned char delay[4] = {
+        static_cast<unsigned char>(d), static_cast<unsigned char>(d >> 8),
+        static_cast<unsigned char>(d >> 16), static_cast<unsigned char>(d >> 24)};
     hasher.update(delay, 4);
   }
   return hasher.finish();
@@ -66,7 +66,8 @@ common::Result<std::unique_ptr<Xcursor>> Xcursor::read(std::string_view bytes) {
     if (!file.has(p, kImageHeader)) return common::fail("a short X cursor image");
     const std::uint32_t w = *file.le32(p + 16);
     const std::uint32_t h = *file.le32(p + 20);
-    if (w >= kMaxSide || h >= kMaxSide) return common::fail(fmt::format("an X cursor image of {}x{}", w, h));
+    if (w >= kMaxSide || h >= kMaxSide)
+      return common::fail(fmt::format("an X cursor image of {}x{}", w, h));
     const std::uint64_t size = std::uint64_t{w} * h * 4;
     total += size;
     if (total > kPictureBytes)

@@ -56,8 +56,8 @@ std::vector<std::string> names(const Xcursor& c) {
 }
 
 TEST(Xcursor, MembersBySizeInAscendingOrderWithTheirFrames) {
-  const std::string bytes = xcursor({{48}, {24}, {0, 1, 1, 0, "", 0xFFFE0001}, {32, 1, 1, 50},
-                                     {32, 1, 1, 50}, {32, 1, 1, 100}});
+  const std::string bytes = xcursor(
+      {{48}, {24}, {0, 1, 1, 0, "", 0xFFFE0001}, {32, 1, 1, 50}, {32, 1, 1, 50}, {32, 1, 1, 100}});
   auto c = Xcursor::read(bytes);
   ASSERT_TRUE(c) << c.error().message();
   EXPECT_EQ(names(**c), (std::vector<std::string>{"24px", "32px", "48px"}));
@@ -119,7 +119,8 @@ TEST(Xcursor, EveryBoundFailsWithItsMessage) {
       {xcursor({{24, 1, 32768, 0, "x"}}), "an X cursor image of 1x32768"},
       {pixels_past, "an X cursor image's pixels past the end"},
       // The total is checked before the pixels are looked for.
-      {xcursor({{24}, {32, 8192, 8192, 0, "x"}}), "a cursor of more than 268435456 bytes of pictures"},
+      {xcursor({{24}, {32, 8192, 8192, 0, "x"}}),
+       "a cursor of more than 268435456 bytes of pictures"},
       {xcursor({{24, 8192, 8192, 0, "x"}}), "an X cursor image's pixels past the end"},
       {xcursor({{24, 1, 1}, {24, 2, 1}}), "frames of different sizes"},
   };
