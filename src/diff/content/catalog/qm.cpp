@@ -101,7 +101,9 @@ common::Result<std::vector<Message>> messages_of(const FileBytes& section, std::
       case 3: {
         auto data = string_field(*value);
         if (!data) return std::unexpected(std::move(data.error()));
-        message.forms.push_back(data->size() < 2 ? std::string() : from_utf16be(*data));
+        // A one-byte translation holds no character and adds no form.
+        if (*value == 1) break;
+        message.forms.push_back(data->empty() ? std::string() : from_utf16be(*data));
         break;
       }
       case 5:

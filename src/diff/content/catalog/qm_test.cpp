@@ -42,8 +42,10 @@ TEST(QmMessages, KeysFromContextSourceHashAndComment) {
       // Two forms; a source given twice keeps the later.
       field(2, "old") + field(2, "%n file") + field(3, utf16(u"%n Datei")) +
       field(3, utf16(u"%n Dateien")) + kEnd +
-      // Empty forms: a length of 1 (its byte stepped over) and the no-string length.
-      field(6, "odd") + field(3, "Z") + std::string("\x03") + be32(0xFFFFFFFF) + kEnd +
+      // A one-byte translation adds no form; the no-string length adds an
+      // empty one.
+      field(6, "odd") + field(3, "Z") + std::string("\x03") + be32(0xFFFFFFFF) +
+      field(3, utf16(u"x")) + kEnd +
       // A pair, an unpaired surrogate and an odd last byte.
       field(6, "u") + field(3, utf16(u"\U0001F600") + utf16(u"\xD800") + "!") + kEnd +
       // A message the block ends inside is dropped.
@@ -55,7 +57,7 @@ TEST(QmMessages, KeysFromContextSourceHashAndComment) {
                       {"(hash 0000beef)", "x"},
                       {"(hash -) | a comment", ""},
                       {"%n file", "%n Datei\n%n Dateien"},
-                      {"odd", "\n"},
+                      {"odd", "\nx"},
                       {"u", "😀\uFFFD"},
                   }));
 }
