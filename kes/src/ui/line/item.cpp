@@ -68,6 +68,11 @@ std::string between(std::string_view bytes, CtrlCharMode mode) {
   return flatten_breaks(std::move(text), mode);
 }
 
+void add_between(Builder& b, std::string_view bytes, CtrlCharMode mode, term::Style style) {
+  std::string text = between(bytes, mode);
+  if (!text.empty()) b.add(std::move(text), style);
+}
+
 std::string gutter(std::uint64_t n) { return fmt::format("{}:", n); }
 
 Layout lay_out(const Item& item, const RenderContext& ctx) {
@@ -116,7 +121,7 @@ Layout lay_out(const Item& item, const RenderContext& ctx) {
     const std::uint64_t start = std::min<std::uint64_t>(sub.sub_match.start, bytes.size());
     const std::uint64_t end = std::clamp<std::uint64_t>(sub.sub_match.end, start, bytes.size());
     if (sub.index == 0 && m.line_number) b.add(gutter(n), gutter_style);
-    if (e < start) b.add(between(std::string_view(bytes).substr(e, start - e), mode), base);
+    if (e < start) add_between(b, std::string_view(bytes).substr(e, start - e), mode, base);
 
     bool marked = false;
     if (!(ctx.state == AppUiState::Kind::ConfirmReplacement && sub.selected)) {
@@ -165,7 +170,7 @@ Layout lay_out(const Item& item, const RenderContext& ctx) {
     }
     e = std::max(e, end);
   }
-  if (e < bytes.size()) b.add(between(std::string_view(bytes).substr(e), mode), base);
+  if (e < bytes.size()) add_between(b, std::string_view(bytes).substr(e), mode, base);
   return b.wrap(ctx.width);
 }
 
