@@ -116,7 +116,7 @@ std::string optional_bytes(const std::optional<encoding::Bom>& bom) {
 
 common::Result<void> replace_in_file(const FileWork& file,
                                      const model::replacement::ReplacementCriteria& criteria,
-                                     const encoding::Encoding* user) {
+                                     const encoding::Encoding* user, DirectorySyncs& syncs) {
   const std::string raw_path = file.path.to_vec();
   const std::string shown = file.path.to_string_lossy();
   KLOG_DEBUG(kTarget, "File: {} (item count: {})", shown, file.items.size());
@@ -186,7 +186,7 @@ common::Result<void> replace_in_file(const FileWork& file,
     return common::fail(
         fmt::format("Failed to encode replaced string: {}", encoded.error().outermost()));
   }
-  return write_atomically(*target, read->st, head, *encoded);
+  return write_atomically(*target, read->st, head, *encoded, syncs);
 }
 
 }  // namespace
@@ -201,6 +201,7 @@ common::Result<void> perform_replacements(model::replacement::ReplacementCriteri
              rg::de::RgEncoding{user ? std::optional<std::string>(user->name) : std::nullopt});
 
   bool failed = false;
+  DirectorySyncs syncs;
   for (const FileWork& file : group_by_file(criteria.items)) {
     if (!any_selected(file)) {
       KLOG_DEBUG(kTarget, "No selected match in {}; left alone", file.path);
@@ -211,11 +212,16 @@ common::Result<void> perform_replacements(model::replacement::ReplacementCriteri
       fmt::print(err, "Skipped binary file: {}\n", file.path);
       continue;
     }
-    if (auto done = replace_in_file(file, criteria, user); !done) {
+    if (auto done = replace_in_file(file, criteria, user, syncs); !done) {
       failed = true;
       KLOG_WARN(kTarget, "Failed to make all replacements: {}", done.error().outermost());
       fmt::print(err, "Failed to make all replacements: {}\n", done.error().outermost());
     }
+  }
+  if (auto synced = syncs.sync_all(); !synced) {
+    failed = true;
+    KLOG_WARN(kTarget, "{}", synced.error().outermost());
+    fmt::print(err, "{}\n", synced.error().outermost());
   }
   if (failed) {
     KLOG_WARN(kTarget, "Failed to perform all replacements");

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fmt/format.h>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -87,8 +88,23 @@ void copy_security_xattrs(const std::string& from, int to) {
 
 }  // namespace
 
+common::Result<void> DirectorySyncs::sync_all() {
+  std::optional<std::string> failed;
+  for (const std::string& dir : dirs_) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::fsync(fd) == 0;
+    const int err = errno;
+    if (fd >= 0) ::close(fd);
+    if (!ok && !failed) failed = fmt::format("Failed to sync directory {}: {}", dir, std::strerror(err));
+  }
+  dirs_.clear();
+  if (failed) return common::fail(*failed);
+  return {};
+}
+
 common::Result<void> write_atomically(const std::string& path, const struct stat& st,
-                                      std::string_view head, std::string_view body) {
+                                      std::string_view head, std::string_view body,
+                                      DirectorySyncs& syncs) {
   const std::size_t slash = path.rfind('/');
   if (path.empty() || path == "/" || (slash != std::string::npos && slash + 1 == path.size())) {
     return common::fail(fmt::format("Failed to get parent directory for file: {}", path));
@@ -99,8 +115,10 @@ common::Result<void> write_atomically(const std::string& path, const struct stat
   Fd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir_fd.get() < 0) return common::fail(common::Error::os(errno));
 
-  std::random_device device;
-  std::mt19937_64 random(device());
+  // One engine for the run: opening the system's source per file costs
+  // more than the rest of a small file's rewrite.
+  static std::random_device device;
+  static std::mt19937_64 random(device());
   std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
   std::string temp;
   Fd fd;
@@ -147,7 +165,7 @@ common::Result<void> write_atomically(const std::string& path, const struct stat
     return done;
   }
   // The rename is only durable once the directory is.
-  if (::fsync(dir_fd.get()) != 0) return common::fail(common::Error::os(errno));
+  syncs.add(dir);
   return {};
 }
 
