@@ -4,20 +4,41 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <regex>
 
 namespace logger {
 namespace {
 
+struct Pattern {
+  pcre2_code* code;
+  pcre2_match_data* data;
+};
+
 struct State {
   Spec spec;
-  std::optional<std::regex> pattern;
+  std::optional<Pattern> pattern;
   int fd = -1;
 };
+
+common::Result<pcre2_code*> compile(const std::string& pattern) {
+  int error = 0;
+  PCRE2_SIZE offset = 0;
+  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                   0, &error, &offset, nullptr);
+  if (code == nullptr) {
+    PCRE2_UCHAR text[256];
+    pcre2_get_error_message(error, text, sizeof text);
+    return common::fail(fmt::format("invalid message filter \"{}\" at offset {}: {}", pattern, offset,
+                                    reinterpret_cast<const char*>(text)));
+  }
+  return code;
+}
 
 State* state = nullptr;
 
@@ -86,12 +107,9 @@ common::Result<Spec> parse_spec(std::string_view text) {
   spec.filter = common::log::Filter::parse(directives);
   if (slash != std::string_view::npos) {
     spec.message_pattern = std::string(text.substr(slash + 1));
-    try {
-      std::regex check(*spec.message_pattern);
-    } catch (const std::regex_error& e) {
-      return common::fail(fmt::format("invalid message filter \"{}\": {}", *spec.message_pattern,
-                                      e.what()));
-    }
+    auto code = compile(*spec.message_pattern);
+    if (!code) return std::unexpected(code.error());
+    pcre2_code_free(*code);
   }
   return spec;
 }
@@ -103,7 +121,11 @@ common::Result<void> start(const Spec& spec, const std::string& dir) {
   if (fd < 0) return common::fail_os("failed to open " + path, errno);
   // Kept for the whole process: records may come until exit.
   state = new State{spec, std::nullopt, fd};
-  if (spec.message_pattern) state->pattern.emplace(*spec.message_pattern);
+  if (spec.message_pattern) {
+    auto code = compile(*spec.message_pattern);
+    if (!code) return std::unexpected(code.error());
+    state->pattern = Pattern{*code, pcre2_match_data_create_from_pattern(*code, nullptr)};
+  }
   return {};
 }
 
@@ -134,7 +156,9 @@ bool enabled(Level level, std::string_view target) {
 
 void write(Level level, std::string_view file, unsigned line, std::string_view message) {
   if (state == nullptr) return;
-  if (state->pattern && !std::regex_search(message.begin(), message.end(), *state->pattern)) {
+  if (state->pattern &&
+      pcre2_match(state->pattern->code, reinterpret_cast<PCRE2_SPTR>(message.data()), message.size(), 0,
+                  0, state->pattern->data, nullptr) < 0) {
     return;
   }
   const std::string record = format_record(level, file, line, message);

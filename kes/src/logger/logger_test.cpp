@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 
 namespace logger {
 namespace {
@@ -37,10 +36,19 @@ TEST(Spec, FiltersByTargetAndLevel) {
 
 TEST(Record, TimeLevelPlaceMessage) {
   const std::string line = format_record(Level::Warn, "/src/tree/kes/src/replace/perform.cpp", 42, "hello");
-  EXPECT_TRUE(std::regex_match(
-      line, std::regex(R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{6} [+-]\d\d:\d\d\] WARN )"
-                       R"(\[kes/src/replace/perform\.cpp:42\] hello\n)")))
-      << line;
+  // "[2026-12-31 06:24:15.941639 +00:00] WARN [...] hello"
+  const std::string shape = "[dddd-dd-dd dd:dd:dd.dddddd +dd:dd]";
+  ASSERT_GT(line.size(), shape.size()) << line;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    if (shape[i] == 'd') {
+      EXPECT_TRUE(line[i] >= '0' && line[i] <= '9') << line;
+    } else if (shape[i] == '+') {
+      EXPECT_TRUE(line[i] == '+' || line[i] == '-') << line;
+    } else {
+      EXPECT_EQ(line[i], shape[i]) << line;
+    }
+  }
+  EXPECT_EQ(line.substr(shape.size()), " WARN [kes/src/replace/perform.cpp:42] hello\n");
   EXPECT_TRUE(format_record(Level::Trace, "", 0, "x").ends_with("] TRACE [<unnamed>:0] x\n"));
 }
 
