@@ -80,6 +80,11 @@ struct Reader {
 // The file a path names, through any symbolic links, so that a link keeps
 // pointing at the rewritten file.
 common::Result<std::string> resolve(const std::string& path) {
+  // Links above the last component are followed by the kernel alike for
+  // the read and the rename; only a link at the end needs replacing.
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return common::fail(common::Error::os(errno));
+  if (!S_ISLNK(st.st_mode)) return path;
   std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
   if (!real) return common::fail(common::Error::os(errno));
   return std::string(real.get());

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -115,6 +118,8 @@ TEST_F(Tree, FilesAreRewrittenInTheirOwnEncodingOrRefused) {
       {"longer", "foo-foo-foo\nx\n", {}, {}, "quux", "quux-quux-quux\nx\n", ""},
       {"shorter", "foo-foo-foo\nx\n", {}, {}, "", "--\nx\n", ""},
       {"group0", "foo\n", {}, {}, "<$0>", "<foo>\n", ""},
+      // A label nobody knows counts as none.
+      {"unknown-label", "foo\n", {}, "no-such-encoding", "bar", "bar\n", ""},
       // ED 40 reads as a character that encodes back as FA 5C.
       {"sjis", "\xED\x40 foo\n", {"-E", "shift_jis"}, "shift_jis", "bar", "\xED\x40 foo\n",
        "Failed to make all replacements: sjis does not encode back to its own bytes in "
@@ -266,6 +271,20 @@ TEST_F(Tree, AReadOnlyDirectoryRefusesTheFile) {
   EXPECT_EQ(err, "Failed to make all replacements: Permission denied\n");
   EXPECT_EQ(slurp(a), "foo\n");
   expect_no_temporaries(dir() / "ro");
+}
+
+TEST_F(Tree, SecurityLabelsPassToTheNewFile) {
+  const std::string a = write("a", "foo\n");
+  if (::setxattr(a.c_str(), "security.kes-test", "label", 5, 0) != 0) {
+    GTEST_SKIP() << "no security attributes here: " << std::strerror(errno);
+  }
+  ASSERT_EQ(::setxattr(a.c_str(), "user.kes-test", "u", 1, 0), 0);
+  EXPECT_TRUE(perform({search({"foo", "a"}), "bar", {}, {}}).ok);
+  EXPECT_EQ(slurp(a), "bar\n");
+  char value[16] = {};
+  EXPECT_EQ(::getxattr(a.c_str(), "security.kes-test", value, sizeof value), 5);
+  EXPECT_STREQ(value, "label");
+  EXPECT_LT(::getxattr(a.c_str(), "user.kes-test", value, sizeof value), 0);
 }
 
 }  // namespace
