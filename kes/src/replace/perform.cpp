@@ -126,6 +126,13 @@ common::Result<void> replace_in_file(const FileWork& file,
   const std::string shown = file.path.to_string_lossy();
   KLOG_DEBUG(kTarget, "File: {} (item count: {})", shown, file.items.size());
 
+  // Only a hand-made results file can hold one; the system would cut the
+  // name there and open another file.
+  if (raw_path.find('\0') != std::string::npos) {
+    std::string named;
+    for (char c : shown) named += c == '\0' ? std::string("\\0") : std::string(1, c);
+    return common::fail(fmt::format("{} holds a NUL byte and names no file", named));
+  }
   auto target = resolve(raw_path);
   if (!target) return std::unexpected(target.error());
   auto read = read_regular(*target);

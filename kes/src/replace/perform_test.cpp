@@ -273,6 +273,17 @@ TEST_F(Tree, AReadOnlyDirectoryRefusesTheFile) {
   expect_no_temporaries(dir() / "ro");
 }
 
+TEST_F(Tree, APathWithANulByteNamesNoFile) {
+  const std::string a = write("a", "foo\n");
+  auto items = search({"foo", "a"});
+  // "a" NUL "b", as a hand-made results file could give it.
+  auto& m = std::get<rg::de::Match>(items[1].message);
+  m.path = rg::de::ArbitraryData::base64("YQBi");
+  auto out = perform({std::move(items), "bar", {}, {}});
+  EXPECT_EQ(out.err, "Failed to make all replacements: a\\0b holds a NUL byte and names no file\n");
+  EXPECT_EQ(slurp(a), "foo\n");
+}
+
 TEST_F(Tree, SecurityLabelsPassToTheNewFile) {
   const std::string a = write("a", "foo\n");
   if (::setxattr(a.c_str(), "security.kes-test", "label", 5, 0) != 0) {
