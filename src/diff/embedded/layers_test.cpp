@@ -78,6 +78,23 @@ TEST(EmbeddedLayers, ShellStepOfAWorkflowIsDiffedAsShell) {
   EXPECT_EQ(found.pipeline_threads, 0);
 }
 
+TEST(EmbeddedLayers, TextLayersGetNoNestedRun) {
+  const auto found = layers_of(JSON, R"({"msg": "the quick brown fox"})", R"({"msg": "a quick brown cat"})");
+  ASSERT_EQ(found.layers.size(), 1u);
+  EXPECT_EQ(found.layers[0]->language, Unknown);
+  EXPECT_FALSE(found.layers[0]->before_code.tree);
+  EXPECT_TRUE(found.layers[0]->diff.mappings.empty());
+}
+
+TEST(EmbeddedLayers, LastStepOfTheFinishPhase) {
+  const auto steps = pipeline_steps();
+  ASSERT_FALSE(steps.empty());
+  EXPECT_EQ(steps.back().name, "embedded-language layers");
+  EXPECT_EQ(steps.back().phase, Phase::Finish);
+  EXPECT_EQ(steps.back().gate, nullptr);
+  EXPECT_EQ(steps[steps.size() - 2].name, "unresolved nodes");
+}
+
 TEST(EmbeddedLayers, NoLayer) {
   struct Case {
     std::string_view name;
