@@ -14,6 +14,7 @@ TextDiff plain_ranges(const code::Code& before, const code::Code& after, const A
   out.before = walk_ranges(before, after, diff, cache, true, options, layers.before);
   out.after = walk_ranges(after, before, diff, cache, false, options, layers.after);
   reconcile_moves(out.before, out.after, options.paint_resized_moves);
+  close_moves(out.before, out.after);
   return out;
 }
 
