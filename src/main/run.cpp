@@ -136,6 +136,30 @@ common::Result<int> text_road(const Args& args, Road road) {
   return std::move(finish.status);
 }
 
+// What never reaches the viewer: a file that cannot be read ends the run
+// with its error, and a pair that is neither text nor known content gets
+// the binary result. None when the viewer is to open.
+common::Result<std::optional<int>> settle_before_viewer(const Args& args) {
+  if (args.paths.empty()) return std::nullopt;
+  const PairPaths paths = pair_paths(args.paths);
+  auto pair = tui::headless::Pair::read(std::string(paths.before), std::string(paths.after));
+  if (!pair) return std::unexpected(std::move(pair.error()));
+  const auto* binary = std::get_if<tui::headless::BinaryContents>(&pair->contents);
+  if (binary == nullptr || diff::content::pair_kind(binary->before, binary->after).is_content()) {
+    return std::nullopt;
+  }
+  auto status = run_binary(args, paths.before, paths.after, binary->before, binary->after, std::nullopt);
+  if (!status) return std::unexpected(std::move(status.error()));
+  return *status;
+}
+
+common::Result<int> viewer_road(const Args& args) {
+  auto settled = settle_before_viewer(args);
+  if (!settled) return std::unexpected(std::move(settled.error()));
+  if (*settled) return **settled;
+  return not_built("the interactive viewer");
+}
+
 }  // namespace
 
 common::Result<int> run(const Args& args) {
@@ -150,7 +174,7 @@ common::Result<int> run(const Args& args) {
   }
   const auto road = choose_road(args, isatty(STDOUT_FILENO) == 1);
   if (!road) return common::fail(road.error());
-  if (*road == Road::Viewer) return not_built("the interactive viewer");
+  if (*road == Road::Viewer) return viewer_road(args);
   return text_road(args, *road);
 }
 
