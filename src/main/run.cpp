@@ -19,6 +19,7 @@
 #include "main/run_binary.h"
 #include "main/tagged.h"
 #include "main/text_options.h"
+#include "tui/app/diff_job.h"
 #include "tui/headless/pair.h"
 #include "tui/headless/printable.h"
 #include "tui/headless/run.h"
@@ -28,6 +29,7 @@
 #include "tui/osc1717.h"
 #include "tui/panic_guard.h"
 #include "tui/positional.h"
+#include "tui/session.h"
 
 namespace veltrane {
 
@@ -157,7 +159,33 @@ common::Result<int> viewer_road(const Args& args) {
   auto settled = settle_before_viewer(args);
   if (!settled) return std::unexpected(std::move(settled.error()));
   if (*settled) return **settled;
-  return not_built("the interactive viewer");
+  std::optional<std::pair<std::string, std::string>> pair;
+  if (!args.paths.empty()) {
+    const PairPaths paths = pair_paths(args.paths);
+    pair.emplace(std::string(paths.before), std::string(paths.after));
+  }
+  tui::SessionOptions options;
+  options.tick_rate = args.tui_tick_rate;
+  options.frame_rate = args.tui_frame_rate;
+  options.minimal = args.minimal;
+  options.extended = args.extended;
+  options.whole_updates = args.whole_updates;
+  options.whole_words = args.whole_words;
+  options.paint_reindent_moves = args.paint_reindent_moves;
+  options.review = args.review;
+  auto ran = tui::run_tui(pair, options);
+  // A diff nobody waits for may still be running: leave without running
+  // the process's exit handlers under its feet.
+  if (tui::app::diff_jobs_running()) {
+    if (!ran) {
+      std::fputs(fmt::format("veltrane: {}\n", tui::headless::printable(common::join_chain(ran.error(), ": "))).c_str(), stderr);
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(ran ? 0 : 2);
+  }
+  if (!ran) return std::unexpected(std::move(ran.error()));
+  return 0;
 }
 
 }  // namespace

@@ -70,5 +70,58 @@ TEST_F(ViewerInTmux, PairsTheViewerCannotShowAreAnsweredOnTheShell) {
   }
 }
 
+constexpr const char* kBefore =
+    "#include <stdio.h>\n\nstatic int total(int a, int b) {\n    return a + b;\n}\n\n"
+    "int main(void) {\n    printf(\"%d\\n\", total(1, 2));\n    return 0;\n}\n";
+constexpr const char* kAfter =
+    "#include <stdio.h>\n\nstatic int total(int a, int b, int c) {\n    return a + b + c;\n}\n\n"
+    "int main(void) {\n    printf(\"%d\\n\", total(1, 2, 3));\n    return 0;\n}\n";
+
+bool has(const std::string& screen, const std::string& text) { return screen.find(text) != std::string::npos; }
+
+TEST_F(ViewerInTmux, ShowsBothSidesMovesBetweenChangesAndGivesTheShellBack) {
+  write("a.c", kBefore);
+  write("b.c", kAfter);
+  Tmux tmux;
+  start(tmux, 170, 20);
+  tmux.command("echo shell-was-here");
+  tmux.command(program_test::program() + " a.c b.c; echo status=$?");
+  std::string screen;
+  ASSERT_TRUE(tmux.wait_for_text("change 1/", &screen)) << screen;
+  EXPECT_TRUE(has(screen, " Before a.c ")) << screen;
+  EXPECT_TRUE(has(screen, " After b.c ")) << screen;
+  EXPECT_TRUE(has(screen, "static int total(int a, int b, int c) {")) << screen;
+  EXPECT_TRUE(has(screen, "Ln 1, Col 1")) << screen;
+  EXPECT_FALSE(has(screen, "shell-was-here")) << screen;
+  EXPECT_EQ(tmux.show("#{alternate_on}"), "1");
+
+  // The first change is on line 3 of each side.
+  tmux.type("n");
+  ASSERT_TRUE(tmux.wait_for_text("Ln 3, Col ", &screen)) << screen;
+  tmux.type("j");
+  ASSERT_TRUE(tmux.wait_for_text("Ln 4, Col ", &screen)) << screen;
+
+  tmux.type("q");
+  ASSERT_TRUE(tmux.wait_for_text("status=0", &screen)) << screen;
+  EXPECT_TRUE(has(screen, "shell-was-here")) << screen;
+  EXPECT_FALSE(has(screen, " Before ")) << screen;
+  EXPECT_EQ(tmux.show("#{alternate_on} #{cursor_flag}"), "0 1");
+}
+
+// The changed ranges carry the palette's colours.
+TEST_F(ViewerInTmux, PaintsTheChangedRanges) {
+  write("a.c", kBefore);
+  write("b.c", kAfter);
+  Tmux tmux;
+  start(tmux, 170, 20);
+  tmux.command("COLORTERM=truecolor " + program_test::program() + " a.c b.c");
+  std::string screen;
+  ASSERT_TRUE(tmux.wait_for_text("change 1/", &screen)) << screen;
+  const std::string styled = tmux.run({"capture-pane", "-p", "-e", "-t", "t"}).out;
+  // Dracula's insert background behind the added ", int c".
+  EXPECT_TRUE(has(styled, "48;2;")) << styled;
+  tmux.type("q");
+}
+
 }  // namespace
 }  // namespace veltrane
