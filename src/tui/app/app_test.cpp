@@ -1,0 +1,308 @@
+#include "tui/app/app.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tui/session.h"
+
+namespace tui::app {
+namespace {
+
+using term::KeyCode;
+using term::KeyEvent;
+
+class StringWriter final : public term::Writer {
+ public:
+  common::Result<void> write(std::string_view bytes) override {
+    out.append(bytes);
+    return {};
+  }
+  std::string out;
+};
+
+std::vector<actions::Action> drain(App& app) {
+  std::vector<actions::Action> out;
+  while (auto a = app.action_rx.try_recv()) out.push_back(std::move(*a));
+  return out;
+}
+
+std::vector<std::string_view> names(const std::vector<actions::Action>& list) {
+  std::vector<std::string_view> out;
+  for (const auto& a : list) out.push_back(actions::name(a));
+  return out;
+}
+
+actions::DiffSessionData session(std::string before, std::string after) {
+  actions::DiffSessionData data;
+  data.before_path = "/nonexistent/a.txt";
+  data.after_path = "/nonexistent/b.txt";
+  data.before_contents = std::move(before);
+  data.after_contents = std::move(after);
+  return data;
+}
+
+struct Fixture {
+  StringWriter writer;
+  term::Terminal terminal{writer, {100, 20}};
+  App app;
+
+  void feed(const events::Event& e) { ASSERT_TRUE(app.handle_event(e)); }
+  void apply() { ASSERT_TRUE(app.handle_actions(terminal)); }
+  void send(actions::Action a) { ASSERT_TRUE(app.action_tx.send(std::move(a))); }
+};
+
+TEST(AppEvents, AnIdleScreenIsNotRedrawnButOneAfterAKeyIs) {
+  Fixture f;
+  f.feed(events::Render{});
+  EXPECT_TRUE(drain(f.app).empty());
+
+  f.feed(KeyEvent::chr('j'));
+  EXPECT_EQ(names(drain(f.app)), (std::vector<std::string_view>{"Render"}));
+  f.feed(events::Render{});
+  f.apply();
+  EXPECT_FALSE(f.app.dirty);
+  f.feed(events::Render{});
+  EXPECT_TRUE(drain(f.app).empty());
+}
+
+TEST(AppEvents, WhileDiffingEveryFrameIsDrawn) {
+  Fixture f;
+  f.app.mode = AppMode::Diffing;
+  f.feed(events::Render{});
+  EXPECT_EQ(names(drain(f.app)), (std::vector<std::string_view>{"Render"}));
+}
+
+TEST(AppEvents, KeysByMode) {
+  struct Case {
+    AppMode mode;
+    KeyEvent key;
+    std::vector<std::string_view> sent;
+  };
+  const Case cases[] = {
+      {AppMode::Viewer, KeyEvent::chr('q'), {"Quit"}},
+      {AppMode::Viewer, KeyEvent::key(KeyCode::Esc), {"Quit"}},
+      {AppMode::Search, KeyEvent::chr('q'), {"SearchQueryChanged"}},
+      {AppMode::Search, KeyEvent::chr('c', term::Mods::kControl), {"Quit"}},
+      {AppMode::Help, KeyEvent::chr('z', term::Mods::kControl), {"Suspend"}},
+      {AppMode::GoToLine, KeyEvent::key(KeyCode::Esc), {"DialogCancelled"}},
+      {AppMode::Diffing, KeyEvent::chr('j'), {}},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.app.mode = c.mode;
+    f.app.search_modal = SearchModal{};
+    f.app.goto_input = "";
+    f.app.help = HelpModal{};
+    f.feed(c.key);
+    EXPECT_EQ(names(drain(f.app)), c.sent) << static_cast<int>(c.mode);
+  }
+}
+
+TEST(AppEvents, GoToLineSendsOnlyUsableNumbers) {
+  struct Case {
+    std::vector<char32_t> typed;
+    std::optional<std::size_t> line;
+  };
+  const Case cases[] = {{{'1', '2'}, 12}, {{'0'}, std::nullopt}, {{}, std::nullopt}, {{'x', '7'}, 7}};
+  for (const Case& c : cases) {
+    Fixture f;
+    f.feed(KeyEvent::chr('g'));
+    EXPECT_EQ(f.app.mode, AppMode::GoToLine);
+    for (char32_t ch : c.typed) f.feed(KeyEvent::chr(ch));
+    drain(f.app);
+    f.feed(KeyEvent::key(KeyCode::Enter));
+    const auto sent = drain(f.app);
+    ASSERT_EQ(sent.size(), 1u);
+    if (c.line) {
+      EXPECT_EQ(sent[0], actions::Action(actions::JumpToLineSubmitted{*c.line}));
+    } else {
+      EXPECT_EQ(sent[0], actions::Action(actions::DialogCancelled{}));
+    }
+  }
+}
+
+TEST(AppActions, AStaleDiffIsDroppedAndTheCurrentOneInstalled) {
+  Fixture f;
+  f.send(actions::StartDiff{"/nonexistent/a", "/nonexistent/b"});
+  f.apply();
+  // The job reports a failure for the missing files; only what was asked
+  // for last counts.
+  EXPECT_EQ(f.app.mode, AppMode::Diffing);
+  const std::uint64_t current = f.app.generation;
+  f.send(actions::DiffComputed{current - 1, actions::DiffReadyOutcome{session("old\n", "old2\n")}});
+  f.apply();
+  EXPECT_EQ(f.app.mode, AppMode::Diffing);
+  EXPECT_EQ(f.app.diff_viewer.before.line_count(), 0u);
+
+  f.send(actions::DiffComputed{current, actions::DiffReadyOutcome{session("one\ntwo\n", "one\n")}});
+  f.apply();
+  EXPECT_EQ(f.app.mode, AppMode::Viewer);
+  EXPECT_EQ(f.app.diff_viewer.before.line_count(), 2u);
+  EXPECT_FALSE(f.app.diff_started);
+}
+
+TEST(AppActions, EscWhileDiffingCancelsAndTheLateResultIsIgnored) {
+  Fixture f;
+  f.send(actions::StartDiff{"/nonexistent/a", "/nonexistent/b"});
+  f.apply();
+  const std::uint64_t started = f.app.generation;
+  f.feed(KeyEvent::key(KeyCode::Esc));
+  f.apply();
+  EXPECT_EQ(f.app.mode, AppMode::Viewer);
+  EXPECT_GT(f.app.generation, started);
+  f.send(actions::DiffComputed{started, actions::DiffFailedOutcome{"late"}});
+  f.apply();
+  EXPECT_FALSE(f.app.status);
+}
+
+TEST(AppActions, TheCursorComesBackAfterTheNextDiff) {
+  Fixture f;
+  f.app.diff_viewer.install(session("a\nbb\nccc\n", "a\nbb\nccc\n"));
+  f.app.diff_viewer.after.height = f.app.diff_viewer.before.height = 10;
+  f.app.diff_viewer.active = Panel::After;
+  f.app.diff_viewer.after.set_cursor_position(2, 2);
+  f.app.remember_cursor();
+  f.send(actions::DiffReady{session("a\nbb\nccc\n", "a\nbb\nccc\n")});
+  f.apply();
+  EXPECT_EQ(f.app.diff_viewer.active, Panel::After);
+  EXPECT_EQ(f.app.diff_viewer.after.cursor(), (components::diff_viewer::Cursor{2, 2}));
+  EXPECT_FALSE(f.app.restore_cursor);
+}
+
+TEST(AppActions, ClipboardWritesOsc52AndCountsCharacters) {
+  struct Case {
+    std::string text;
+    std::string bytes;
+    std::size_t chars;
+  };
+  const Case cases[] = {
+      {"ñéü", "\x1b]52;c;w7HDqcO8\x07", 3},
+      {"", "\x1b]52;c;\x07", 0},
+      {"ab", "\x1b]52;c;YWI=\x07", 2},
+      {"a", "\x1b]52;c;YQ==\x07", 1},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.writer.out.clear();
+    f.send(actions::CopyToClipboard{c.text});
+    f.apply();
+    EXPECT_EQ(f.writer.out, c.bytes) << c.text;
+    EXPECT_EQ(f.app.copied_chars, c.chars);
+  }
+}
+
+TEST(AppActions, ADiffWithANoticeShowsItForSixteenTicks) {
+  Fixture f;
+  auto data = session("", "new\n");
+  using diff::text::render_options::TextOperation;
+  data.after_ranges = {{{0, 0, 0, 3}, {0, 0, 0, 0}, TextOperation::Insert}};
+  f.send(actions::DiffReady{data});
+  f.apply();
+  ASSERT_TRUE(f.app.notice);
+  EXPECT_EQ(*f.app.notice, diff::text::summary::DiffSummary::NewFile);
+  EXPECT_EQ(f.app.notice_ticks, 16);
+  f.send(actions::Tick{});
+  f.apply();
+  EXPECT_EQ(f.app.notice_ticks, 15);
+  f.feed(KeyEvent::chr('j'));
+  EXPECT_EQ(f.app.notice_ticks, 0);
+}
+
+TEST(StatusBar, CountsCharactersNotBytes) {
+  Fixture f;
+  f.app.diff_viewer.install(session("a\u00f1b\n", "a\u00f1b\n"));
+  f.app.diff_viewer.before.set_cursor_position(0, 3);
+  EXPECT_EQ(status_text(f.app).substr(0, 12), "Ln 1, Col 3");
+}
+
+TEST(StatusBar, RenderOptionsBadge) {
+  RenderOptions extended;
+  for (std::size_t i = 0; i < 10; ++i) *extended.field(i) = i != 2;
+  struct Case {
+    std::vector<std::size_t> flipped;
+    std::optional<std::string> badge;
+  };
+  const Case cases[] = {
+      {{}, std::nullopt},
+      {{2}, "[whole updates on]"},
+      {{0, 9}, "[indentation, whole words off]"},
+      {{0, 2}, "[indentation off; whole updates on]"},
+  };
+  for (const Case& c : cases) {
+    RenderOptions o = extended;
+    for (std::size_t i : c.flipped) o.toggle(i);
+    EXPECT_EQ(render_options_badge(o), c.badge);
+  }
+  RenderOptions minimal;
+  for (std::size_t i = 0; i < 10; ++i) *minimal.field(i) = false;
+  EXPECT_EQ(render_options_badge(minimal), "[minimal]");
+}
+
+TEST(Rendering, TwoPanelsFromTheWideColumnsWidth) {
+  struct Case {
+    std::uint16_t width;
+    std::optional<std::uint16_t> wide;
+    bool two;
+  };
+  const Case cases[] = {{159, std::nullopt, false}, {160, std::nullopt, true}, {100, 100, true}, {99, 100, false}};
+  for (const Case& c : cases) {
+    StringWriter writer;
+    term::Terminal terminal(writer, {c.width, 10});
+    App app;
+    app.diff_viewer.wide_columns = c.wide;
+    app.diff_viewer.install(session("x\n", "y\n"));
+    ASSERT_TRUE(app.render(terminal));
+    EXPECT_EQ(!app.diff_viewer.single_panel, c.two) << c.width;
+    const std::string top = terminal.current().rows().empty() ? "" : writer.out;
+    EXPECT_EQ(top.find(" After ") != std::string::npos, c.two) << c.width;
+  }
+}
+
+TEST(Rendering, DiffingShowsOnlyTheProgressLine) {
+  StringWriter writer;
+  term::Terminal terminal(writer, {40, 5});
+  App app;
+  app.mode = AppMode::Diffing;
+  ASSERT_TRUE(app.render(terminal));
+  terminal.swap_buffers();
+  // Blank cells are never written to a blank screen.
+  EXPECT_NE(writer.out.find("Diffing…"), std::string::npos) << writer.out;
+  EXPECT_NE(writer.out.find("cancels)"), std::string::npos) << writer.out;
+  EXPECT_EQ(writer.out.find("Ln 1"), std::string::npos);
+}
+
+TEST(Rendering, ThePromptPutsTheCursorAfterTheTypedText) {
+  StringWriter writer;
+  term::Terminal terminal(writer, {60, 10});
+  App app;
+  app.mode = AppMode::Search;
+  app.search_modal = SearchModal{std::nullopt, "世a", std::nullopt};
+  ASSERT_TRUE(app.render(terminal));
+  // Box 50 wide at x 5; the text after the border and the slash is 3
+  // columns wide.
+  EXPECT_NE(writer.out.find("\x1b[?25h"), std::string::npos);
+  EXPECT_NE(writer.out.find(fmt::format("\x1b[{};{}H", 3 + 1 + 1, 5 + 2 + 3 + 1)), std::string::npos) << writer.out;
+}
+
+TEST(Session, WideColumnsFromTheEnvironment) {
+  struct Case {
+    const char* value;
+    std::optional<std::uint16_t> width;
+  };
+  const Case cases[] = {{" 120 ", 120}, {"+120", 120}, {"39", std::nullopt}, {"1001", std::nullopt},
+                        {"-5", std::nullopt}, {"abc", std::nullopt}, {"", std::nullopt}, {nullptr, std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(wide_columns_from_env(c.value), c.width) << (c.value ? c.value : "unset");
+}
+
+TEST(Session, EditorCommand) {
+  const std::vector<std::string> relative = {"sh", "-c", "vi \"$@\"", "vi", "+12", "./docs/readme.md"};
+  EXPECT_EQ(editor_command("   ", nullptr, "docs/readme.md", 12), relative);
+  const std::vector<std::string> with_flag = {"sh", "-c", "code --wait \"$@\"", "code --wait", "+3", "/abs/-x.c"};
+  EXPECT_EQ(editor_command(nullptr, "code --wait", "/abs/-x.c", 3), with_flag);
+  EXPECT_EQ(editor_command("nano", "vim", "-rf", 1).back(), "./-rf");
+}
+
+}  // namespace
+}  // namespace tui::app
