@@ -1,9 +1,12 @@
 // The interactive road as a user meets it, in a real terminal.
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +124,109 @@ TEST_F(ViewerInTmux, PaintsTheChangedRanges) {
   // Dracula's insert background behind the added ", int c".
   EXPECT_TRUE(has(styled, "48;2;")) << styled;
   tmux.type("q");
+}
+
+// A viewer open on a.c and b.c, showing its first frame.
+class OpenViewer : public ViewerInTmux {
+ protected:
+  void open(std::uint16_t width = 170, std::uint16_t height = 20, const std::string& prefix = "") {
+    write("a.c", kBefore);
+    write("b.c", kAfter);
+    start(tmux_, width, height);
+    tmux_.command(prefix + program_test::program() + " a.c b.c; echo status=$?");
+    ASSERT_TRUE(tmux_.wait_for_text("Ln 1, Col 1", &screen_)) << screen_;
+  }
+  bool wait(const std::string& text) { return tmux_.wait_for_text(text, &screen_); }
+  std::string read(const std::string& name) {
+    std::ifstream in(dir_ / name);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  Tmux tmux_;
+  std::string screen_;
+};
+
+TEST_F(OpenViewer, SearchMovesToTheFirstMatchAndCountsThem) {
+  open();
+  tmux_.type("/");
+  ASSERT_TRUE(wait(" Search ")) << screen_;
+  tmux_.type("total");
+  ASSERT_TRUE(wait(" Search - 2 matches ")) << screen_;
+  EXPECT_TRUE(wait("/total")) << screen_;
+  tmux_.keys({"Enter"});
+  ASSERT_TRUE(wait("Ln 3, Col 12")) << screen_;
+  EXPECT_TRUE(has(screen_, "match 1/2")) << screen_;
+  tmux_.type(">");
+  EXPECT_TRUE(wait("match 2/2")) << screen_;
+  EXPECT_TRUE(has(screen_, "Ln 8, Col 20")) << screen_;
+}
+
+TEST_F(OpenViewer, GoToLine) {
+  open();
+  tmux_.type("g");
+  ASSERT_TRUE(wait(" Go to line ")) << screen_;
+  tmux_.type("9");
+  tmux_.keys({"Enter"});
+  EXPECT_TRUE(wait("Ln 9, Col 1")) << screen_;
+  EXPECT_FALSE(has(screen_, " Go to line ")) << screen_;
+}
+
+TEST_F(OpenViewer, LayoutKeyCyclesAndIsSaved) {
+  open();
+  tmux_.type("v");
+  ASSERT_TRUE(wait("[layout: dual]")) << screen_;
+  EXPECT_NE(read("config/config.toml").find("layout = \"Dual\""), std::string::npos) << read("config/config.toml");
+  tmux_.type("v");
+  ASSERT_TRUE(wait("[layout: single]")) << screen_;
+  EXPECT_TRUE(has(screen_, " Before  - a.c - C (Tab to switch)")) << screen_;
+  EXPECT_NE(read("config/config.toml").find("layout = \"Single\""), std::string::npos);
+}
+
+TEST_F(OpenViewer, ResizeToOnePanelAndBack) {
+  open();
+  tmux_.run({"resize-window", "-t", "t", "-x", "100", "-y", "20"});
+  ASSERT_TRUE(wait(" Before  - a.c - C (Tab to switch)")) << screen_;
+  EXPECT_FALSE(has(screen_, " After b.c ")) << screen_;
+  tmux_.keys({"Tab"});
+  ASSERT_TRUE(wait(" After  - b.c - C (Tab to switch)")) << screen_;
+  tmux_.run({"resize-window", "-t", "t", "-x", "170", "-y", "20"});
+  ASSERT_TRUE(wait(" Before a.c ")) << screen_;
+  EXPECT_TRUE(has(screen_, " After b.c ")) << screen_;
+}
+
+TEST_F(OpenViewer, EditorKeyRunsVisualWithTheLineAndThePath) {
+  // The "editor" writes its arguments to a file and returns.
+  open(170, 20, "VISUAL='printf \"%s\\n\" >edited.txt' ");
+  tmux_.keys({"Tab"});
+  tmux_.type("jj");
+  ASSERT_TRUE(wait("Ln 3, Col 1")) << screen_;
+  tmux_.type("e");
+  std::string edited;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (edited.empty() && std::chrono::steady_clock::now() < deadline) {
+    edited = read("edited.txt");
+    if (edited.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(edited, "+3\n./b.c\n");
+  // Back in the viewer, diffed again, with the cursor where it was.
+  ASSERT_TRUE(wait(" After b.c ")) << screen_;
+  EXPECT_TRUE(wait("Ln 3, Col 1")) << screen_;
+  EXPECT_EQ(tmux_.show("#{alternate_on}"), "1");
+}
+
+TEST_F(OpenViewer, CtrlZStopsAndFgRedraws) {
+  open();
+  tmux_.keys({"C-z"});
+  ASSERT_TRUE(tmux_.wait_for([](const std::string& s) { return s.find(" Before a.c ") == std::string::npos; }, &screen_))
+      << screen_;
+  EXPECT_EQ(tmux_.show("#{alternate_on}"), "0");
+  tmux_.command("fg");
+  ASSERT_TRUE(wait(" Before a.c ")) << screen_;
+  EXPECT_TRUE(has(screen_, "Ln 1, Col 1")) << screen_;
+  tmux_.type("q");
+  // The shell already reported the stop, so only the screen tells.
+  EXPECT_TRUE(tmux_.wait_for([](const std::string& s) { return s.find(" Before a.c ") == std::string::npos; }, &screen_))
+      << screen_;
+  EXPECT_EQ(tmux_.show("#{alternate_on}"), "0");
 }
 
 }  // namespace
