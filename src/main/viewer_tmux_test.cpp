@@ -1,4 +1,5 @@
 // The interactive road as a user meets it, in a real terminal.
+#include <signal.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -23,10 +24,12 @@ class ViewerInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!tmux_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
-    std::string pattern = (fs::temp_directory_path() / "veltrane-viewer-XXXXXX").string();
+    // Outside the temporary directory: pairs from there are never recorded.
+    std::string pattern = (fs::current_path() / "veltrane-viewer-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     fs::create_directories(dir_ / "config");
+    fs::create_directories(dir_ / "tmp");
   }
   void TearDown() override {
     if (!dir_.empty()) fs::remove_all(dir_);
@@ -39,7 +42,8 @@ class ViewerInTmux : public ::testing::Test {
   // A shell in the fixture directory with a private configuration file.
   void start(Tmux& tmux, std::uint16_t width = 120, std::uint16_t height = 30) {
     ASSERT_TRUE(tmux.start(dir_.string(), width, height,
-                           {{"VELTRANE_CONFIG", (dir_ / "config" / "config.toml").string()}}));
+                           {{"VELTRANE_CONFIG", (dir_ / "config" / "config.toml").string()},
+                            {"TMPDIR", (dir_ / "tmp").string()}}));
     tmux.command("echo shell-ready");
     std::string screen;
     ASSERT_TRUE(tmux.wait_for_text("\nshell-ready", &screen)) << screen;
@@ -227,6 +231,100 @@ TEST_F(OpenViewer, CtrlZStopsAndFgRedraws) {
   EXPECT_TRUE(tmux_.wait_for([](const std::string& s) { return s.find(" Before a.c ") == std::string::npos; }, &screen_))
       << screen_;
   EXPECT_EQ(tmux_.show("#{alternate_on}"), "0");
+}
+
+TEST_F(ViewerInTmux, ReviewPickerOpensAStagedDeletionAndAnUntrackedFile) {
+  const std::string git = "git -c user.name=t -c user.email=t@t -c init.defaultBranch=main";
+  fs::create_directories(dir_ / "repo");
+  write("repo/keep.txt", "kept\n");
+  write("repo/gone.txt", "first\nsecond\n");
+  write("repo/old.txt", "moving\nalong\n");
+  Tmux tmux;
+  start(tmux, 170, 24);
+  tmux.command("cd repo && " + git + " init -q . && " + git + " add . && " + git + " commit -qm one && git rm -q gone.txt && " +
+               "git mv old.txt new.txt && echo fresh > untracked.txt && echo repo-ready");
+  std::string screen;
+  ASSERT_TRUE(tmux.wait_for_text("\nrepo-ready", &screen)) << screen;
+  tmux.command(program_test::program() + " --review; echo status=$?");
+  ASSERT_TRUE(tmux.wait_for_text("Recent commits (1)", &screen)) << screen;
+  EXPECT_TRUE(has(screen, "Working tree (1)")) << screen;
+  EXPECT_TRUE(has(screen, "? untracked.txt")) << screen;
+  EXPECT_TRUE(has(screen, "Staged (2)")) << screen;
+  EXPECT_TRUE(has(screen, "D gone.txt")) << screen;
+  EXPECT_TRUE(has(screen, "R new.txt (from old.txt)")) << screen;
+
+  // The first selectable row is the untracked file: nothing before it.
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("file 1/1 (working tree)", &screen)) << screen;
+  EXPECT_TRUE(has(screen, "New file - everything inserted")) << screen;
+  EXPECT_TRUE(has(screen, "fresh")) << screen;
+
+  tmux.type("G");
+  ASSERT_TRUE(tmux.wait_for_text("Staged (2)", &screen)) << screen;
+  tmux.type("j");
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("(staged)", &screen)) << screen;
+  EXPECT_TRUE(has(screen, "Deleted file - everything removed")) << screen;
+  EXPECT_TRUE(has(screen, "second")) << screen;
+  const std::string file = screen.find("file 1/2 (staged)") != std::string::npos ? "gone" : "new";
+  EXPECT_EQ(file, "gone") << screen;
+
+  // The next file of the set is the rename: old content against new.
+  tmux.type("]");
+  ASSERT_TRUE(tmux.wait_for_text("file 2/2 (staged)", &screen)) << screen;
+  EXPECT_TRUE(has(screen, "moving")) << screen;
+  EXPECT_FALSE(fs::is_empty(dir_ / "tmp"));
+  tmux.type("q");
+  ASSERT_TRUE(tmux.wait_for_text("status=0", &screen)) << screen;
+  // The sides written for the review went with the session.
+  EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+}
+
+TEST_F(ViewerInTmux, ASignalEndsTheSessionCleanly) {
+  const std::string git = "git -c user.name=t -c user.email=t@t -c init.defaultBranch=main";
+  fs::create_directories(dir_ / "repo");
+  write("repo/file.txt", "one\n");
+  Tmux tmux;
+  start(tmux, 170, 24);
+  tmux.command("cd repo && " + git + " init -q . && " + git + " add . && " + git +
+               " commit -qm one && echo two >> file.txt && echo repo-ready");
+  std::string screen;
+  ASSERT_TRUE(tmux.wait_for_text("\nrepo-ready", &screen)) << screen;
+  tmux.command(program_test::program() + " --review & echo $! > ../pid; fg");
+  ASSERT_TRUE(tmux.wait_for_text("Working tree (1)", &screen)) << screen;
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("file 1/1 (working tree)", &screen)) << screen;
+  EXPECT_FALSE(fs::is_empty(dir_ / "tmp"));
+  std::ifstream in(dir_ / "pid");
+  pid_t pid = 0;
+  in >> pid;
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(tmux.wait_for([](const std::string& s) { return s.find("file 1/1") == std::string::npos; }, &screen))
+      << screen;
+  EXPECT_EQ(tmux.show("#{alternate_on}"), "0");
+  EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+}
+
+TEST_F(ViewerInTmux, StartScreenOffersTheRecentPairs) {
+  write("a.c", kBefore);
+  write("b.c", kAfter);
+  Tmux tmux;
+  start(tmux, 170, 20);
+  tmux.command(program_test::program() + " a.c b.c; echo status=$?");
+  std::string screen;
+  ASSERT_TRUE(tmux.wait_for_text("change 1/", &screen)) << screen;
+  tmux.type("q");
+  ASSERT_TRUE(tmux.wait_for_text("status=0", &screen)) << screen;
+
+  tmux.command("clear; " + program_test::program() + "; echo status=$?");
+  ASSERT_TRUE(tmux.wait_for_text("Recent pairs", &screen)) << screen;
+  EXPECT_TRUE(has(screen, "  1  " + (dir_ / "a.c").string() + "  ↔  " + (dir_ / "b.c").string())) << screen;
+  tmux.type("1");
+  ASSERT_TRUE(tmux.wait_for_text("change 1/", &screen)) << screen;
+  EXPECT_TRUE(has(screen, "static int total(int a, int b, int c) {")) << screen;
+  tmux.type("q");
+  EXPECT_TRUE(tmux.wait_for_text("status=0", &screen)) << screen;
 }
 
 }  // namespace

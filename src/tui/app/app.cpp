@@ -81,14 +81,14 @@ void App::remember_cursor() {
 
 void App::record_pair(const std::string& before, const std::string& after) {
   if (under_temp_directory(before) || under_temp_directory(after)) return;
-  const theme::RecentPair pair{before, after};
-  const auto push = [&](std::vector<theme::RecentPair>& pairs) {
-    std::erase(pairs, pair);
-    pairs.insert(pairs.begin(), pair);
-    if (pairs.size() > kRecentPairs) pairs.resize(kRecentPairs);
-  };
-  push(recent_pairs);
-  theme::record_recent_pair(before, after);
+  // Absolute, so that the start screen can reopen the pair from anywhere.
+  std::error_code ec;
+  const theme::RecentPair pair{std::filesystem::absolute(before, ec).lexically_normal(),
+                               std::filesystem::absolute(after, ec).lexically_normal()};
+  std::erase(recent_pairs, pair);
+  recent_pairs.insert(recent_pairs.begin(), pair);
+  if (recent_pairs.size() > kRecentPairs) recent_pairs.resize(kRecentPairs);
+  theme::record_recent_pair(pair.first, pair.second);
 }
 
 void App::install_diff(const actions::DiffSessionData& data) {
