@@ -172,6 +172,9 @@ TEST_F(OpenViewer, GoToLine) {
   tmux_.keys({"Enter"});
   EXPECT_TRUE(wait("Ln 9, Col 1")) << screen_;
   EXPECT_FALSE(has(screen_, " Go to line ")) << screen_;
+  // A lone Esc is held for its sequence's rest, then let go: it quits.
+  tmux_.keys({"Escape"});
+  EXPECT_TRUE(wait("status=0")) << screen_;
 }
 
 TEST_F(OpenViewer, LayoutKeyCyclesAndIsSaved) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,68 @@ TEST(AppActions, ADiffWithANoticeShowsItForSixteenTicks) {
   EXPECT_EQ(f.app.notice_ticks, 15);
   f.feed(KeyEvent::chr('j'));
   EXPECT_EQ(f.app.notice_ticks, 0);
+}
+
+// Forty lines a side; line 10 of the before side moved to line 30 after.
+actions::DiffSessionData forty_lines() {
+  std::string text;
+  for (int i = 1; i <= 40; ++i) text += "line " + std::to_string(i) + "\n";
+  auto data = session(text, text);
+  using diff::text::render_options::TextOperation;
+  data.before_ranges = {{{9, 0, 9, 7}, {29, 0, 29, 7}, TextOperation::Move}};
+  data.after_ranges = {{{29, 0, 29, 7}, {9, 0, 9, 7}, TextOperation::Move}};
+  return data;
+}
+
+TEST(AppViewerKeys, MoveTheCursorAndTheView) {
+  struct Case {
+    std::vector<KeyEvent> keys;
+    Panel panel;
+    std::size_t line, column, before_top, after_top;
+  };
+  const Case cases[] = {
+      {{KeyEvent::key(KeyCode::Down), KeyEvent::chr('l')}, Panel::Before, 1, 1, 0, 0},
+      {{KeyEvent::key(KeyCode::End)}, Panel::Before, 39, 0, 30, 30},
+      {{KeyEvent::key(KeyCode::End), KeyEvent::key(KeyCode::Home)}, Panel::Before, 0, 0, 0, 0},
+      {{KeyEvent::key(KeyCode::PageDown)}, Panel::Before, 0, 0, 10, 10},
+      {{KeyEvent::chr('e', term::Mods::kControl)}, Panel::Before, 0, 0, 1, 0},
+      // The change, then across to its counterpart.
+      {{KeyEvent::chr('n'), KeyEvent::key(KeyCode::Enter)}, Panel::After, 29, 0, 4, 24},
+      {{KeyEvent::key(KeyCode::Tab)}, Panel::After, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.app.diff_viewer.install(forty_lines());
+    f.app.diff_viewer.before.height = f.app.diff_viewer.after.height = 10;
+    for (const auto& k : c.keys) f.feed(k);
+    const auto& v = f.app.diff_viewer;
+    EXPECT_EQ(v.active, c.panel) << c.keys.size();
+    EXPECT_EQ(v.active_panel().cursor(), (components::diff_viewer::Cursor{c.line, c.column})) << c.line;
+    EXPECT_EQ(v.before.top, c.before_top) << c.line;
+    EXPECT_EQ(v.after.top, c.after_top) << c.line;
+  }
+}
+
+TEST(AppMouse, AClickOnTheGutterPutsTheCursorAtColumnZeroAndADragCopies) {
+  Fixture f;
+  f.app.diff_viewer.install(forty_lines());
+  f.app.diff_viewer.before.height = f.app.diff_viewer.after.height = 10;
+  f.app.diff_viewer.before_rect = {1, 1, 40, 10};
+  f.app.diff_viewer.after_rect = {43, 1, 40, 10};
+  using term::MouseEvent;
+  using term::MouseKind;
+  f.feed(MouseEvent{MouseKind::Down, term::MouseButton::Left, 44, 3, 0});
+  EXPECT_EQ(f.app.diff_viewer.active, Panel::After);
+  EXPECT_EQ(f.app.diff_viewer.after.cursor(), (components::diff_viewer::Cursor{2, 0}));
+  drain(f.app);
+  // Gutter of three columns: column 48 is byte 2 of its line.
+  f.feed(MouseEvent{MouseKind::Drag, term::MouseButton::Left, 48, 4, 0});
+  f.feed(MouseEvent{MouseKind::Up, term::MouseButton::Left, 48, 4, 0});
+  const auto sent = drain(f.app);
+  EXPECT_NE(std::find(sent.begin(), sent.end(), actions::Action(actions::CopyToClipboard{"line 3\nli"})), sent.end());
+  // A click outside both panels changes nothing.
+  f.feed(MouseEvent{MouseKind::Down, term::MouseButton::Left, 42, 3, 0});
+  EXPECT_EQ(f.app.diff_viewer.active, Panel::After);
 }
 
 TEST(StatusBar, CountsCharactersNotBytes) {
