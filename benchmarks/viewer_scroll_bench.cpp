@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "diff/text/plain_text_diff.h"
@@ -39,14 +41,14 @@ tui::actions::DiffSessionData session() {
   return data;
 }
 
-void scroll(benchmark::State& state, term::KeyEvent key) {
-  const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+void scroll_on(benchmark::State& state, term::KeyEvent key, int fd) {
   term::FdWriter out(fd);
   term::Terminal terminal(out, {static_cast<std::uint16_t>(state.range(0)), static_cast<std::uint16_t>(state.range(1))});
   tui::app::App app;
   app.diff_viewer.install(session());
   if (!app.render(terminal)) state.SkipWithError("render failed");
   bool down = true;
+  double slowest = 0;
   for (auto _ : state) {
     // Bounce between the ends so every frame shows new lines.
     const auto& panel = app.diff_viewer.active_panel();
@@ -59,14 +61,22 @@ void scroll(benchmark::State& state, term::KeyEvent key) {
       app.diff_viewer.active_panel().set_cursor_position(
           down ? panel.cursor().line + panel.height : (panel.cursor().line > panel.height ? panel.cursor().line - panel.height : 0), 0);
     }
+    const auto began = std::chrono::steady_clock::now();
     if (!app.handle_event(k) || !app.handle_event(tui::events::Render{}) || !app.handle_actions(terminal)) {
       state.SkipWithError("frame failed");
     }
+    slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
   }
+  state.counters["slowest_ms"] = slowest;
   state.counters["bytes_per_frame"] = benchmark::Counter(static_cast<double>(terminal.take_flushed_bytes()) /
                                                          static_cast<double>(state.iterations()));
   state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                            benchmark::Counter::kIsRate);
+}
+
+void scroll(benchmark::State& state, term::KeyEvent key) {
+  const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  scroll_on(state, key, fd);
   ::close(fd);
 }
 
