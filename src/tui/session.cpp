@@ -31,24 +31,6 @@ std::optional<std::string> usable(const char* value) {
   return std::string(value);
 }
 
-std::optional<RenderOptions> options_override(const SessionOptions& o) {
-  std::optional<RenderOptions> base;
-  if (o.minimal) {
-    base.emplace();
-    for (std::size_t i = 0; i < 10; ++i) *base->field(i) = false;
-  } else if (o.extended) {
-    base.emplace();
-    for (std::size_t i = 0; i < 10; ++i) *base->field(i) = i != 2;
-  } else if (o.whole_updates || o.whole_words || o.paint_reindent_moves) {
-    base = theme::load_render_options();
-  }
-  if (!base) return std::nullopt;
-  base->whole_pair_updates = base->whole_pair_updates || o.whole_updates;
-  base->paint_reindent_only_moves = base->paint_reindent_only_moves || o.paint_reindent_moves;
-  base->whole_word_updates = base->whole_word_updates || o.whole_words;
-  return base;
-}
-
 void apply_configuration(app::App& app) {
   const theme::ConfigLocation location = theme::config_file();
   const theme::ThemeConfig config = theme::load_from(location);
@@ -138,6 +120,24 @@ common::Result<void> run_loop(app::App& app, ui::UI& ui) {
 
 }  // namespace
 
+std::optional<RenderOptions> render_options_override(const SessionOptions& o) {
+  std::optional<RenderOptions> base;
+  if (o.minimal) {
+    base.emplace();
+    for (std::size_t i = 0; i < 10; ++i) *base->field(i) = false;
+  } else if (o.extended) {
+    base.emplace();
+    for (std::size_t i = 0; i < 10; ++i) *base->field(i) = i != 2;
+  } else if (o.whole_updates || o.whole_words || o.paint_reindent_moves) {
+    base = theme::load_render_options();
+  }
+  if (!base) return std::nullopt;
+  base->whole_pair_updates = base->whole_pair_updates || o.whole_updates;
+  base->paint_reindent_only_moves = base->paint_reindent_only_moves || o.paint_reindent_moves;
+  base->whole_word_updates = base->whole_word_updates || o.whole_words;
+  return base;
+}
+
 std::optional<std::uint16_t> wide_columns_from_env(const char* value) {
   if (value == nullptr || !common::is_valid_utf8(value)) return std::nullopt;
   std::string_view s = value;
@@ -167,7 +167,7 @@ common::Result<void> run_tui(const std::optional<std::pair<std::string, std::str
   app::App app;
   app.tick_rate = options.tick_rate;
   app.frame_rate = options.frame_rate;
-  app.render_options_override = options_override(options);
+  app.render_options_override = render_options_override(options);
   if (paths) {
     // Nothing is drawn for a pair whose files cannot be shown.
     for (const std::string& path : {paths->first, paths->second}) {

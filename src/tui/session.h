@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/error.h"
+#include "diff/text/render_options.h"
 
 namespace tui {
 
@@ -25,6 +27,10 @@ struct SessionOptions {
 // it before the screen is touched.
 common::Result<void> run_tui(const std::optional<std::pair<std::string, std::string>>& paths,
                              const SessionOptions& options);
+
+// The render options the command line chooses for this run, if any; the
+// saved ones are read only when a flag adds to them.
+std::optional<diff::text::render_options::RenderOptions> render_options_override(const SessionOptions& options);
 
 // The wide-columns width from VELTRANE_WIDE_COLUMNS when it is usable.
 std::optional<std::uint16_t> wide_columns_from_env(const char* value);

@@ -76,7 +76,7 @@ Interval::Clock::time_point Interval::due(Clock::time_point now) {
 std::chrono::steady_clock::duration period_of(double rate) {
   // A day is far beyond any useful period and keeps the arithmetic in range.
   const double seconds = std::clamp(1.0 / rate, 1e-9, 86400.0);
-  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+  return std::chrono::round<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
 }
 
 common::Result<std::unique_ptr<UI>> UI::create() {

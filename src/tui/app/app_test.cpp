@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -347,6 +348,43 @@ TEST(Rendering, ThePromptPutsTheCursorAfterTheTypedText) {
   // columns wide.
   EXPECT_NE(writer.out.find("\x1b[?25h"), std::string::npos);
   EXPECT_NE(writer.out.find(fmt::format("\x1b[{};{}H", 3 + 1 + 1, 5 + 2 + 3 + 1)), std::string::npos) << writer.out;
+}
+
+TEST(Session, CommandLineRenderOptions) {
+  SessionOptions both;
+  both.minimal = both.extended = true;
+  auto none = render_options_override(both);
+  ASSERT_TRUE(none);
+  for (std::size_t i = 0; i < 10; ++i) EXPECT_FALSE(*none->field(i)) << i;
+
+  SessionOptions extended_whole;
+  extended_whole.extended = extended_whole.whole_updates = true;
+  auto all = render_options_override(extended_whole);
+  ASSERT_TRUE(all);
+  for (std::size_t i = 0; i < 10; ++i) EXPECT_TRUE(*all->field(i)) << i;
+
+  EXPECT_FALSE(render_options_override(SessionOptions{}));
+}
+
+TEST(AppOpening, TheSecondFileStartsTheOneDiff) {
+  const std::string dir = ::testing::TempDir();
+  const std::string a = dir + "/app_open_a.txt", b = dir + "/app_open_b.txt", bin = dir + "/app_open.bin";
+  std::ofstream(a) << "one\n";
+  std::ofstream(b) << "two\n";
+  std::ofstream(bin) << "\x80\x81";
+  Fixture f;
+  ASSERT_TRUE(f.app.select_file_for_panel(Panel::Before, a));
+  EXPECT_TRUE(drain(f.app).empty());
+  EXPECT_EQ(f.app.diff_viewer.before.line_count(), 1u);
+  // A binary file leaves the panel as it was and says why.
+  ASSERT_TRUE(f.app.select_file_for_panel(Panel::After, bin));
+  EXPECT_TRUE(drain(f.app).empty());
+  EXPECT_EQ(f.app.status, "Binary file " + bin + " - nothing to show as text");
+  ASSERT_TRUE(f.app.select_file_for_panel(Panel::After, b));
+  EXPECT_EQ(drain(f.app), (std::vector<actions::Action>{actions::StartDiff{a, b}}));
+  ASSERT_TRUE(f.app.select_file_for_panel(Panel::After, dir + "/app_open_missing.txt"));
+  ASSERT_TRUE(f.app.status);
+  EXPECT_EQ(f.app.status->rfind("Failed to read file " + dir + "/app_open_missing.txt: ", 0), 0u) << *f.app.status;
 }
 
 TEST(Session, WideColumnsFromTheEnvironment) {
