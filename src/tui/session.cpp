@@ -47,6 +47,7 @@ void apply_configuration(app::App& app) {
     app.diff_viewer.wide_columns = 160;
     app.wide_columns_source = app::WideColumnsSource::Default;
   }
+  app.diff_viewer.node_highlight = config.node_highlight;
   app.diff_viewer.options = app.render_options_override.value_or(config.render_options);
   app.diff_viewer.apply_render_options();
   theme::set_custom_palette(config.custom_palette);

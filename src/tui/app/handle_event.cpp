@@ -210,6 +210,11 @@ common::Result<void> App::handle_mode_key(const term::KeyEvent& key) {
               theme::save_panel_layout(next);
               break;
             }
+            case 'H':
+              viewer.node_highlight = !viewer.node_highlight;
+              theme::save_node_highlight(viewer.node_highlight);
+              break;
+            case 'S': viewer.syntax_highlighting = !viewer.syntax_highlighting; break;
             default: return {};
           }
           break;

@@ -127,6 +127,16 @@ void draw_review(term::Buffer& buffer, Rect area, const ReviewDialog& dialog) {
   hint.render(parts[1], buffer);
 }
 
+// The change map takes the rightmost column of a panel that shows text;
+// the rest is left for the text.
+Rect with_minimap(term::Buffer& buffer, Rect area, const components::diff_viewer::CodeViewer& panel,
+                  const theme::OverlayPalette& palette) {
+  if (area.width < 2 || panel.line_count() == 0) return area;
+  const Rect column{static_cast<std::uint16_t>(area.right() - 1), area.y, 1, area.height};
+  components::diff_viewer::render_minimap(buffer, column, panel.change_bands(area.height), palette);
+  return Rect{area.x, area.y, static_cast<std::uint16_t>(area.width - 1), area.height};
+}
+
 }  // namespace
 
 std::string status_text(const App& app) {
@@ -238,9 +248,10 @@ void App::draw_viewer(term::Buffer& buffer, Rect area) {
           to_term(before ? palette.before_title_fg : palette.after_title_fg), file_name(before ? before_path : after_path),
           diff_viewer.active == side);
       auto& panel = diff_viewer.panel(side);
-      panel.height = inner.height;
-      components::diff_viewer::draw_panel(buffer, inner, panel, palette, diff_viewer.active == side);
-      (before ? diff_viewer.before_rect : diff_viewer.after_rect) = inner;
+      const Rect text = with_minimap(buffer, inner, panel, palette);
+      panel.height = text.height;
+      components::diff_viewer::draw_panel(buffer, text, panel, palette, diff_viewer.active == side);
+      (before ? diff_viewer.before_rect : diff_viewer.after_rect) = text;
     }
   } else {
     const auto split = term::split(main, term::Direction::Vertical, {Constraint::length(1), Constraint::min(1)});
@@ -254,9 +265,10 @@ void App::draw_viewer(term::Buffer& buffer, Rect area) {
                       term::Span(" - "), term::Span(language, term::fg(Color::named(Named::Gray))),
                       term::Span(" (Tab to switch)")});
     buffer.set_line(split[0].x, split[0].y, title, split[0].width);
-    panel.height = split[1].height;
-    components::diff_viewer::draw_panel(buffer, split[1], panel, palette, true);
-    (before ? diff_viewer.before_rect : diff_viewer.after_rect) = split[1];
+    const Rect text = with_minimap(buffer, split[1], panel, palette);
+    panel.height = text.height;
+    components::diff_viewer::draw_panel(buffer, text, panel, palette, true);
+    (before ? diff_viewer.before_rect : diff_viewer.after_rect) = text;
   }
 
   if (notice && notice_ticks > 0) {

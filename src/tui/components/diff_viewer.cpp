@@ -8,6 +8,7 @@
 #include "common/file.h"
 #include "common/term/block.h"
 #include "common/term/paragraph.h"
+#include "diff/text/summary.h"
 #include "tui/app/display_safe.h"
 #include "tui/display_columns.h"
 #include "tui/term_color.h"
@@ -91,6 +92,7 @@ void CodeViewer::load_ranges(std::vector<RangeMatch> ranges) {
     if (last > r.start_line && r.end_line == last && r.end_column == 0) --last;
     for (std::size_t l = r.start_line; l <= last; ++l) line_ranges_[l].push_back(static_cast<std::uint32_t>(i));
   }
+  line_operations_ = diff::text::summary::line_operations(ranges_, line_count());
   cursor_ = {};
   top = 0;
   left = 0;
@@ -136,6 +138,23 @@ std::optional<std::size_t> CodeViewer::range_at_cursor() const {
 const std::vector<std::uint32_t>& CodeViewer::ranges_on(std::size_t line_index) const {
   static const std::vector<std::uint32_t> kNone;
   return line_index < line_ranges_.size() ? line_ranges_[line_index] : kNone;
+}
+
+std::vector<TextOperation> CodeViewer::change_bands(std::size_t height) const {
+  std::vector<TextOperation> bands(height, TextOperation::Identical);
+  const std::size_t lines = line_operations_.size();
+  if (lines == 0) return bands;
+  for (std::size_t row = 0; row < height; ++row) {
+    const std::size_t first = row * lines / height;
+    const std::size_t last = std::max(first + 1, (row + 1) * lines / height);
+    for (std::size_t l = first; l < std::min(last, lines); ++l) {
+      // Inserts and deletes outrank updates, updates outrank moves.
+      if (painted(line_operations_[l]) && static_cast<int>(line_operations_[l]) > static_cast<int>(bands[row])) {
+        bands[row] = line_operations_[l];
+      }
+    }
+  }
+  return bands;
 }
 
 void DiffViewer::install(const actions::DiffSessionData& data) {
@@ -358,6 +377,15 @@ term::Rect panel_title(term::Buffer& buffer, term::Rect area, std::string_view l
                            term::Span(std::string(file_name) + " ")}));
   block.render(area, buffer);
   return block.inner(area);
+}
+
+void render_minimap(term::Buffer& buffer, term::Rect column, const std::vector<TextOperation>& bands,
+                    const theme::OverlayPalette& palette) {
+  for (std::uint16_t row = 0; row < column.height && row < bands.size(); ++row) {
+    if (!painted(bands[row])) continue;
+    buffer.set_string(column.x, static_cast<std::uint16_t>(column.y + row), " ",
+                      term::bg(operation_colour(bands[row], palette)));
+  }
 }
 
 std::uint16_t gutter_width(const CodeViewer& panel) {

@@ -68,12 +68,16 @@ class CodeViewer {
   std::optional<std::size_t> range_at_cursor() const;
   // Indices of ranges that touch `line`.
   const std::vector<std::uint32_t>& ranges_on(std::size_t line) const;
+  // The strongest change of each of `height` equal slices of the text;
+  // Identical where a slice has none.
+  std::vector<diff::text::render_options::TextOperation> change_bands(std::size_t height) const;
 
  private:
   std::string text_;
   std::vector<std::size_t> line_starts_;
   std::vector<RangeMatch> ranges_;
   std::vector<std::vector<std::uint32_t>> line_ranges_;
+  std::vector<diff::text::render_options::TextOperation> line_operations_;
   Cursor cursor_;
 };
 
@@ -95,6 +99,10 @@ class DiffViewer {
   theme::PanelLayout layout = theme::PanelLayout::Auto;
   theme::OverlayTheme theme = theme::OverlayTheme::Dracula;
   std::optional<std::uint16_t> wide_columns;
+  // Switches the highlighter will read; kept here so that they are saved
+  // and shown as the user set them.
+  bool node_highlight = false;
+  bool syntax_highlighting = true;
   term::Rect before_rect;
   term::Rect after_rect;
 
@@ -144,6 +152,11 @@ term::Rect panel_title(term::Buffer& buffer, term::Rect area, std::string_view l
 // search matches, the counterpart highlight and, when `active`, the cursor.
 void draw_panel(term::Buffer& buffer, term::Rect area, const CodeViewer& panel,
                 const theme::OverlayPalette& palette, bool active);
+
+// The change map: one cell per band in its operation's colour.
+void render_minimap(term::Buffer& buffer, term::Rect column,
+                    const std::vector<diff::text::render_options::TextOperation>& bands,
+                    const theme::OverlayPalette& palette);
 
 // Width of the line-number gutter, its blank included.
 std::uint16_t gutter_width(const CodeViewer& panel);

@@ -1,0 +1,49 @@
+#include "tui/components/diff_viewer.h"
+
+#include <gtest/gtest.h>
+
+namespace tui::components::diff_viewer {
+namespace {
+
+using diff::text::render_options::TextOperation;
+
+TEST(CodeViewer, SplitsLinesLikeThePanels) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"a\r\nb", {"a", "b"}}, {"a\n", {"a"}}, {"\n", {""}}, {"a\r", {"a\r"}}, {"", {}}, {"x\n\ny", {"x", "", "y"}},
+  };
+  for (const Case& c : cases) {
+    CodeViewer v;
+    v.load_text(std::nullopt, c.text);
+    std::vector<std::string> got;
+    for (std::size_t i = 0; i < v.line_count(); ++i) got.emplace_back(v.line(i));
+    EXPECT_EQ(got, c.lines) << c.text;
+  }
+}
+
+TEST(CodeViewer, TheCursorStaysOnTheTextAndOnACharacter) {
+  CodeViewer v;
+  v.load_text(std::nullopt, "a\u00f1b\nxy\n");
+  v.height = 5;
+  v.set_cursor_position(0, 2);  // inside the two bytes of the n with tilde
+  EXPECT_EQ(v.cursor(), (Cursor{0, 1}));
+  v.set_cursor_position(9, 9);
+  EXPECT_EQ(v.cursor(), (Cursor{1, 2}));
+}
+
+TEST(CodeViewer, ChangeBandsKeepTheStrongestChangeOfEachSlice) {
+  CodeViewer v;
+  v.load_text(std::nullopt, "a\nb\nc\nd\n");
+  v.load_ranges({{{1, 0, 1, 1}, {0, 0, 0, 0}, TextOperation::Move},
+                 {{2, 0, 2, 1}, {0, 0, 0, 0}, TextOperation::Insert}});
+  EXPECT_EQ(v.change_bands(2), (std::vector<TextOperation>{TextOperation::Move, TextOperation::Insert}));
+  EXPECT_EQ(v.change_bands(1), (std::vector<TextOperation>{TextOperation::Insert}));
+  EXPECT_EQ(v.change_bands(8)[4], TextOperation::Insert);
+  EXPECT_EQ(v.change_bands(8)[0], TextOperation::Identical);
+}
+
+}  // namespace
+}  // namespace tui::components::diff_viewer
