@@ -53,8 +53,8 @@ Color notice_colour(diff::text::summary::DiffSummary kind) {
   return Color::reset();
 }
 
-std::string file_name(const std::optional<std::string>& path) {
-  return path ? headless::printable_path(*path) : "(press 'o' to open a file)";
+std::string file_name(const components::diff_viewer::CodeViewer& panel) {
+  return panel.path ? panel.filename() : "(press 'o' to open a file)";
 }
 
 // A one-line prompt: bordered input, hint below, cursor after the text.
@@ -245,8 +245,7 @@ void App::draw_viewer(term::Buffer& buffer, Rect area) {
       const bool before = side == Panel::Before;
       const Rect inner = components::diff_viewer::panel_title(
           buffer, before ? left : right, before ? " Before " : " After ",
-          to_term(before ? palette.before_title_fg : palette.after_title_fg), file_name(before ? before_path : after_path),
-          diff_viewer.active == side);
+          to_term(before ? palette.before_title_fg : palette.after_title_fg), file_name(diff_viewer.panel(side)), diff_viewer.active == side);
       auto& panel = diff_viewer.panel(side);
       const Rect text = with_minimap(buffer, inner, panel, palette);
       panel.height = text.height;
@@ -261,7 +260,7 @@ void App::draw_viewer(term::Buffer& buffer, Rect area) {
     term::Line title(std::vector<term::Span>{term::Span(before ? " Before " : " After ",
                                  term::fg(to_term(before ? palette.before_title_fg : palette.after_title_fg))
                                      .with(term::Modifiers::kBold)),
-                      term::Span(" - "), term::Span(file_name(before ? before_path : after_path), cyan_bold()),
+                      term::Span(" - "), term::Span(file_name(panel), cyan_bold()),
                       term::Span(" - "), term::Span(language, term::fg(Color::named(Named::Gray))),
                       term::Span(" (Tab to switch)")});
     buffer.set_line(split[0].x, split[0].y, title, split[0].width);

@@ -3,9 +3,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "code/code.h"
 #include "common/file.h"
+#include "common/utf8.h"
 #include "common/term/block.h"
 #include "common/term/paragraph.h"
 #include "diff/text/summary.h"
@@ -80,6 +82,13 @@ common::Result<void> CodeViewer::load_file(const std::string& file) {
   if (!text) return common::fail(fmt::format("Failed to read file: {}", text.error().message()));
   load_text(file, app::display_safe(*text));
   return {};
+}
+
+std::string CodeViewer::filename() const {
+  if (!path) return "Untitled";
+  const std::filesystem::path name = std::filesystem::path(*path).filename();
+  if (name.empty() || name == "." || name == "..") return "";
+  return common::lossy_utf8(name.string());
 }
 
 void CodeViewer::load_ranges(std::vector<RangeMatch> ranges) {

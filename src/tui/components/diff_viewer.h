@@ -54,6 +54,9 @@ class CodeViewer {
   common::Result<void> load_file(const std::string& file);
   void load_ranges(std::vector<RangeMatch> ranges);
 
+  // The display name: the path's last ordinary component, made valid
+  // text; "Untitled" without a path.
+  std::string filename() const;
   const std::string& text() const { return text_; }
   std::size_t line_count() const { return line_starts_.size(); }
   std::string_view line(std::size_t index) const;

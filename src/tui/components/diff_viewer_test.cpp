@@ -24,6 +24,19 @@ TEST(CodeViewer, SplitsLinesLikeThePanels) {
   }
 }
 
+TEST(CodeViewer, FilenameIsTheLastComponent) {
+  struct Case {
+    std::optional<std::string> path;
+    std::string name;
+  };
+  const Case cases[] = {{std::nullopt, "Untitled"}, {"src/a.c", "a.c"}, {"/", ""}, {"x/..", ""}, {"b\xff.c", "b\uFFFD.c"}};
+  for (const Case& c : cases) {
+    CodeViewer v;
+    v.load_text(c.path, "");
+    EXPECT_EQ(v.filename(), c.name);
+  }
+}
+
 TEST(CodeViewer, TheCursorStaysOnTheTextAndOnACharacter) {
   CodeViewer v;
   v.load_text(std::nullopt, "a\u00f1b\nxy\n");
