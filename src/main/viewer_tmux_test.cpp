@@ -277,6 +277,19 @@ TEST_F(ViewerInTmux, ReviewPickerOpensAStagedDeletionAndAnUntrackedFile) {
   ASSERT_TRUE(tmux.wait_for_text("file 2/2 (staged)", &screen)) << screen;
   EXPECT_TRUE(has(screen, "moving")) << screen;
   EXPECT_FALSE(fs::is_empty(dir_ / "tmp"));
+
+  // The commit unfolds; its first file was added by it.
+  tmux.type("G");
+  ASSERT_TRUE(tmux.wait_for_text("Recent commits (1)", &screen)) << screen;
+  tmux.type("jjj");
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("A gone.txt", &screen)) << screen;
+  tmux.type("j");
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("file 1/3 (", &screen)) << screen;
+  EXPECT_TRUE(has(screen, "New file - everything inserted")) << screen;
+  EXPECT_TRUE(has(screen, "first")) << screen;
+
   tmux.type("q");
   ASSERT_TRUE(tmux.wait_for_text("status=0", &screen)) << screen;
   // The sides written for the review went with the session.

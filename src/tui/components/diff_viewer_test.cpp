@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tui/app/display_safe.h"
+
 namespace tui::components::diff_viewer {
 namespace {
 
@@ -56,6 +58,16 @@ TEST(CodeViewer, ChangeBandsKeepTheStrongestChangeOfEachSlice) {
   EXPECT_EQ(v.change_bands(1), (std::vector<TextOperation>{TextOperation::Insert}));
   EXPECT_EQ(v.change_bands(8)[4], TextOperation::Insert);
   EXPECT_EQ(v.change_bands(8)[0], TextOperation::Identical);
+}
+
+TEST(DrawPanel, TextFromTheFileNeverReachesTheTerminalAsControls) {
+  CodeViewer v;
+  v.load_text("evil.txt", app::display_safe("a\x1b[2Jb\u202e\tc\n"));
+  term::Buffer buffer(term::Rect{0, 0, 20, 2});
+  draw_panel(buffer, buffer.area(), v, theme::palette(theme::OverlayTheme::Dracula), false);
+  // The gutter, then the text with Esc a blank, the override a stand-in and
+  // the tab expanded.
+  EXPECT_EQ(buffer.rows()[0], "1 a [2Jb\uFFFD c         ");
 }
 
 }  // namespace
