@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tui/session.h"
+#include "tui/theme/sandbox_test_util.h"
 
 namespace tui::app {
 namespace {
@@ -45,6 +46,27 @@ actions::DiffSessionData session(std::string before, std::string after) {
   return data;
 }
 
+// Forty lines a side; line 10 of the before side moved to line 30 after.
+actions::DiffSessionData forty_lines() {
+  std::string text;
+  for (int i = 1; i <= 40; ++i) text += "line " + std::to_string(i) + "\n";
+  auto data = session(text, text);
+  using diff::text::render_options::TextOperation;
+  data.before_ranges = {{{9, 0, 9, 7}, {29, 0, 29, 7}, TextOperation::Move}};
+  data.after_ranges = {{{29, 0, 29, 7}, {9, 0, 9, 7}, TextOperation::Move}};
+  return data;
+}
+
+// Installing a diff records its pair and some keys save settings: every
+// test here runs with a private home and configuration.
+class AppEvents : public theme::ConfigSandbox {};
+class AppActions : public theme::ConfigSandbox {};
+class AppViewerKeys : public theme::ConfigSandbox {};
+class AppMouse : public theme::ConfigSandbox {};
+class AppOpening : public theme::ConfigSandbox {};
+class StatusBar : public theme::ConfigSandbox {};
+class Rendering : public theme::ConfigSandbox {};
+
 struct Fixture {
   StringWriter writer;
   term::Terminal terminal{writer, {100, 20}};
@@ -55,7 +77,7 @@ struct Fixture {
   void send(actions::Action a) { ASSERT_TRUE(app.action_tx.send(std::move(a))); }
 };
 
-TEST(AppEvents, AnIdleScreenIsNotRedrawnButOneAfterAKeyIs) {
+TEST_F(AppEvents, AnIdleScreenIsNotRedrawnButOneAfterAKeyIs) {
   Fixture f;
   f.feed(events::Render{});
   EXPECT_TRUE(drain(f.app).empty());
@@ -69,14 +91,14 @@ TEST(AppEvents, AnIdleScreenIsNotRedrawnButOneAfterAKeyIs) {
   EXPECT_TRUE(drain(f.app).empty());
 }
 
-TEST(AppEvents, WhileDiffingEveryFrameIsDrawn) {
+TEST_F(AppEvents, WhileDiffingEveryFrameIsDrawn) {
   Fixture f;
   f.app.mode = AppMode::Diffing;
   f.feed(events::Render{});
   EXPECT_EQ(names(drain(f.app)), (std::vector<std::string_view>{"Render"}));
 }
 
-TEST(AppEvents, KeysByMode) {
+TEST_F(AppEvents, KeysByMode) {
   struct Case {
     AppMode mode;
     KeyEvent key;
@@ -102,7 +124,7 @@ TEST(AppEvents, KeysByMode) {
   }
 }
 
-TEST(AppEvents, GoToLineSendsOnlyUsableNumbers) {
+TEST_F(AppEvents, GoToLineSendsOnlyUsableNumbers) {
   struct Case {
     std::vector<char32_t> typed;
     std::optional<std::size_t> line;
@@ -125,7 +147,7 @@ TEST(AppEvents, GoToLineSendsOnlyUsableNumbers) {
   }
 }
 
-TEST(AppActions, AStaleDiffIsDroppedAndTheCurrentOneInstalled) {
+TEST_F(AppActions, AStaleDiffIsDroppedAndTheCurrentOneInstalled) {
   Fixture f;
   f.send(actions::StartDiff{"/nonexistent/a", "/nonexistent/b"});
   f.apply();
@@ -145,7 +167,7 @@ TEST(AppActions, AStaleDiffIsDroppedAndTheCurrentOneInstalled) {
   EXPECT_FALSE(f.app.diff_started);
 }
 
-TEST(AppActions, EscWhileDiffingCancelsAndTheLateResultIsIgnored) {
+TEST_F(AppActions, EscWhileDiffingCancelsAndTheLateResultIsIgnored) {
   Fixture f;
   f.send(actions::StartDiff{"/nonexistent/a", "/nonexistent/b"});
   f.apply();
@@ -159,7 +181,7 @@ TEST(AppActions, EscWhileDiffingCancelsAndTheLateResultIsIgnored) {
   EXPECT_FALSE(f.app.status);
 }
 
-TEST(AppActions, TheCursorComesBackAfterTheNextDiff) {
+TEST_F(AppActions, TheCursorComesBackAfterTheNextDiff) {
   Fixture f;
   f.app.diff_viewer.install(session("a\nbb\nccc\n", "a\nbb\nccc\n"));
   f.app.diff_viewer.after.height = f.app.diff_viewer.before.height = 10;
@@ -173,7 +195,45 @@ TEST(AppActions, TheCursorComesBackAfterTheNextDiff) {
   EXPECT_FALSE(f.app.restore_cursor);
 }
 
-TEST(AppActions, ClipboardWritesOsc52AndCountsCharacters) {
+TEST_F(AppActions, OnlyOptionsThatChangeTheDiffStartANewOne) {
+  struct Case {
+    std::size_t option;
+    bool rediff;
+  };
+  const Case cases[] = {{0, false}, {1, false}, {7, false}, {2, true}, {9, true}, {8, true}};
+  for (const Case& c : cases) {
+    Fixture f;
+    f.app.diff_viewer.install(forty_lines());
+    f.app.diff_viewer.before.set_cursor_position(5, 2);
+    f.app.before_path = "a.txt";
+    f.app.after_path = "b.txt";
+    RenderOptions options = f.app.diff_viewer.options;
+    options.toggle(c.option);
+    f.send(actions::RenderOptionsChanged{options});
+    f.apply();
+    EXPECT_EQ(f.app.diff_viewer.options, options);
+    // The new diff started within the same round of actions.
+    EXPECT_EQ(f.app.mode == AppMode::Diffing, c.rediff) << c.option;
+    EXPECT_EQ(f.app.restore_cursor.has_value(), c.rediff) << c.option;
+    EXPECT_EQ(theme::load_render_options(), options) << c.option;
+  }
+}
+
+TEST_F(AppActions, ReloadDiffsThePairAgainAndKeepsTheCursor) {
+  Fixture f;
+  f.app.diff_viewer.install(forty_lines());
+  f.app.diff_viewer.before.height = 10;
+  f.app.diff_viewer.before.set_cursor_position(7, 3);
+  f.app.before_path = "a.txt";
+  f.app.after_path = "b.txt";
+  f.feed(KeyEvent::chr('r'));
+  EXPECT_EQ(drain(f.app), (std::vector<actions::Action>{actions::StartDiff{"a.txt", "b.txt"}}));
+  ASSERT_TRUE(f.app.restore_cursor);
+  EXPECT_EQ(f.app.restore_cursor->line, 7u);
+  EXPECT_EQ(f.app.restore_cursor->column, 3u);
+}
+
+TEST_F(AppActions, ClipboardWritesOsc52AndCountsCharacters) {
   struct Case {
     std::string text;
     std::string bytes;
@@ -195,7 +255,7 @@ TEST(AppActions, ClipboardWritesOsc52AndCountsCharacters) {
   }
 }
 
-TEST(AppActions, ADiffWithANoticeShowsItForSixteenTicks) {
+TEST_F(AppActions, ADiffWithANoticeShowsItForSixteenTicks) {
   Fixture f;
   auto data = session("", "new\n");
   using diff::text::render_options::TextOperation;
@@ -212,18 +272,7 @@ TEST(AppActions, ADiffWithANoticeShowsItForSixteenTicks) {
   EXPECT_EQ(f.app.notice_ticks, 0);
 }
 
-// Forty lines a side; line 10 of the before side moved to line 30 after.
-actions::DiffSessionData forty_lines() {
-  std::string text;
-  for (int i = 1; i <= 40; ++i) text += "line " + std::to_string(i) + "\n";
-  auto data = session(text, text);
-  using diff::text::render_options::TextOperation;
-  data.before_ranges = {{{9, 0, 9, 7}, {29, 0, 29, 7}, TextOperation::Move}};
-  data.after_ranges = {{{29, 0, 29, 7}, {9, 0, 9, 7}, TextOperation::Move}};
-  return data;
-}
-
-TEST(AppViewerKeys, MoveTheCursorAndTheView) {
+TEST_F(AppViewerKeys, MoveTheCursorAndTheView) {
   struct Case {
     std::vector<KeyEvent> keys;
     Panel panel;
@@ -252,7 +301,7 @@ TEST(AppViewerKeys, MoveTheCursorAndTheView) {
   }
 }
 
-TEST(AppMouse, AClickOnTheGutterPutsTheCursorAtColumnZeroAndADragCopies) {
+TEST_F(AppMouse, AClickOnTheGutterPutsTheCursorAtColumnZeroAndADragCopies) {
   Fixture f;
   f.app.diff_viewer.install(forty_lines());
   f.app.diff_viewer.before.height = f.app.diff_viewer.after.height = 10;
@@ -274,14 +323,14 @@ TEST(AppMouse, AClickOnTheGutterPutsTheCursorAtColumnZeroAndADragCopies) {
   EXPECT_EQ(f.app.diff_viewer.active, Panel::After);
 }
 
-TEST(StatusBar, CountsCharactersNotBytes) {
+TEST_F(StatusBar, CountsCharactersNotBytes) {
   Fixture f;
   f.app.diff_viewer.install(session("a\u00f1b\n", "a\u00f1b\n"));
   f.app.diff_viewer.before.set_cursor_position(0, 3);
   EXPECT_EQ(status_text(f.app).substr(0, 12), "Ln 1, Col 3");
 }
 
-TEST(StatusBar, RenderOptionsBadge) {
+TEST_F(StatusBar, RenderOptionsBadge) {
   RenderOptions extended;
   for (std::size_t i = 0; i < 10; ++i) *extended.field(i) = i != 2;
   struct Case {
@@ -304,7 +353,7 @@ TEST(StatusBar, RenderOptionsBadge) {
   EXPECT_EQ(render_options_badge(minimal), "[minimal]");
 }
 
-TEST(Rendering, TwoPanelsFromTheWideColumnsWidth) {
+TEST_F(Rendering, TwoPanelsFromTheWideColumnsWidth) {
   struct Case {
     std::uint16_t width;
     std::optional<std::uint16_t> wide;
@@ -319,12 +368,11 @@ TEST(Rendering, TwoPanelsFromTheWideColumnsWidth) {
     app.diff_viewer.install(session("x\n", "y\n"));
     ASSERT_TRUE(app.render(terminal));
     EXPECT_EQ(!app.diff_viewer.single_panel, c.two) << c.width;
-    const std::string top = terminal.current().rows().empty() ? "" : writer.out;
-    EXPECT_EQ(top.find(" After ") != std::string::npos, c.two) << c.width;
+    EXPECT_EQ(writer.out.find(" After ") != std::string::npos, c.two) << c.width;
   }
 }
 
-TEST(Rendering, DiffingShowsOnlyTheProgressLine) {
+TEST_F(Rendering, DiffingShowsOnlyTheProgressLine) {
   StringWriter writer;
   term::Terminal terminal(writer, {40, 5});
   App app;
@@ -337,7 +385,7 @@ TEST(Rendering, DiffingShowsOnlyTheProgressLine) {
   EXPECT_EQ(writer.out.find("Ln 1"), std::string::npos);
 }
 
-TEST(Rendering, ThePromptPutsTheCursorAfterTheTypedText) {
+TEST_F(Rendering, ThePromptPutsTheCursorAfterTheTypedText) {
   StringWriter writer;
   term::Terminal terminal(writer, {60, 10});
   App app;
@@ -366,8 +414,8 @@ TEST(Session, CommandLineRenderOptions) {
   EXPECT_FALSE(render_options_override(SessionOptions{}));
 }
 
-TEST(AppOpening, TheSecondFileStartsTheOneDiff) {
-  const std::string dir = ::testing::TempDir();
+TEST_F(AppOpening, TheSecondFileStartsTheOneDiff) {
+  const std::string dir = work().string();
   const std::string a = dir + "/app_open_a.txt", b = dir + "/app_open_b.txt", bin = dir + "/app_open.bin";
   std::ofstream(a) << "one\n";
   std::ofstream(b) << "two\n";
