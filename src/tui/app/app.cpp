@@ -121,6 +121,7 @@ void App::close_dialogs() {
   goto_input.reset();
   review_dialog.reset();
   help.reset();
+  dialog_panel.reset();
   mode = AppMode::Viewer;
 }
 

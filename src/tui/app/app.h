@@ -128,6 +128,8 @@ class App {
   bool dirty = false;
   bool quit = false;
   bool suspend = false;
+  // The panel the file selector chooses a file for.
+  std::optional<Panel> dialog_panel;
   WideColumnsSource wide_columns_source = WideColumnsSource::Default;
   theme::OverlayTheme theme = theme::OverlayTheme::Dracula;
   std::optional<diff::text::summary::DiffSummary> notice;

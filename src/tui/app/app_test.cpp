@@ -414,6 +414,23 @@ TEST(Session, CommandLineRenderOptions) {
   EXPECT_FALSE(render_options_override(SessionOptions{}));
 }
 
+TEST_F(AppOpening, AFileChosenInTheSelectorGoesToItsPanel) {
+  const std::string a = (work() / "chosen_a.txt").string(), b = (work() / "chosen_b.txt").string();
+  std::ofstream(a) << "one\n";
+  std::ofstream(b) << "two\nthree\n";
+  Fixture f;
+  ASSERT_TRUE(f.app.select_file_for_panel(Panel::Before, a));
+  f.app.dialog_panel = Panel::After;
+  f.app.mode = AppMode::FileDialog;
+  f.send(actions::FileSelected{b});
+  f.apply();
+  EXPECT_FALSE(f.app.dialog_panel);
+  EXPECT_EQ(f.app.after_path, b);
+  EXPECT_EQ(f.app.diff_viewer.after.line_count(), 2u);
+  // Both sides are set, so the pair's diff has started.
+  EXPECT_EQ(f.app.mode, AppMode::Diffing);
+}
+
 TEST_F(AppOpening, TheSecondFileStartsTheOneDiff) {
   const std::string dir = work().string();
   const std::string a = dir + "/app_open_a.txt", b = dir + "/app_open_b.txt", bin = dir + "/app_open.bin";

@@ -89,6 +89,11 @@ common::Result<void> App::apply(actions::Action action, term::Terminal& terminal
   } else if (const auto* copy = std::get_if<CopyToClipboard>(&action)) {
     if (auto done = terminal.write_raw(clipboard_sequence(copy->text)); !done) return done;
     copied_chars = char_count(copy->text);
+  } else if (const auto* file = std::get_if<FileSelected>(&action)) {
+    if (const auto panel = std::exchange(dialog_panel, std::nullopt)) {
+      if (auto done = select_file_for_panel(*panel, file->path); !done) return done;
+    }
+    mode = AppMode::Viewer;
   } else if (std::holds_alternative<DialogCancelled>(action)) {
     if (search_modal) {
       auto& panel = diff_viewer.active_panel();
