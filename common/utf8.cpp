@@ -123,4 +123,15 @@ std::string_view skip_marks_and_white_space(std::string_view text) {
   return text.substr(pos);
 }
 
+std::string lower_case(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Decoded d = decode_utf8(text, pos);
+    append_utf8(out, static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(d.code_point))));
+    pos += d.length;
+  }
+  return out;
+}
+
 }  // namespace common

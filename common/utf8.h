@@ -20,6 +20,9 @@ bool is_upper_case_letter(char32_t c);
 // substitution practice, so equal inputs always decode to equal text.
 std::string lossy_utf8(std::string_view bytes);
 
+// Each character's simple lower-case mapping; ill-formed bytes become U+FFFD.
+std::string lower_case(std::string_view text);
+
 // Strips characters with the Unicode White_Space property from both ends
 // (or one). The input must be valid UTF-8.
 std::string_view trim_white_space(std::string_view text);

@@ -254,7 +254,7 @@ TEST_F(ViewerInTmux, ReviewPickerOpensAStagedDeletionAndAnUntrackedFile) {
   EXPECT_TRUE(has(screen, "? untracked.txt")) << screen;
   EXPECT_TRUE(has(screen, "Staged (2)")) << screen;
   EXPECT_TRUE(has(screen, "D gone.txt")) << screen;
-  EXPECT_TRUE(has(screen, "R new.txt (from old.txt)")) << screen;
+  EXPECT_TRUE(has(screen, "R old.txt -> new.txt")) << screen;
 
   // The first selectable row is the untracked file: nothing before it.
   tmux.keys({"Enter"});
@@ -278,13 +278,10 @@ TEST_F(ViewerInTmux, ReviewPickerOpensAStagedDeletionAndAnUntrackedFile) {
   EXPECT_TRUE(has(screen, "moving")) << screen;
   EXPECT_FALSE(fs::is_empty(dir_ / "tmp"));
 
-  // The commit unfolds; its first file was added by it.
+  // The newest commit opens unfolded; its first file was added by it.
   tmux.type("G");
-  ASSERT_TRUE(tmux.wait_for_text("Recent commits (1)", &screen)) << screen;
-  tmux.type("jjj");
-  tmux.keys({"Enter"});
   ASSERT_TRUE(tmux.wait_for_text("A gone.txt", &screen)) << screen;
-  tmux.type("j");
+  tmux.type("jjjj");
   tmux.keys({"Enter"});
   ASSERT_TRUE(tmux.wait_for_text("file 1/3 (", &screen)) << screen;
   EXPECT_TRUE(has(screen, "New file - everything inserted")) << screen;

@@ -120,6 +120,7 @@ void App::close_dialogs() {
   search_modal.reset();
   goto_input.reset();
   review_dialog.reset();
+  file_dialog.reset();
   help.reset();
   dialog_panel.reset();
   mode = AppMode::Viewer;

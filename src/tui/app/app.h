@@ -24,6 +24,9 @@
 #include "tui/app/diff_job.h"
 #include "tui/color_depth.h"
 #include "tui/components/diff_viewer.h"
+#include "tui/components/file_dialog.h"
+#include "tui/components/help_modal.h"
+#include "tui/components/review_dialog.h"
 #include "tui/events.h"
 #include "tui/theme/palette.h"
 #include "tui/theme/theme_config.h"
@@ -50,28 +53,9 @@ struct SearchModal {
   std::optional<std::string> previous;
 };
 
-struct HelpModal {
-  std::uint16_t scroll = 0;
-};
+using components::help_modal::HelpModal;
 
-// The review picker's lists and which row is selected.
-struct ReviewDialog {
-  std::filesystem::path root;
-  review::Review review;
-  std::vector<bool> shown;  // per commit: its files are listed
-  std::size_t selected = 0;
-
-  struct Row {
-    enum class Kind { Header, File, Commit, Message } kind;
-    std::string text;
-    std::optional<review::ReviewTarget> target;
-    std::size_t index = 0;  // of the file in its list, or of the commit
-  };
-  std::vector<Row> rows() const;
-  void move_selection(int direction);
-  // The file list a change set stands for here; empty for an unlisted commit.
-  std::vector<review::ChangedFile> files_of(const review::ChangeSet& set) const;
-};
+using components::review_dialog::ReviewDialog;
 
 // A workspace removed with its files when its owner goes.
 struct OwnedWorkspace {
@@ -104,6 +88,7 @@ class App {
   std::optional<SearchModal> search_modal;
   std::optional<std::string> goto_input;
   std::optional<ReviewDialog> review_dialog;
+  std::optional<components::file_dialog::FileDialog> file_dialog;
   std::unique_ptr<OwnedWorkspace> review_workspace;
   std::optional<ReviewPosition> review_position;
   actions::Sender action_tx;

@@ -89,7 +89,10 @@ common::Result<void> App::apply(actions::Action action, term::Terminal& terminal
   } else if (const auto* copy = std::get_if<CopyToClipboard>(&action)) {
     if (auto done = terminal.write_raw(clipboard_sequence(copy->text)); !done) return done;
     copied_chars = char_count(copy->text);
+  } else if (auto* listed = std::get_if<DirectoryListed>(&action)) {
+    if (file_dialog && file_dialog->accept_listing(listed->directory, std::move(listed->entries))) dirty = true;
   } else if (const auto* file = std::get_if<FileSelected>(&action)) {
+    file_dialog.reset();
     if (const auto panel = std::exchange(dialog_panel, std::nullopt)) {
       if (auto done = select_file_for_panel(*panel, file->path); !done) return done;
     }

@@ -124,7 +124,7 @@ common::Result<void> App::handle_viewer_key(const term::KeyEvent& key, bool& han
         open_review();
         return action_tx.send(actions::Render{});
       case '?':
-        help = HelpModal{};
+        help = HelpModal{0, theme};
         mode = AppMode::Help;
         return action_tx.send(actions::Render{});
       case 'e': {
@@ -133,6 +133,12 @@ common::Result<void> App::handle_viewer_key(const term::KeyEvent& key, bool& han
         if (panel.line_count() > 0 && path) editor_request = std::pair{*path, panel.cursor().line + 1};
         return {};
       }
+      case 'o':
+        dialog_panel = diff_viewer.active;
+        file_dialog.emplace(diff_viewer.active == Panel::Before ? "Select the BEFORE file" : "Select the AFTER file",
+                            action_tx);
+        mode = AppMode::FileDialog;
+        return action_tx.send(actions::Render{});
       case 'g':
         goto_input = std::string();
         mode = AppMode::GoToLine;
@@ -252,44 +258,20 @@ common::Result<void> App::handle_mode_key(const term::KeyEvent& key) {
       }
       return action_tx.send(actions::Render{});
     }
+    case AppMode::FileDialog: {
+      if (!file_dialog) return {};
+      if (auto action = file_dialog->handle_key_event(key)) return action_tx.send(std::move(*action));
+      return {};
+    }
     case AppMode::Help: {
       if (!help) return {};
-      if (key.code == KeyCode::Esc || is_char(key, '?')) return action_tx.send(actions::DialogCancelled{});
-      if (key.code == KeyCode::Down || is_char(key, 'j')) {
-        if (help->scroll < 0xFFFF) ++help->scroll;
-      } else if (key.code == KeyCode::Up || is_char(key, 'k')) {
-        if (help->scroll > 0) --help->scroll;
-      } else {
-        return {};
-      }
-      return action_tx.send(actions::Render{});
+      if (auto action = help->handle_key_event(key)) return action_tx.send(std::move(*action));
+      return {};
     }
     case AppMode::Review: {
       if (!review_dialog) return {};
-      if (key.code == KeyCode::Esc || is_char(key, 'G')) return action_tx.send(actions::DialogCancelled{});
-      if (key.code == KeyCode::Up || is_char(key, 'k')) {
-        review_dialog->move_selection(-1);
-      } else if (key.code == KeyCode::Down || is_char(key, 'j')) {
-        review_dialog->move_selection(1);
-      } else if (key.code == KeyCode::Right || key.code == KeyCode::Left || key.code == KeyCode::Enter ||
-                 is_char(key, ' ')) {
-        const auto rows = review_dialog->rows();
-        if (review_dialog->selected >= rows.size()) return {};
-        const auto& row = rows[review_dialog->selected];
-        if (row.kind == ReviewDialog::Row::Kind::Commit) {
-          auto shown = review_dialog->shown[row.index];
-          const bool flip = key.code == KeyCode::Enter || is_char(key, ' ');
-          review_dialog->shown[row.index] = flip ? !shown : key.code == KeyCode::Right;
-        } else if (row.kind == ReviewDialog::Row::Kind::File && row.target &&
-                   (key.code == KeyCode::Enter || is_char(key, ' '))) {
-          return action_tx.send(actions::ReviewFileSelected{*row.target, row.index});
-        } else {
-          return {};
-        }
-      } else {
-        return {};
-      }
-      return action_tx.send(actions::Render{});
+      if (auto action = review_dialog->handle_key_event(key)) return action_tx.send(std::move(*action));
+      return {};
     }
     default: return {};
   }

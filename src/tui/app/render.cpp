@@ -78,55 +78,6 @@ void draw_prompt(term::Frame& frame, std::uint16_t width, std::string_view title
   }
 }
 
-void draw_help(term::Buffer& buffer, Rect area, std::uint16_t scroll) {
-  static const char* const kLines[] = {
-      "Moving",
-      "  arrows, h j k l     cursor",
-      "  PageUp / PageDown   page both panels",
-      "  Ctrl-u / Ctrl-d     half page",
-      "  Ctrl-y / Ctrl-e     scroll a line",
-      "  Home / End          first / last line",
-      "  n / p               next / previous change",
-      "  Enter               jump to the counterpart",
-      "  Tab                 switch panel",
-      "Finding",
-      "  /                   search",
-      "  < / >               previous / next match",
-      "  g                   go to line",
-      "Files",
-      "  r                   diff again",
-      "  G                   review a git repository",
-      "  [ / ]               previous / next reviewed file",
-      "  e                   open in $VISUAL or $EDITOR",
-      "  v                   layout: auto, dual, single",
-      "  Ctrl-z              suspend",
-      "  q, Esc              quit",
-  };
-  term::clear(area, buffer);
-  term::Paragraph p;
-  for (const char* line : kLines) p.text.lines.emplace_back(line);
-  p.block = term::Block::bordered().titled(term::Line(" Help ", cyan_bold()));
-  p.scroll_y = scroll;
-  p.render(area, buffer);
-}
-
-void draw_review(term::Buffer& buffer, Rect area, const ReviewDialog& dialog) {
-  term::clear(area, buffer);
-  const auto parts = term::split(area, term::Direction::Vertical, {term::Constraint::min(1), term::Constraint::length(1)});
-  term::List list;
-  for (const auto& row : dialog.rows()) {
-    Style style = row.kind == ReviewDialog::Row::Kind::Header ? cyan_bold() : Style{};
-    list.items.push_back(term::ListItem{term::Line(row.text), style});
-  }
-  list.block = term::Block::bordered().titled(term::Line(" Review changes ", cyan_bold()));
-  list.highlight_style = Style{}.with(term::Modifiers::kReversed);
-  term::ListState state{dialog.selected, 0};
-  list.render(parts[0], buffer, state);
-  term::Paragraph hint;
-  hint.text = term::Text({term::Line(" j/k: move | Enter: open file / fold commit | Esc: close ", dark_grey())});
-  hint.render(parts[1], buffer);
-}
-
 // The change map takes the rightmost column of a panel that shows text;
 // the rest is left for the text.
 Rect with_minimap(term::Buffer& buffer, Rect area, const components::diff_viewer::CodeViewer& panel,
@@ -331,11 +282,17 @@ common::Result<void> App::render(term::Terminal& terminal) {
         break;
       case AppMode::Help:
         draw_viewer(frame.buffer(), area);
-        if (help) draw_help(frame.buffer(), large_modal(area), help->scroll);
+        if (help) help->draw(frame.buffer(), large_modal(area));
+        break;
+      case AppMode::FileDialog:
+        if (file_dialog) file_dialog->draw(frame.buffer(), area);
         break;
       case AppMode::Review:
         draw_viewer(frame.buffer(), area);
-        if (review_dialog) draw_review(frame.buffer(), large_modal(area), *review_dialog);
+        if (review_dialog) {
+          term::clear(large_modal(area), frame.buffer());
+          review_dialog->draw(frame.buffer(), large_modal(area));
+        }
         break;
       default:
         draw_viewer(frame.buffer(), area);

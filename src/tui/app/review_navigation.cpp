@@ -11,28 +11,6 @@ namespace tui::app {
 namespace {
 
 using review::FileStatus;
-using Row = ReviewDialog::Row;
-
-char status_letter(FileStatus status) {
-  switch (status) {
-    case FileStatus::Added: return 'A';
-    case FileStatus::Modified: return 'M';
-    case FileStatus::Deleted: return 'D';
-    case FileStatus::Renamed: return 'R';
-    case FileStatus::Copied: return 'C';
-    case FileStatus::TypeChanged: return 'T';
-    case FileStatus::Unmerged: return 'U';
-    case FileStatus::Untracked: return '?';
-    case FileStatus::Unknown: break;
-  }
-  return ' ';
-}
-
-std::string file_row(const review::ChangedFile& file) {
-  std::string text = fmt::format("  {} {}", status_letter(file.status), headless::printable_path(file.path));
-  if (file.old_path) text += fmt::format(" (from {})", headless::printable_path(*file.old_path));
-  return text;
-}
 
 common::Result<review::Review> load_review(const std::filesystem::path& root) {
   review::Review loaded;
@@ -70,54 +48,6 @@ common::Result<review::Review> load_review(const std::filesystem::path& root) {
 
 }  // namespace
 
-std::vector<Row> ReviewDialog::rows() const {
-  std::vector<Row> out;
-  const auto section = [&](const std::string& title, const std::vector<review::ChangedFile>& files,
-                           const review::ChangeSet& set) {
-    out.push_back({Row::Kind::Header, fmt::format(fmt::runtime(title), files.size()), std::nullopt, 0});
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      out.push_back({Row::Kind::File, file_row(files[i]), review::ReviewTarget{set, files[i]}, i});
-    }
-  };
-  section("Working tree ({})", review.working_tree, review::WorkingTree{});
-  section("Staged ({})", review.staged, review::Staged{});
-  out.push_back({Row::Kind::Header, fmt::format("Recent commits ({})", review.commits.size()), std::nullopt, 0});
-  for (std::size_t c = 0; c < review.commits.size(); ++c) {
-    const auto& commit = review.commits[c];
-    const bool open = c < shown.size() && shown[c];
-    out.push_back({Row::Kind::Commit,
-                   fmt::format("{} {} {} {} {}", open ? "v" : ">", commit.short_hash, commit.date,
-                               headless::printable_path(commit.author), headless::printable_path(commit.subject)),
-                   std::nullopt, c});
-    if (!open) continue;
-    for (std::size_t i = 0; i < commit.files.size(); ++i) {
-      out.push_back({Row::Kind::File, "  " + file_row(commit.files[i]),
-                     review::ReviewTarget{review::CommitSet{commit.hash}, commit.files[i]}, i});
-    }
-  }
-  return out;
-}
-
-void ReviewDialog::move_selection(int direction) {
-  const auto all = rows();
-  for (std::size_t i = selected; direction < 0 ? i > 0 : i + 1 < all.size();) {
-    i = direction < 0 ? i - 1 : i + 1;
-    if (all[i].kind != Row::Kind::Header) {
-      selected = i;
-      return;
-    }
-  }
-}
-
-std::vector<review::ChangedFile> ReviewDialog::files_of(const review::ChangeSet& set) const {
-  if (std::holds_alternative<review::WorkingTree>(set)) return review.working_tree;
-  if (std::holds_alternative<review::Staged>(set)) return review.staged;
-  for (const auto& commit : review.commits) {
-    if (commit.hash == std::get<review::CommitSet>(set).hash) return commit.files;
-  }
-  return {};
-}
-
 void App::open_review() {
   std::error_code ec;
   const auto cwd = std::filesystem::current_path(ec);
@@ -131,16 +61,7 @@ void App::open_review() {
     status = loaded.error().message();
     return;
   }
-  ReviewDialog dialog{*root, std::move(*loaded), {}, 0};
-  dialog.shown.assign(dialog.review.commits.size(), false);
-  const auto rows = dialog.rows();
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].kind == Row::Kind::File || rows[i].kind == Row::Kind::Commit) {
-      dialog.selected = i;
-      break;
-    }
-  }
-  review_dialog = std::move(dialog);
+  review_dialog = ReviewDialog::open(*root, std::move(*loaded));
   mode = AppMode::Review;
 }
 

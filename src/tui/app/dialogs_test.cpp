@@ -1,0 +1,89 @@
+// The App's side of its dialogs: opening, routing keys, taking results.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tui/app/app.h"
+#include "tui/theme/sandbox_test_util.h"
+
+namespace tui::app {
+namespace {
+
+using term::KeyCode;
+using term::KeyEvent;
+
+class NullWriter final : public term::Writer {
+ public:
+  common::Result<void> write(std::string_view) override { return {}; }
+};
+
+class AppDialogs : public theme::ConfigSandbox {};
+
+struct Fixture {
+  NullWriter writer;
+  term::Terminal terminal{writer, {80, 20}};
+  App app;
+
+  void key(KeyEvent k) {
+    ASSERT_TRUE(app.handle_event(events::Event{k}));
+    ASSERT_TRUE(app.handle_actions(terminal));
+  }
+  // Applies actions until the selector has taken a listing.
+  void wait_for_listing() {
+    for (int i = 0; i < 2000 && app.file_dialog && app.file_dialog->pending_dir; ++i) {
+      ASSERT_TRUE(app.handle_actions(terminal));
+      if (app.file_dialog->pending_dir) ::usleep(1000);
+    }
+    ASSERT_TRUE(app.file_dialog);
+    ASSERT_FALSE(app.file_dialog->pending_dir);
+  }
+};
+
+TEST_F(AppDialogs, TheFileSelectorListsTheWorkingDirectoryAndLoadsTheActivePanel) {
+  const auto dir = work() / "pick";
+  std::filesystem::create_directories(dir / "inner");
+  std::ofstream(dir / "inner" / "only.txt") << "one\ntwo\n";
+  const auto old_cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  Fixture f;
+  f.app.diff_viewer.active = Panel::After;
+  f.key(KeyEvent::chr('o'));
+  ASSERT_EQ(f.app.mode, AppMode::FileDialog);
+  EXPECT_EQ(f.app.file_dialog->title, "Select the AFTER file");
+  f.wait_for_listing();
+  EXPECT_EQ(f.app.file_dialog->current_dir, dir.string());
+  // q is typed into the filter here, not a quit.
+  f.key(KeyEvent::chr('q'));
+  EXPECT_FALSE(f.app.quit);
+  f.key(KeyEvent::key(KeyCode::Backspace));
+  f.key(KeyEvent::key(KeyCode::Down));  // past ".." to inner/
+  f.key(KeyEvent::key(KeyCode::Enter));
+  f.wait_for_listing();
+  EXPECT_EQ(f.app.file_dialog->current_dir, (dir / "inner").string());
+  f.key(KeyEvent::key(KeyCode::Down));
+  f.key(KeyEvent::key(KeyCode::Enter));
+  std::filesystem::current_path(old_cwd);
+  EXPECT_FALSE(f.app.file_dialog);
+  EXPECT_EQ(f.app.mode, AppMode::Viewer);
+  EXPECT_EQ(f.app.after_path, (dir / "inner" / "only.txt").string());
+  EXPECT_EQ(f.app.diff_viewer.after.line_count(), 2u);
+}
+
+TEST_F(AppDialogs, EscClosesTheSelectorAndALateListingIsDropped) {
+  Fixture f;
+  f.key(KeyEvent::chr('o'));
+  EXPECT_EQ(f.app.file_dialog->title, "Select the BEFORE file");
+  f.key(KeyEvent::key(KeyCode::Esc));
+  EXPECT_EQ(f.app.mode, AppMode::Viewer);
+  EXPECT_FALSE(f.app.file_dialog);
+  EXPECT_FALSE(f.app.quit);
+  ASSERT_TRUE(f.app.action_tx.send(actions::DirectoryListed{"/", {}}));
+  ASSERT_TRUE(f.app.handle_actions(f.terminal));
+  EXPECT_FALSE(f.app.file_dialog);
+}
+
+}  // namespace
+}  // namespace tui::app
