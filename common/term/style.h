@@ -31,7 +31,8 @@ struct Color {
 };
 
 struct Modifiers {
-  static constexpr std::uint8_t kBold = 1, kDim = 2, kUnderlined = 4, kReversed = 8, kCrossedOut = 16;
+  static constexpr std::uint8_t kBold = 1, kDim = 2, kUnderlined = 4, kReversed = 8, kCrossedOut = 16,
+                                  kItalic = 32;
   std::uint8_t bits = 0;
 
   constexpr bool has(std::uint8_t m) const { return (bits & m) == m; }

@@ -70,11 +70,13 @@ void add_modifiers(std::string& params, Modifiers from, Modifiers to) {
   if (off & Modifiers::kUnderlined) add_param(params, "24");
   if (off & Modifiers::kReversed) add_param(params, "27");
   if (off & Modifiers::kCrossedOut) add_param(params, "29");
+  if (off & Modifiers::kItalic) add_param(params, "23");
   if (on & Modifiers::kBold) add_param(params, "1");
   if (on & Modifiers::kDim) add_param(params, "2");
   if (on & Modifiers::kUnderlined) add_param(params, "4");
   if (on & Modifiers::kReversed) add_param(params, "7");
   if (on & Modifiers::kCrossedOut) add_param(params, "9");
+  if (on & Modifiers::kItalic) add_param(params, "3");
 }
 
 int cell_width(const Cell& c) {

@@ -13,6 +13,7 @@
 #include "tui/headless/printable.h"
 #include "tui/theme/location.h"
 #include "tui/theme/storage.h"
+#include "tui/widgets/code_viewer/highlight.h"
 
 namespace tui::app {
 
@@ -116,11 +117,24 @@ void App::install_diff(const actions::DiffSessionData& data) {
   line_counts = counts;
 }
 
+void App::open_settings(components::settings_menu::Tab tab) {
+  using namespace components;
+  settings_menu.emplace(settings_menu::SettingsMenu{
+      tab,
+      render_options_dialog::RenderOptionsDialog(diff_viewer.options, diff_viewer.node_highlight, true),
+      settings_menu::LayoutSettings{0, diff_viewer.wide_columns.value_or(160), 0, diff_viewer.layout,
+                                    wide_columns_source},
+      theme_dialog::ThemeDialog(theme, widgets::code_viewer::THEME_SET->names(), syntax_theme,
+                                diff_viewer.syntax_highlighting)});
+  mode = AppMode::Settings;
+}
+
 void App::close_dialogs() {
   search_modal.reset();
   goto_input.reset();
   review_dialog.reset();
   file_dialog.reset();
+  settings_menu.reset();
   help.reset();
   dialog_panel.reset();
   mode = AppMode::Viewer;

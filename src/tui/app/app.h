@@ -27,6 +27,7 @@
 #include "tui/components/file_dialog.h"
 #include "tui/components/help_modal.h"
 #include "tui/components/review_dialog.h"
+#include "tui/components/settings_menu.h"
 #include "tui/events.h"
 #include "tui/theme/palette.h"
 #include "tui/theme/theme_config.h"
@@ -38,7 +39,7 @@ using diff::text::render_options::RenderOptions;
 
 enum class AppMode : std::uint8_t { Viewer, FileDialog, Settings, Diffing, Help, Search, GoToLine, Review };
 
-enum class WideColumnsSource : std::uint8_t { Environment, ConfigFile, Default };
+using components::settings_menu::WideColumnsSource;
 
 struct ReviewPosition {
   std::filesystem::path root;
@@ -89,6 +90,7 @@ class App {
   std::optional<std::string> goto_input;
   std::optional<ReviewDialog> review_dialog;
   std::optional<components::file_dialog::FileDialog> file_dialog;
+  std::optional<components::settings_menu::SettingsMenu> settings_menu;
   std::unique_ptr<OwnedWorkspace> review_workspace;
   std::optional<ReviewPosition> review_position;
   actions::Sender action_tx;
@@ -154,6 +156,7 @@ class App {
   void install_diff(const actions::DiffSessionData& data);
   void record_pair(const std::string& before, const std::string& after);
   void close_dialogs();
+  void open_settings(components::settings_menu::Tab tab);
 
   // Mouse selection in one panel: from `anchor` to `head`.
   struct Selection {

@@ -190,6 +190,7 @@ common::Result<void> App::apply(actions::Action action, term::Terminal& terminal
     wide_columns_source = WideColumnsSource::ConfigFile;
     theme::save_wide_columns(wide->width);
   } else if (std::holds_alternative<SettingsClosed>(action)) {
+    settings_menu.reset();
     mode = AppMode::Viewer;
   }
   // The panels follow the terminal's height and the layout's width rule.

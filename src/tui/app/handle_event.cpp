@@ -139,6 +139,11 @@ common::Result<void> App::handle_viewer_key(const term::KeyEvent& key, bool& han
                             action_tx);
         mode = AppMode::FileDialog;
         return action_tx.send(actions::Render{});
+      case 'M':
+      case 'c':
+        open_settings(key.ch == 'M' ? components::settings_menu::Tab::Highlighting
+                                    : components::settings_menu::Tab::Colors);
+        return action_tx.send(actions::Render{});
       case 'g':
         goto_input = std::string();
         mode = AppMode::GoToLine;
@@ -261,6 +266,11 @@ common::Result<void> App::handle_mode_key(const term::KeyEvent& key) {
     case AppMode::FileDialog: {
       if (!file_dialog) return {};
       if (auto action = file_dialog->handle_key_event(key)) return action_tx.send(std::move(*action));
+      return {};
+    }
+    case AppMode::Settings: {
+      if (!settings_menu) return {};
+      if (auto action = settings_menu->handle_key_event(key)) return action_tx.send(std::move(*action));
       return {};
     }
     case AppMode::Help: {

@@ -284,6 +284,9 @@ common::Result<void> App::render(term::Terminal& terminal) {
         draw_viewer(frame.buffer(), area);
         if (help) help->draw(frame.buffer(), large_modal(area));
         break;
+      case AppMode::Settings:
+        if (settings_menu) settings_menu->draw(frame.buffer(), area);
+        break;
       case AppMode::FileDialog:
         if (file_dialog) file_dialog->draw(frame.buffer(), area);
         break;
