@@ -8,6 +8,7 @@
 #include "diff/content/budget.h"
 #include "diff/content/contained.h"
 #include "diff/content/container/loaded.h"
+#include "diff/content/font/font.h"
 #include "diff/content/format.h"
 #include "diff/content/stream.h"
 
@@ -68,6 +69,11 @@ common::Result<ContainerPtr> decode_container(std::string_view bytes,
     case Format::Xz:
     case Format::Bzip2:
       return decode_stream(*format, bytes);
+    case Format::Sfnt:
+    case Format::Woff:
+    case Format::Woff2:
+    case Format::Eot:
+      return upcast(font::Font::create(bytes, *format));
     default:
       break;
   }
