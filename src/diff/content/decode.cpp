@@ -10,6 +10,7 @@
 #include "diff/content/container/loaded.h"
 #include "diff/content/font/font.h"
 #include "diff/content/format.h"
+#include "diff/content/pdf/document.h"
 #include "diff/content/stream.h"
 
 namespace diff::content {
@@ -74,6 +75,8 @@ common::Result<ContainerPtr> decode_container(std::string_view bytes,
     case Format::Woff2:
     case Format::Eot:
       return upcast(font::Font::create(bytes, *format));
+    case Format::Pdf:
+      return upcast(pdf::Document::create(bytes));
     default:
       break;
   }
