@@ -107,6 +107,34 @@ common::Result<bool> Outlines::draw(std::uint32_t id, float pixels_per_em, Pen& 
   return true;
 }
 
+common::Result<std::optional<std::string>> Outlines::coverage(std::uint32_t id,
+                                                              float pixels_per_em, int x, int y,
+                                                              int width, int height) const {
+  FT_Face face = reader_->face;
+  if (FT_Error e = set_size(face, pixels_per_em)) return common::fail(error_text(e));
+  if (FT_Load_Glyph(face, id, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
+    return std::optional<std::string>();
+  }
+  if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return std::optional<std::string>();
+  FT_Outline* outline = &face->glyph->outline;
+  if (outline->n_points < 2) return std::optional<std::string>();
+  // Bitmap rows run down from the top while outline y runs up.
+  FT_Outline_Translate(outline, x * 64, (height - y) * 64);
+  std::string cells(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), '\0');
+  FT_Bitmap bitmap{};
+  bitmap.rows = static_cast<unsigned>(height);
+  bitmap.width = static_cast<unsigned>(width);
+  bitmap.pitch = width;
+  bitmap.buffer = reinterpret_cast<unsigned char*>(cells.data());
+  bitmap.num_grays = 256;
+  bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+  outline->flags &= ~FT_OUTLINE_EVEN_ODD_FILL;
+  if (FT_Error e = FT_Outline_Get_Bitmap(reader_->library, outline, &bitmap)) {
+    return common::fail(error_text(e));
+  }
+  return std::optional<std::string>(std::move(cells));
+}
+
 std::optional<float> Outlines::advance(std::uint32_t id, float pixels_per_em) const {
   FT_Face face = reader_->face;
   if (id >= static_cast<std::uint64_t>(face->num_glyphs)) return std::nullopt;

@@ -23,6 +23,12 @@ class Outlines {
   // else in pixels. False when the glyph has no outline; a failure keeps
   // what was drawn before it.
   common::Result<bool> draw(std::uint32_t id, float pixels_per_em, Pen& pen) const;
+  // Coverage (0 to 255, anti-aliased, non-zero winding) of glyph `id` at
+  // `pixels_per_em`, its origin `x` pixels from the left and `y` from the
+  // top of a `width` by `height` grid, row by row from the top; nothing
+  // when the glyph has no outline.
+  common::Result<std::optional<std::string>> coverage(std::uint32_t id, float pixels_per_em,
+                                                      int x, int y, int width, int height) const;
   // The advance width at that size; nothing when the font gives none.
   std::optional<float> advance(std::uint32_t id, float pixels_per_em) const;
 
