@@ -118,6 +118,26 @@ TEST(PdfDocument, PagesHashTheirDecodedContent) {
   EXPECT_EQ(opened.error().message(), "a page of more content than is drawn");
 }
 
+TEST(PdfDocument, BudgetShrinksWithWhatPagesDecode) {
+  TestPdf pdf;
+  pdf.pages = {testing::page("budget", Packing::Zlib)};
+  auto parsed = Document::reload(std::make_shared<const std::string>(pdf.build()));
+  ASSERT_TRUE(parsed);
+  pdf_obj* page = pdf_lookup_page_obj((*parsed)->ctx(), (*parsed)->doc(), 0);
+  const std::uint64_t decoded = std::string("BT /F1 24 Tf 72 700 Td (budget) Tj ET").size();
+  std::uint64_t budget = decoded + 10;
+  auto full = page_hash((*parsed)->ctx(), page, budget);
+  ASSERT_TRUE(full);
+  EXPECT_TRUE(full->drawable);
+  EXPECT_EQ(budget, 10u);
+  // Past the budget the stream is hashed as it stands and not drawn.
+  auto starved = page_hash((*parsed)->ctx(), page, budget);
+  ASSERT_TRUE(starved);
+  EXPECT_FALSE(starved->drawable);
+  EXPECT_NE(starved->hash, full->hash);
+  EXPECT_EQ(budget, 10u);
+}
+
 TEST(PdfDocument, PageSizeAndRotationMeasure) {
   struct Case {
     TestPage page;
