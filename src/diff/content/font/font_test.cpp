@@ -166,19 +166,38 @@ TEST(Font, CollectionHeadersThatDoNotHold) {
   EXPECT_EQ(error_of("wxyz", Format::Sfnt), "reading the font: an unknown font tag");
 }
 
+std::string to_woff2(const std::string& sfnt) {
+  const auto* in = reinterpret_cast<const std::uint8_t*>(sfnt.data());
+  std::string out(woff2::MaxWOFF2CompressedSize(in, sfnt.size()), '\0');
+  std::size_t size = out.size();
+  if (!woff2::ConvertTTFToWOFF2(in, sfnt.size(), reinterpret_cast<std::uint8_t*>(out.data()),
+                                &size)) {
+    return {};
+  }
+  out.resize(size);
+  return out;
+}
+
+TEST(Font, Woff2CollectionsKeepTheirFonts) {
+  TestFont second;
+  second.family = u"Second";
+  const std::string ttc = testing::layout({TestFont{}.tables(), second.tables()}, true);
+  auto plain = made(ttc);
+  const std::string woff2 = to_woff2(ttc);
+  ASSERT_FALSE(woff2.empty());
+  auto wrapped = made(woff2, Format::Woff2);
+  ASSERT_TRUE(plain && wrapped);
+  EXPECT_EQ(wrapped->members()[6].name, "#2 names");
+  EXPECT_TRUE(std::ranges::equal(wrapped->members(), plain->members()));
+}
+
 TEST(Font, WrappedFormatsGiveTheSameMembers) {
   const TestFont base;
   const std::string ttf = base.build();
   auto plain = made(ttf);
   ASSERT_TRUE(plain);
-  std::string woff2;
-  woff2.resize(woff2::MaxWOFF2CompressedSize(reinterpret_cast<const std::uint8_t*>(ttf.data()),
-                                             ttf.size()));
-  std::size_t woff2_size = woff2.size();
-  ASSERT_TRUE(woff2::ConvertTTFToWOFF2(reinterpret_cast<const std::uint8_t*>(ttf.data()),
-                                       ttf.size(), reinterpret_cast<std::uint8_t*>(woff2.data()),
-                                       &woff2_size));
-  woff2.resize(woff2_size);
+  const std::string woff2 = to_woff2(ttf);
+  ASSERT_FALSE(woff2.empty());
   struct Case {
     std::string bytes;
     Format format;

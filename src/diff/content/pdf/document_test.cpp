@@ -91,6 +91,21 @@ TEST(PdfDocument, ChangesShowInTheirOwnMembers) {
   }
 }
 
+TEST(PdfDocument, EveryPageChangedIsOpenedOnWorkers) {
+  // Each worker parses the document on its own thread with its own
+  // reader context; every page is checked and listed.
+  TestPdf before, after;
+  before.pages.clear();
+  after.pages.clear();
+  for (int i = 0; i < 40; ++i) {
+    before.pages.push_back(testing::page(fmt::format("before {}", i)));
+    after.pages.push_back(testing::page(fmt::format("after {}", i)));
+  }
+  const auto rows = changes(before, after);
+  ASSERT_EQ(rows.size(), 40u);
+  EXPECT_EQ(rows.back(), "changed page 40");
+}
+
 TEST(PdfDocument, PagesHashTheirDecodedContent) {
   TestPdf pdf;
   pdf.pages = {testing::page("same"), testing::page("same", Packing::Zlib),
