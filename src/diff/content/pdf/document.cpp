@@ -123,31 +123,16 @@ common::Result<std::unique_ptr<Document>> Document::create(std::string_view byte
   document->text_ = describe(ctx, doc, *document->data_, pages);
   document->members_.push_back(
       {"metadata", code::hash::MetroHash64::hash(document->text_)});
-  // A page map makes each lookup constant time instead of a walk of the tree.
-  bool mapped = false;
-  (void)attempt(ctx, [&] {
-    pdf_load_page_tree(ctx, doc);
-    mapped = true;
-  });
   std::uint64_t budget = kDocumentBudget;
-  std::optional<common::Error> failed;
-  for (int n = 0; n < pages && !failed; ++n) {
+  for (int n = 0; n < pages; ++n) {
     pdf_obj* page = nullptr;
     auto found = attempt(ctx, [&] { page = pdf_lookup_page_obj(ctx, doc, n); });
-    if (!found) {
-      failed = std::move(found.error());
-      break;
-    }
+    if (!found) return common::fail(std::move(found.error()).context("reading the PDF"));
     auto hashed = page_hash(ctx, page, budget);
-    if (!hashed) {
-      failed = std::move(hashed.error());
-      break;
-    }
+    if (!hashed) return common::fail(std::move(hashed.error()).context("reading the PDF"));
     document->members_.push_back({fmt::format("page {}", n + 1), hashed->hash});
     document->drawable_.push_back(hashed->drawable);
   }
-  if (mapped) pdf_drop_page_tree(ctx, doc);
-  if (failed) return common::fail(std::move(*failed).context("reading the PDF"));
   document->info_ = {"PDF", bytes.size(), document->members_.size()};
   return document;
 }
