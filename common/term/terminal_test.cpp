@@ -44,6 +44,10 @@ TEST(Flush, GoldenBytes) {
          b.set_string(1, 0, "b", Style{}.with(Modifiers::kDim).with(Modifiers::kReversed));
          b.set_string(2, 0, "c", {});
        }, "\x1b[1;1H\x1b[1;2ma\x1b[22;2;7mb\x1b[22;27mc"},
+      {"italic on and off", [](Buffer& b) {
+         b.set_string(0, 0, "a", Style{}.with(Modifiers::kItalic));
+         b.set_string(1, 0, "b", {});
+       }, "\x1b[1;1H\x1b[3ma\x1b[23mb"},
       {"colour forms", [](Buffer& b) {
          b.set_string(0, 0, "a", Style{}.with_fg(Color::indexed(200)).with_bg(Color::named(Named::LightBlue)));
          b.set_string(1, 0, "b", Style{}.with_fg(Color::rgb(1, 2, 3)).with_underline(Color::indexed(9)));
