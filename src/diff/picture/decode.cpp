@@ -2,7 +2,6 @@
 
 #include "common/thread.h"
 #include "diff/content/contained.h"
-#include "diff/content/cursor/ani.h"
 #include "diff/content/cursor/windows.h"
 #include "diff/content/format.h"
 #include "diff/content/svg.h"

@@ -205,6 +205,35 @@ TEST(DecodeAt, TruncatedFilesFailWithAnError) {
   }
 }
 
+TEST(DecodeAt, DamagedBytesGiveAPictureOrAnError) {
+  Rgba p = solid(6, 5, kRed);
+  set(p, 3, 3, {0, 0, 255, 100});
+  const std::string files[] = {
+      pictures::png(p),
+      pictures::apng(6, 5, {{p}, {solid(2, 2, kBlue), 1, 1, 1, 10, 1, 1}, {solid(3, 3, kBlue), 3, 2, 1, 10, 2, 0}}),
+      pictures::gif(6, 5, {{255, 0, 0}, {0, 0, 255}},
+                    {{0, 0, 6, 5, indices(30, 0)}, {1, 1, 3, 3, indices(9, 1), 1, 3, 5}}),
+      pictures::jpeg(p),
+      pictures::webp(p),
+      pictures::tiff(p),
+      pictures::bmp(p, 32),
+      pictures::ico({p, solid(2, 2, kBlue)}),
+      pictures::ico({p}, 2),
+  };
+  for (const std::string& file : files) {
+    for (std::size_t i = 0; i < file.size(); ++i) {
+      for (char value : {'\x00', '\xff', '\x7f'}) {
+        std::string damaged = file;
+        damaged[i] = value;
+        auto d = decode_at(damaged);
+        if (d) {
+          EXPECT_EQ(d->frames.pixels(0)->pixels.size(), std::size_t{d->frames.width()} * d->frames.height() * 4);
+        }
+      }
+    }
+  }
+}
+
 TEST(DecodeAt, BytesOfNoPictureFormat) {
   auto d = decode_at("P6 1 1 255 abc");
   ASSERT_FALSE(d);

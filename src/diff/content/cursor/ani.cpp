@@ -2,116 +2,129 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
-#include <vector>
 
-#include "diff/content/cursor/windows.h"
+#include "diff/content/file_bytes.h"
 
 namespace diff::content::cursor {
 
 namespace {
 
-constexpr std::uint64_t kPictureBytes = 268435456;
 constexpr std::size_t kMaxSteps = 10000;
-
-std::uint32_t le32(std::string_view b, std::size_t at) {
-  std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<std::uint8_t>(b[at + i]);
-  return v;
-}
+constexpr double kJiffyMs = 16.666666666666668;
 
 struct Chunk {
   std::string_view id;
   std::string_view data;
 };
 
-std::vector<Chunk> walk(std::string_view bytes) {
+// RIFF chunks from `from`; a size past the end is cut to what is there.
+std::vector<Chunk> chunks(std::string_view bytes, std::size_t from) {
+  const FileBytes file(bytes);
   std::vector<Chunk> out;
-  std::size_t at = 0;
-  while (bytes.size() - at >= 8) {
-    const std::size_t remaining = bytes.size() - at;
-    const std::uint64_t size = le32(bytes, at + 4);
-    out.push_back({bytes.substr(at, 4), bytes.substr(at + 8, std::min<std::uint64_t>(size, remaining - 8))});
-    at += std::min<std::uint64_t>(8 + size + (size & 1), remaining);
+  for (std::uint64_t pos = from; pos <= file.size() && file.size() - pos >= 8;) {
+    const std::uint64_t remaining = file.size() - pos;
+    const std::uint64_t size = *file.le32(pos + 4);
+    out.push_back({file.slice(pos, 4), file.slice(pos + 8, std::min(size, remaining - 8))});
+    pos += std::min(8 + size + (size & 1), remaining);
   }
   return out;
 }
 
-// Nearest-neighbour to the canvas size.
-picture::Rgba to_canvas(const picture::Rgba& p, std::uint32_t w, std::uint32_t h) {
-  picture::Rgba out = picture::blank(w, h);
-  for (std::uint32_t y = 0; y < h; ++y) {
-    const std::uint64_t sy = std::uint64_t{y} * p.height / h;
-    for (std::uint32_t x = 0; x < w; ++x) {
-      const std::uint64_t sx = std::uint64_t{x} * p.width / w;
-      std::copy_n(p.pixels.data() + (sy * p.width + sx) * 4, 4, out.pixels.data() + (std::size_t{y} * w + x) * 4);
-    }
-  }
-  return out;
+std::optional<std::uint32_t> entry(std::optional<std::string_view> table, std::size_t i) {
+  if (!table) return std::nullopt;
+  return FileBytes(*table).le32(4 * std::uint64_t{i});
 }
 
-common::Error too_many_bytes() {
-  return common::Error(fmt::format("a cursor of more than {} bytes of pictures", kPictureBytes));
+std::uint32_t delay_of(std::uint32_t jiffies) {
+  const double ms = std::round(jiffies * kJiffyMs);
+  if (ms >= static_cast<double>(std::numeric_limits<std::uint32_t>::max()))
+    return std::numeric_limits<std::uint32_t>::max();
+  return static_cast<std::uint32_t>(ms);
+}
+
+common::Result<void> count_pictures(std::uint64_t& total, std::uint64_t width,
+                                    std::uint64_t height) {
+  total += width * height * 4;
+  if (total > kPictureBytes)
+    return common::fail(fmt::format("a cursor of more than {} bytes of pictures", kPictureBytes));
+  return {};
 }
 
 }  // namespace
 
-common::Result<picture::Decoded> decode_ani(std::string_view bytes) {
-  std::optional<std::string_view> header, seq, rate;
+Frame resized(const Frame& frame, std::uint32_t width, std::uint32_t height) {
+  Frame out{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4),
+            frame.delay_ms};
+  if (frame.width == 0 || frame.height == 0) return out;
+  for (std::uint64_t y = 0; y < height; ++y) {
+    const std::uint64_t sy = (2 * y + 1) * frame.height / (2 * std::uint64_t{height});
+    for (std::uint64_t x = 0; x < width; ++x) {
+      const std::uint64_t sx = (2 * x + 1) * frame.width / (2 * std::uint64_t{width});
+      const std::size_t from = static_cast<std::size_t>((sy * frame.width + sx) * 4);
+      const std::size_t to = static_cast<std::size_t>((y * width + x) * 4);
+      std::copy_n(frame.rgba.begin() + from, 4, out.rgba.begin() + to);
+    }
+  }
+  return out;
+}
+
+common::Result<AniSteps> read_ani(std::string_view bytes, const IconDecoder& decode_icon) {
+  std::optional<std::string_view> header, sequence, rates;
   std::vector<std::string_view> icons;
-  if (bytes.size() > 12) {
-    for (const Chunk& c : walk(bytes.substr(12))) {
-      if (c.id == "anih") header = c.data;
-      else if (c.id == "seq ") seq = c.data;
-      else if (c.id == "rate") rate = c.data;
-      else if (c.id == "LIST" && c.data.size() >= 4 && c.data.substr(0, 4) == "fram") {
-        for (const Chunk& sub : walk(c.data.substr(4)))
-          if (sub.id == "icon") icons.push_back(sub.data);
+  for (const Chunk& chunk : chunks(bytes, 12)) {
+    if (chunk.id == "anih") header = chunk.data;
+    if (chunk.id == "seq ") sequence = chunk.data;
+    if (chunk.id == "rate") rates = chunk.data;
+    if (chunk.id == "LIST" && chunk.data.starts_with("fram")) {
+      for (const Chunk& sub : chunks(chunk.data, 4)) {
+        if (sub.id == "icon") icons.push_back(sub.data);
       }
     }
   }
   if (!header) return common::fail("an animated cursor without its header");
-  if (header->size() < 12) return common::fail("a short animated cursor header");
-  if (header->size() < 36 || (le32(*header, 32) & 1) == 0)
+  const FileBytes head(*header);
+  if (head.size() < 12) return common::fail("a short animated cursor header");
+  if (head.size() < 36 || (*head.le32(32) & 1) == 0)
     return common::fail("an animated cursor of raw bitmaps, not icons");
   if (icons.empty()) return common::fail("an animated cursor with no frame");
 
-  std::vector<picture::Rgba> pictures;
-  std::uint64_t total = 0;
+  AniSteps out;
+  std::uint64_t decoded_bytes = 0;
   for (std::string_view icon : icons) {
-    auto p = decode_icon(icon);
-    if (!p) return std::unexpected(std::move(p.error()));
-    total += p->pixels.size();
-    if (total > kPictureBytes) return std::unexpected(too_many_bytes());
-    pictures.push_back(std::move(*p));
+    auto picture = decode_icon(icon);
+    if (!picture) return std::unexpected(std::move(picture.error()));
+    if (auto fits = count_pictures(decoded_bytes, picture->width, picture->height); !fits)
+      return std::unexpected(std::move(fits.error()));
+    out.pictures.push_back(std::move(*picture));
   }
-  const std::uint32_t w = pictures.front().width, h = pictures.front().height;
-  std::uint64_t canvas_total = 0;
-  for (picture::Rgba& p : pictures) {
-    canvas_total += std::uint64_t{w} * h * 4;
-    if (canvas_total > kPictureBytes) return std::unexpected(too_many_bytes());
-    if (p.width != w || p.height != h) p = to_canvas(p, w, h);
+  const std::uint32_t width = out.pictures.front().width;
+  const std::uint32_t height = out.pictures.front().height;
+  std::uint64_t canvas_bytes = 0;
+  for (Frame& picture : out.pictures) {
+    if (auto fits = count_pictures(canvas_bytes, width, height); !fits)
+      return std::unexpected(std::move(fits.error()));
+    if (picture.width != width || picture.height != height)
+      picture = resized(picture, width, height);
   }
 
-  const std::uint32_t step_count = le32(*header, 8);
-  const std::uint64_t steps = step_count == 0 ? pictures.size() : step_count;
-  const std::uint64_t allowed = seq ? std::max<std::uint64_t>(seq->size() / 4, pictures.size()) : pictures.size();
-  if (steps > kMaxSteps || steps > allowed) return common::fail(fmt::format("an animated cursor of {} steps", steps));
-  const std::uint32_t default_rate = le32(*header, 28);
-  std::vector<std::pair<std::size_t, std::uint32_t>> plan;
-  for (std::uint64_t i = 0; i < steps; ++i) {
-    const std::uint64_t index = seq && 4 * i + 4 <= seq->size() ? le32(*seq, 4 * i) : i;
-    if (index >= pictures.size()) return common::fail(fmt::format("step {} shows frame {}, which is not there", i, index));
-    const std::uint32_t jiffies = rate && 4 * i + 4 <= rate->size() ? le32(*rate, 4 * i) : default_rate;
-    const double ms = std::round(jiffies * 16.666666666666668);
-    plan.emplace_back(static_cast<std::size_t>(index), ms >= 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(ms));
+  const std::size_t count = out.pictures.size();
+  const std::uint32_t declared = *head.le32(8);
+  const std::uint64_t steps = declared != 0 ? declared : count;
+  const std::uint64_t allowed =
+      sequence ? std::max<std::uint64_t>(sequence->size() / 4, count) : count;
+  if (steps > kMaxSteps || steps > allowed)
+    return common::fail(fmt::format("an animated cursor of {} steps", steps));
+  const std::uint32_t default_rate = *head.le32(28);
+  for (std::size_t i = 0; i < steps; ++i) {
+    const std::uint32_t index = entry(sequence, i).value_or(static_cast<std::uint32_t>(i));
+    if (index >= count)
+      return common::fail(fmt::format("step {} shows frame {}, which is not there", i, index));
+    out.steps.emplace_back(index, delay_of(entry(rates, i).value_or(default_rate)));
   }
-  auto frames = picture::Frames::from_steps(pictures, plan);
-  if (!frames) return std::unexpected(std::move(frames.error()));
-  picture::PictureInfo summary = info("ANI", bytes.size(), *frames);
-  return picture::Decoded{std::move(summary), std::move(*frames)};
+  return out;
 }
 
 }  // namespace diff::content::cursor

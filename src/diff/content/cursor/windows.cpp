@@ -2,15 +2,14 @@
 
 #include <string>
 
+#include "diff/content/cursor/ani.h"
+#include "diff/content/cursor/icon_directory.h"
 #include "diff/picture/ico.h"
 
 namespace diff::content::cursor {
 
 common::Result<picture::Rgba> decode_icon(std::string_view bytes) {
-  std::string copy(bytes);
-  if (copy.size() >= 6 && copy.compare(0, 4, std::string("\x00\x00\x02\x00", 4)) == 0 && (copy[4] || copy[5]))
-    copy[2] = 1;
-  auto still = common::with_context(picture::ico::decode(copy), "decoding the cursor's picture");
+  auto still = common::with_context(picture::ico::decode(icon_directory(bytes)), "decoding the cursor's picture");
   if (!still) return std::unexpected(std::move(still.error()));
   return std::move(still->picture);
 }
@@ -23,6 +22,22 @@ common::Result<picture::Decoded> decode_cur(std::string_view bytes) {
   auto frames = picture::Frames::from_frames(std::move(one));
   if (!frames) return std::unexpected(std::move(frames.error()));
   picture::PictureInfo summary = info("CUR", bytes.size(), *frames);
+  return picture::Decoded{std::move(summary), std::move(*frames)};
+}
+
+common::Result<picture::Decoded> decode_ani(std::string_view bytes) {
+  auto read = read_ani(bytes, [](std::string_view chunk) -> common::Result<Frame> {
+    auto icon = decode_icon(chunk);
+    if (!icon) return std::unexpected(std::move(icon.error()));
+    return Frame{icon->width, icon->height, std::move(icon->pixels), 0};
+  });
+  if (!read) return std::unexpected(std::move(read.error()));
+  std::vector<picture::Rgba> pictures;
+  pictures.reserve(read->pictures.size());
+  for (Frame& f : read->pictures) pictures.push_back(picture::Rgba{f.width, f.height, std::move(f.rgba)});
+  auto frames = picture::Frames::from_steps(pictures, read->steps);
+  if (!frames) return std::unexpected(std::move(frames.error()));
+  picture::PictureInfo summary = info("ANI", bytes.size(), *frames);
   return picture::Decoded{std::move(summary), std::move(*frames)};
 }
 

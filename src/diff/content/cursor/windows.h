@@ -1,5 +1,5 @@
-// Windows cursors as pictures: CUR files, the icon images of animated
-// cursors, and the summary every decoded cursor picture gets.
+// Windows cursors as pictures: CUR files, animated cursors and their icon
+// images, and the summary every decoded cursor picture gets.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,9 @@ common::Result<picture::Rgba> decode_icon(std::string_view bytes);
 
 // A CUR file: one still picture, format "CUR".
 common::Result<picture::Decoded> decode_cur(std::string_view bytes);
+
+// An animated cursor: its steps as frames, format "ANI".
+common::Result<picture::Decoded> decode_ani(std::string_view bytes);
 
 // Format `format`, colour "RGBA8", the canvas size, frames and duration of
 // `frames`.
