@@ -65,6 +65,24 @@ TEST(PictureNotice, TheOtherComparisons) {
   EXPECT_EQ(notice(OneSided{}, std::nullopt), "Pictures a.png and b.png: nothing -> PNG 10x10 RGBA8, 300 bytes\n");
 }
 
+TEST(PictureNotice, APictureMemberSaysWhatChanged) {
+  using namespace diff::content::container;
+  const auto member = [](Comparison comparison, std::optional<PictureInfo> before = png(4, 4)) {
+    ContentDiff nested{PictureDiff{std::move(before), png(8, 8), std::move(comparison)}};
+    const ContentDiff diff{ContainerDiff{diff::content::Family::Archives, ContainerInfo{"ZIP", 1, 1},
+                                         ContainerInfo{"ZIP", 2, 1}, 0,
+                                         {{"p.png", MemberStatus::Changed, ContentDetail(std::move(nested))}}}};
+    const std::string text = content_notice({"a.zip", "b.zip"}, "a.zip", "b.zip", diff);
+    return text.substr(text.rfind("    changed  "));
+  };
+  EXPECT_EQ(member(Pixels{2, 16, {{2, 0, 0, 2, 1}}, 2, 2, true}), "    changed  p.png: 12.50% of pixels changed, in 1 region\n");
+  EXPECT_EQ(member(Pixels{0, 16, {}, 1, 0, true}), "    changed  p.png: no pixel changed\n");
+  EXPECT_EQ(member(Resized{true, std::nullopt}), "    changed  p.png: resized, 4x4 -> 8x8\n");
+  EXPECT_EQ(member(Resized{true, std::nullopt}, std::nullopt), "    changed  p.png: resized\n");
+  EXPECT_EQ(member(OneSided{}), "    changed  p.png: added or removed\n");
+  EXPECT_EQ(member(FrameComparison{{InsertedFrames{0, 2}}, 16, false, false}), "    changed  p.png: 2 frames added\n");
+}
+
 TEST(PictureNotice, GitsFormNamesOnePath) {
   const std::string hex = "1234567";
   const std::vector<std::string> args{"logo.png", "/tmp/o", hex, "100644", "/tmp/n", hex, "100644"};
