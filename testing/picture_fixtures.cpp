@@ -2,6 +2,7 @@
 
 #include <gif_lib.h>
 #include <webp/encode.h>
+#include <webp/mux.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -236,6 +237,40 @@ std::string webp(const Rgba& picture) {
   std::string bytes(reinterpret_cast<const char*>(out), size);
   WebPFree(out);
   return bytes;
+}
+
+std::string animated_webp(const std::vector<std::pair<Rgba, int>>& frames) {
+  WebPAnimEncoderOptions options;
+  WebPAnimEncoderOptionsInit(&options);
+  options.allow_mixed = 0;
+  options.kmin = 0;
+  options.kmax = 1;
+  const Rgba& first = frames.front().first;
+  WebPAnimEncoder* encoder =
+      WebPAnimEncoderNew(static_cast<int>(first.width), static_cast<int>(first.height), &options);
+  WebPConfig config;
+  WebPConfigInit(&config);
+  config.lossless = 1;
+  int timestamp = 0;
+  for (const auto& [picture, delay] : frames) {
+    WebPPicture frame;
+    WebPPictureInit(&frame);
+    frame.use_argb = 1;
+    frame.width = static_cast<int>(picture.width);
+    frame.height = static_cast<int>(picture.height);
+    WebPPictureImportRGBA(&frame, picture.pixels.data(), static_cast<int>(picture.width * 4));
+    WebPAnimEncoderAdd(encoder, &frame, timestamp, &config);
+    WebPPictureFree(&frame);
+    timestamp += delay;
+  }
+  WebPAnimEncoderAdd(encoder, nullptr, timestamp, nullptr);
+  WebPData data;
+  WebPDataInit(&data);
+  WebPAnimEncoderAssemble(encoder, &data);
+  std::string out(reinterpret_cast<const char*>(data.bytes), data.size);
+  WebPDataClear(&data);
+  WebPAnimEncoderDelete(encoder);
+  return out;
 }
 
 std::string tiff(const Rgba& picture) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "diff/picture/rgba.h"
@@ -51,6 +52,8 @@ std::string gif(std::uint32_t width, std::uint32_t height, const std::vector<std
 std::string bmp(const Rgba& picture, int bits = 24);
 std::string jpeg(const Rgba& picture, bool grey = false);
 std::string webp(const Rgba& picture);
+// Lossless frames, each shown for its delay in milliseconds.
+std::string animated_webp(const std::vector<std::pair<Rgba, int>>& frames);
 // Uncompressed RGBA, one strip.
 std::string tiff(const Rgba& picture);
 // An icon directory of PNG images.

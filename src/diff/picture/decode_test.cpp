@@ -150,6 +150,17 @@ TEST(DecodeGif, OneFrameIsAStill) {
   EXPECT_EQ(at(*d->frames.pixels(0), 1, 1), (Pixel{1, 2, 3, 255}));
 }
 
+TEST(DecodeWebp, AnAnimationKeepsItsFramesAndTiming) {
+  const Rgba a = solid(4, 4, kRed), b = solid(4, 4, kBlue);
+  auto d = decode_at(pictures::animated_webp({{a, 40}, {b, 60}, {a, 30}}));
+  ASSERT_TRUE(d) << chain(d.error());
+  EXPECT_EQ(d->info.format, "WEBP");
+  EXPECT_EQ(d->info.frames, 3u);
+  EXPECT_EQ(d->info.duration_ms, 130u);
+  EXPECT_EQ(*d->frames.pixels(1), b);
+  EXPECT_EQ(d->frames.animation()->front().hash, d->frames.animation()->back().hash);
+}
+
 TEST(DecodeOtherFormats, NamesColoursAndPixels) {
   Rgba p = solid(3, 2, {250, 10, 10, 255});
   set(p, 2, 1, {10, 10, 250, 200});
@@ -195,6 +206,9 @@ TEST(DecodeAt, TruncatedFilesFailWithAnError) {
       {"TIFF", pictures::tiff(p)},
       {"BMP", pictures::bmp(p)},
       {"ICO", pictures::ico({p})},
+      {"CUR", pictures::ico({p}, 2)},
+      {"WEBP animation", pictures::animated_webp({{p, 10}, {solid(16, 16, kBlue), 10}})},
+      {"SVG", R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="2" height="2"/></svg>)"},
   };
   for (const auto& [name, bytes] : files) {
     ASSERT_TRUE(decode_at(bytes)) << name;
@@ -215,6 +229,7 @@ TEST(DecodeAt, DamagedBytesGiveAPictureOrAnError) {
                     {{0, 0, 6, 5, indices(30, 0)}, {1, 1, 3, 3, indices(9, 1), 1, 3, 5}}),
       pictures::jpeg(p),
       pictures::webp(p),
+      pictures::animated_webp({{p, 10}, {solid(6, 5, kBlue), 20}}),
       pictures::tiff(p),
       pictures::bmp(p, 32),
       pictures::ico({p, solid(2, 2, kBlue)}),
