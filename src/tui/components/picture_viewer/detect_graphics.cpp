@@ -151,13 +151,15 @@ Detection detect_graphics() {
     return std::string(value);
   };
   world.run = [](const common::Command& command) { return common::run_process(command); };
-  world.query = [](const term::graphics::QueryOptions& options) {
-    // Queries go to the terminal even when standard output is a pipe.
-    auto tty = term::tty_fd();
-    const int out = ::isatty(STDOUT_FILENO) || !tty ? STDOUT_FILENO : *tty;
-    return term::graphics::query(STDIN_FILENO, out, options);
+  // Answers are read where raw mode was set: standard input when it is a
+  // terminal. Queries go to the terminal even when standard output is a pipe.
+  auto tty = term::tty_fd();
+  const int in = tty ? *tty : STDIN_FILENO;
+  const int out = ::isatty(STDOUT_FILENO) || !tty ? STDOUT_FILENO : *tty;
+  world.query = [in, out](const term::graphics::QueryOptions& options) {
+    return term::graphics::query(in, out, options);
   };
-  world.drain = [] { drain_input(STDIN_FILENO); };
+  world.drain = [in] { drain_input(in); };
   return detect_graphics(world);
 }
 

@@ -37,7 +37,7 @@ struct DetectionWorld {
 std::vector<Protocol> protocols_for_client(std::string_view name, std::string_view type, std::string_view features);
 
 Detection detect_graphics(const DetectionWorld& world);
-// The real environment, tmux and standard input; needs raw mode.
+// The real environment, tmux and the terminal; needs raw mode.
 Detection detect_graphics();
 
 // Reads and drops what standard input holds for up to about 500 ms.
