@@ -87,7 +87,7 @@ TEST(GraphicsQuery, NoReplyFailsAfterTheTimeOut) {
 }
 
 TEST(GraphicsQuery, NoiseAndCutAnswersAreNotUnderstood) {
-  for (const std::string noise : {std::string("abc\x1b"), std::string("\x1b[?62;4"), std::string("\x1b_Gi=31;OK"),
+  for (const std::string& noise : {std::string("abc\x1b"), std::string("\x1b[?62;4"), std::string("\x1b_Gi=31;OK"),
                                   std::string("\x1b_Gi=7;OK\x1b\\"), std::string(70000, '\x1b')}) {
     EXPECT_FALSE(parse_answers(noise).any);
   }

@@ -25,7 +25,7 @@ TEST(GraphicsProbeInTmux, PrintsTheChosenProtocol) {
   };
   for (const auto& c : cases) {
     Tmux tmux;
-    ASSERT_TRUE(tmux.start("/", 100, 10));
+    ASSERT_TRUE(tmux.start("/", 200, 10));
     tmux.command("echo shell-ready");
     std::string screen;
     ASSERT_TRUE(tmux.wait_for_text("\nshell-ready", &screen)) << screen;
