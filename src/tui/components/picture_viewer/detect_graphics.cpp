@@ -136,7 +136,9 @@ void drain_input(int fd) {
     if (::poll(&p, 1, 150) <= 0) break;
     char chunk[4096];
     ssize_t n;
-    while ((n = ::read(fd, chunk, sizeof chunk)) > 0) {
+    // Bounded by the deadline too, so a terminal that never stops talking
+    // cannot hold the start-up.
+    while ((n = ::read(fd, chunk, sizeof chunk)) > 0 && std::chrono::steady_clock::now() < deadline) {
     }
     if (n == 0) break;  // end of input: nothing more will come
   }

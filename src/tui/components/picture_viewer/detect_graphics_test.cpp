@@ -1,5 +1,8 @@
 #include "tui/components/picture_viewer/detect_graphics.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <map>
 #include <string>
 
@@ -186,6 +189,23 @@ TEST(ProtocolsForClient, FollowsNamesAndFeatures) {
   for (const auto& c : cases) {
     EXPECT_EQ(protocols_for_client(c.name, c.type, c.features), c.expected) << c.name << " " << c.type;
   }
+}
+
+TEST(DrainInput, SwallowsLateAnswersAndRestoresTheFlags) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const std::string late(10000, 'x');
+  ASSERT_EQ(::write(fds[1], late.data(), late.size()), static_cast<ssize_t>(late.size()));
+  const int flags = ::fcntl(fds[0], F_GETFL);
+  drain_input(fds[0]);
+  EXPECT_EQ(::fcntl(fds[0], F_GETFL), flags);
+  ::fcntl(fds[0], F_SETFL, flags | O_NONBLOCK);
+  char byte;
+  EXPECT_EQ(::read(fds[0], &byte, 1), -1);
+  ::close(fds[0]);
+  ::close(fds[1]);
+  // No flags to read: nothing is done.
+  drain_input(-1);
 }
 
 }  // namespace
