@@ -176,6 +176,9 @@ TEST_F(AppActions, EscWhileDiffingCancelsAndTheLateResultIsIgnored) {
   f.apply();
   EXPECT_EQ(f.app.mode, AppMode::Viewer);
   EXPECT_GT(f.app.generation, started);
+  // The real job fails at once on the missing files and may have been heard
+  // before the Esc; only the late result below is under test.
+  f.app.status = {};
   f.send(actions::DiffComputed{started, actions::DiffFailedOutcome{"late"}});
   f.apply();
   EXPECT_FALSE(f.app.status);
