@@ -14,6 +14,7 @@
 #include "tui/app/display_safe.h"
 #include "tui/display_columns.h"
 #include "tui/term_color.h"
+#include "tui/widgets/code_viewer/highlight.h"
 
 namespace tui::components::diff_viewer {
 
@@ -28,27 +29,11 @@ bool painted(TextOperation op) {
 
 bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-std::size_t digits(std::size_t n) {
-  std::size_t d = 1;
-  while (n >= 10) {
-    n /= 10;
-    ++d;
-  }
-  return d;
-}
-
 // Whether (line, column) lies inside `range` on a text whose lines are
 // given: an empty range never holds anything.
 bool contains(const TextRange& range, std::size_t line, std::size_t column) {
   const auto at = std::pair{line, column};
   return std::pair{range.start_line, range.start_column} <= at && at < std::pair{range.end_line, range.end_column};
-}
-
-// Columns [begin, end) of `range` on `line`, of a line `length` bytes long.
-std::pair<std::size_t, std::size_t> span_on(const TextRange& range, std::size_t line, std::size_t length) {
-  const std::size_t begin = line == range.start_line ? std::min(range.start_column, length) : 0;
-  const std::size_t end = line == range.end_line ? std::min(range.end_column, length) : length;
-  return {begin, std::max(begin, end)};
 }
 
 term::Color operation_colour(TextOperation op, const theme::OverlayPalette& palette) {
@@ -132,6 +117,20 @@ void CodeViewer::scroll_to_show_cursor() {
   if (height > 0 && cursor_.line >= top + height) top = cursor_.line - height + 1;
 }
 
+std::size_t CodeViewer::cursor_display_col() const {
+  return display_columns::display_column(line(cursor_.line), cursor_.column);
+}
+
+std::optional<term::Position> CodeViewer::cursor_screen_position(term::Rect area) const {
+  const std::size_t d = cursor_display_col();
+  const std::size_t g = gutter_width(*this);
+  if (cursor_.line < top || d < left || cursor_.line - top >= area.height || g + d - left >= area.width) {
+    return std::nullopt;
+  }
+  return term::Position{static_cast<std::uint16_t>(area.x + g + d - left),
+                        static_cast<std::uint16_t>(area.y + cursor_.line - top)};
+}
+
 void CodeViewer::center_on(std::size_t line_index) {
   top = line_index > height / 2 ? line_index - height / 2 : 0;
   if (line_count() > 0) top = std::min(top, line_count() - 1);
@@ -172,7 +171,25 @@ void DiffViewer::install(const actions::DiffSessionData& data) {
   before_all_ = data.before_ranges;
   after_all_ = data.after_ranges;
   active = Panel::Before;
+  rebuild_highlight();
   apply_render_options();
+}
+
+void DiffViewer::toggle_syntax_highlighting() {
+  syntax_highlighting = !syntax_highlighting;
+  rebuild_highlight();
+}
+
+void DiffViewer::set_syntax_theme(std::string name) {
+  syntax_theme = std::move(name);
+  rebuild_highlight();
+}
+
+void DiffViewer::rebuild_highlight() {
+  const widgets::code_viewer::HighlightSettings settings{syntax_theme, syntax_highlighting};
+  for (CodeViewer* p : {&before, &after}) {
+    p->highlighted = widgets::code_viewer::highlighted_lines(p->text(), p->language, settings);
+  }
 }
 
 void DiffViewer::apply_render_options() {
@@ -394,78 +411,6 @@ void render_minimap(term::Buffer& buffer, term::Rect column, const std::vector<T
     if (!painted(bands[row])) continue;
     buffer.set_string(column.x, static_cast<std::uint16_t>(column.y + row), " ",
                       term::bg(operation_colour(bands[row], palette)));
-  }
-}
-
-std::uint16_t gutter_width(const CodeViewer& panel) {
-  return static_cast<std::uint16_t>(digits(std::max<std::size_t>(panel.line_count(), 1)) + 1);
-}
-
-void draw_panel(term::Buffer& buffer, term::Rect area, const CodeViewer& panel,
-                const theme::OverlayPalette& palette, bool active) {
-  const std::uint16_t gutter = gutter_width(panel);
-  if (area.empty()) return;
-  const term::Style number_style = term::fg(term::Color::named(term::Named::DarkGray));
-  const term::Style painted_fg = term::fg(to_term(palette.overlay_fg));
-  const std::uint16_t text_x = static_cast<std::uint16_t>(std::min<unsigned>(area.x + gutter, area.right()));
-  const std::uint16_t text_width = static_cast<std::uint16_t>(area.right() - text_x);
-  for (std::uint16_t row = 0; row < area.height; ++row) {
-    const std::size_t index = panel.top + row;
-    if (index >= panel.line_count()) break;
-    const auto y = static_cast<std::uint16_t>(area.y + row);
-    buffer.set_stringn(area.x, y, fmt::format("{:>{}} ", index + 1, gutter - 1), gutter, number_style);
-    if (text_width == 0) continue;
-    const std::string_view text = panel.line(index);
-    std::vector<term::Style> styles(text.size() + 1);
-    if (index < panel.highlighted.size()) {
-      std::size_t at = 0;
-      for (const term::Span& span : panel.highlighted[index].spans) {
-        for (std::size_t i = 0; i < span.content.size() && at < text.size(); ++i) styles[at++] = span.style;
-      }
-    }
-    const auto paint = [&](const TextRange& r, const term::Style& over) {
-      const auto [begin, end] = span_on(r, index, text.size());
-      for (std::size_t i = begin; i < end; ++i) styles[i] = styles[i].patched(over);
-    };
-    for (std::uint32_t i : panel.ranges_on(index)) {
-      const RangeMatch& r = panel.ranges()[i];
-      term::Style over = painted_fg;
-      over.with_bg(operation_colour(r.operation, palette));
-      paint(r.source, over);
-    }
-    for (const TextRange& m : panel.search_matches) {
-      if (m.start_line <= index && index <= m.end_line) paint(m, term::bg(to_term(palette.search_bg)));
-    }
-    if (panel.cross_highlight && panel.cross_highlight->start_line <= index &&
-        index <= panel.cross_highlight->end_line) {
-      paint(*panel.cross_highlight, term::bg(to_term(palette.cross_highlight_bg)).with_fg(to_term(palette.overlay_fg)));
-    }
-    bool cursor_past_end = false;
-    if (active && panel.cursor().line == index) {
-      const std::size_t c = panel.cursor().column;
-      if (c >= text.size()) {
-        cursor_past_end = true;
-      } else {
-        std::size_t end = c + 1;
-        while (end < text.size() && continuation(text[end])) ++end;
-        for (std::size_t i = c; i < end; ++i) styles[i] = styles[i].patched(term::Style{}.with(term::Modifiers::kReversed));
-      }
-    }
-    term::Line line;
-    std::size_t column = 0;
-    for (std::size_t begin = 0; begin < text.size();) {
-      std::size_t end = begin + 1;
-      while (end < text.size() && styles[end] == styles[begin]) ++end;
-      std::string piece;
-      display_columns::push_expanded(piece, text.substr(begin, end - begin), column);
-      line.spans.emplace_back(std::move(piece), styles[begin]);
-      begin = end;
-    }
-    if (cursor_past_end) line.spans.emplace_back(" ", term::Style{}.with(term::Modifiers::kReversed));
-    term::Paragraph paragraph;
-    paragraph.text = term::Text({std::move(line)});
-    paragraph.scroll_x = static_cast<std::uint16_t>(std::min<std::size_t>(panel.left, 0xFFFF));
-    paragraph.render(term::Rect{text_x, y, text_width, 1}, buffer);
   }
 }
 

@@ -46,6 +46,9 @@ class CodeViewer {
   std::size_t top = 0;
   std::size_t left = 0;  // display columns scrolled off to the left
   std::uint16_t height = 0;
+  // Text columns of the panel as last drawn; 0 before the first draw.
+  mutable std::uint16_t viewport_width = 0;
+  std::optional<TextRange> selection;
 
   // Takes `text` (already made safe to show); ranges, cursor and scroll
   // start afresh.
@@ -66,6 +69,10 @@ class CodeViewer {
   // Clamped to the text and to a character start; scrolls to keep it shown.
   void set_cursor_position(std::size_t line, std::size_t column);
   void scroll_to_show_cursor();
+  // Where the terminal cursor goes when this panel's body was drawn in
+  // `area`; none when the cursor is scrolled out of it.
+  std::optional<term::Position> cursor_screen_position(term::Rect area) const;
+  std::size_t cursor_display_col() const;
   void center_on(std::size_t line);
   // The painted range under the cursor, if any.
   std::optional<std::size_t> range_at_cursor() const;
@@ -106,6 +113,7 @@ class DiffViewer {
   // and shown as the user set them.
   bool node_highlight = false;
   bool syntax_highlighting = true;
+  std::optional<std::string> syntax_theme;  // none: the default theme
   term::Rect before_rect;
   term::Rect after_rect;
 
@@ -120,6 +128,11 @@ class DiffViewer {
   // Re-paints both panels from the stored diff under `options`.
   void apply_render_options();
   void sync_cross_highlight();
+  // Both panels follow the before panel's switch, inverted.
+  void toggle_syntax_highlighting();
+  void set_syntax_theme(std::string name);
+  // Recolours both panels' text under the current switch and theme.
+  void rebuild_highlight();
 
   void move_cursor_horizontal(int direction);
   void move_cursor_vertical(int direction);
@@ -152,16 +165,17 @@ term::Rect panel_title(term::Buffer& buffer, term::Rect area, std::string_view l
                        std::string_view file_name, bool active);
 
 // The panel's text from its top line, with line numbers, painted ranges,
-// search matches, the counterpart highlight and, when `active`, the cursor.
+// search matches, the selection and, with node highlighting, the range under
+// the cursor (focused) or its counterpart (not focused).
 void draw_panel(term::Buffer& buffer, term::Rect area, const CodeViewer& panel,
-                const theme::OverlayPalette& palette, bool active);
+                const theme::OverlayPalette& palette, bool focused, bool node_highlight);
 
 // The change map: one cell per band in its operation's colour.
 void render_minimap(term::Buffer& buffer, term::Rect column,
                     const std::vector<diff::text::render_options::TextOperation>& bands,
                     const theme::OverlayPalette& palette);
 
-// Width of the line-number gutter, its blank included.
+// Width of the line-number gutter, its blank included; 0 without lines.
 std::uint16_t gutter_width(const CodeViewer& panel);
 
 }  // namespace tui::components::diff_viewer

@@ -63,10 +63,11 @@ TEST(CodeViewer, ChangeBandsKeepTheStrongestChangeOfEachSlice) {
 TEST(DrawPanel, TextFromTheFileNeverReachesTheTerminalAsControls) {
   CodeViewer v;
   v.load_text("evil.txt", app::display_safe("a\x1b[2Jb\u202e\tc\n"));
+  v.height = 1;
   term::Buffer buffer(term::Rect{0, 0, 20, 2});
-  draw_panel(buffer, buffer.area(), v, theme::palette(theme::OverlayTheme::Dracula), false);
-  // The gutter, then the text with Esc a blank, the override a stand-in and
-  // the tab expanded.
+  draw_panel(buffer, buffer.area(), v, theme::palette(theme::OverlayTheme::Dracula), false, false);
+  // The gutter, then the text with Esc a blank, the override a stand-in and the tab
+  // expanded.
   EXPECT_EQ(buffer.rows()[0], "1 a [2Jb\uFFFD c         ");
 }
 
