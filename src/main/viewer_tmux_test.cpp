@@ -95,8 +95,8 @@ TEST_F(ViewerInTmux, ShowsBothSidesMovesBetweenChangesAndGivesTheShellBack) {
   tmux.command(program_test::program() + " a.c b.c; echo status=$?");
   std::string screen;
   ASSERT_TRUE(tmux.wait_for_text("change 1/", &screen)) << screen;
-  EXPECT_TRUE(has(screen, " Before a.c ")) << screen;
-  EXPECT_TRUE(has(screen, " After b.c ")) << screen;
+  EXPECT_TRUE(has(screen, " Before  a.c")) << screen;
+  EXPECT_TRUE(has(screen, " After  b.c")) << screen;
   EXPECT_TRUE(has(screen, "static int total(int a, int b, int c) {")) << screen;
   EXPECT_TRUE(has(screen, "Ln 1, Col 1")) << screen;
   EXPECT_FALSE(has(screen, "shell-was-here")) << screen;
@@ -192,12 +192,12 @@ TEST_F(OpenViewer, ResizeToOnePanelAndBack) {
   open();
   tmux_.run({"resize-window", "-t", "t", "-x", "100", "-y", "20"});
   ASSERT_TRUE(wait(" Before  - a.c - C (Tab to switch)")) << screen_;
-  EXPECT_FALSE(has(screen_, " After b.c ")) << screen_;
+  EXPECT_FALSE(has(screen_, " After  b.c")) << screen_;
   tmux_.keys({"Tab"});
   ASSERT_TRUE(wait(" After  - b.c - C (Tab to switch)")) << screen_;
   tmux_.run({"resize-window", "-t", "t", "-x", "170", "-y", "20"});
-  ASSERT_TRUE(wait(" Before a.c ")) << screen_;
-  EXPECT_TRUE(has(screen_, " After b.c ")) << screen_;
+  ASSERT_TRUE(wait(" Before  a.c")) << screen_;
+  EXPECT_TRUE(has(screen_, " After  b.c")) << screen_;
 }
 
 TEST_F(OpenViewer, EditorKeyRunsVisualWithTheLineAndThePath) {
@@ -215,7 +215,7 @@ TEST_F(OpenViewer, EditorKeyRunsVisualWithTheLineAndThePath) {
   }
   EXPECT_EQ(edited, "+3\n./b.c\n");
   // Back in the viewer, diffed again, with the cursor where it was.
-  ASSERT_TRUE(wait(" After b.c ")) << screen_;
+  ASSERT_TRUE(wait(" After  b.c")) << screen_;
   EXPECT_TRUE(wait("Ln 3, Col 1")) << screen_;
   EXPECT_EQ(tmux_.show("#{alternate_on}"), "1");
 }
@@ -223,15 +223,15 @@ TEST_F(OpenViewer, EditorKeyRunsVisualWithTheLineAndThePath) {
 TEST_F(OpenViewer, CtrlZStopsAndFgRedraws) {
   open();
   tmux_.keys({"C-z"});
-  ASSERT_TRUE(tmux_.wait_for([](const std::string& s) { return s.find(" Before a.c ") == std::string::npos; }, &screen_))
+  ASSERT_TRUE(tmux_.wait_for([](const std::string& s) { return s.find(" Before  a.c") == std::string::npos; }, &screen_))
       << screen_;
   EXPECT_EQ(tmux_.show("#{alternate_on}"), "0");
   tmux_.command("fg");
-  ASSERT_TRUE(wait(" Before a.c ")) << screen_;
+  ASSERT_TRUE(wait(" Before  a.c")) << screen_;
   EXPECT_TRUE(has(screen_, "Ln 1, Col 1")) << screen_;
   tmux_.type("q");
   // The shell already reported the stop, so only the screen tells.
-  EXPECT_TRUE(tmux_.wait_for([](const std::string& s) { return s.find(" Before a.c ") == std::string::npos; }, &screen_))
+  EXPECT_TRUE(tmux_.wait_for([](const std::string& s) { return s.find(" Before  a.c") == std::string::npos; }, &screen_))
       << screen_;
   EXPECT_EQ(tmux_.show("#{alternate_on}"), "0");
 }

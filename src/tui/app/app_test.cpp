@@ -283,7 +283,7 @@ TEST_F(AppViewerKeys, MoveTheCursorAndTheView) {
       {{KeyEvent::key(KeyCode::End)}, Panel::Before, 39, 0, 30, 30},
       {{KeyEvent::key(KeyCode::End), KeyEvent::key(KeyCode::Home)}, Panel::Before, 0, 0, 0, 0},
       {{KeyEvent::key(KeyCode::PageDown)}, Panel::Before, 0, 0, 10, 10},
-      {{KeyEvent::chr('e', term::Mods::kControl)}, Panel::Before, 0, 0, 1, 0},
+      {{KeyEvent::chr('e', term::Mods::kControl)}, Panel::Before, 0, 0, 1, 1},  // both views scroll
       // The change, then across to its counterpart.
       {{KeyEvent::chr('n'), KeyEvent::key(KeyCode::Enter)}, Panel::After, 29, 0, 4, 24},
       {{KeyEvent::key(KeyCode::Tab)}, Panel::After, 0, 0, 0, 0},
@@ -292,6 +292,11 @@ TEST_F(AppViewerKeys, MoveTheCursorAndTheView) {
     Fixture f;
     f.app.diff_viewer.install(forty_lines());
     f.app.diff_viewer.before.height = f.app.diff_viewer.after.height = 10;
+    // From the top of both texts rather than at the first change.
+    for (auto* p : {&f.app.diff_viewer.before, &f.app.diff_viewer.after}) {
+      p->set_cursor_position(0, 0);
+      p->top = 0;
+    }
     for (const auto& k : c.keys) f.feed(k);
     const auto& v = f.app.diff_viewer;
     EXPECT_EQ(v.active, c.panel) << c.keys.size();

@@ -15,29 +15,9 @@ std::size_t char_count(std::string_view text) {
   return n;
 }
 
-// Smart case: case-sensitive only when the query holds a capital.
 std::vector<diff::text_range::TextRange> find_matches(const components::diff_viewer::CodeViewer& panel,
                                                       std::string_view query) {
-  std::vector<diff::text_range::TextRange> out;
-  if (query.empty()) return out;
-  bool sensitive = false;
-  for (char c : query) sensitive = sensitive || (c >= 'A' && c <= 'Z');
-  const auto fold = [&](std::string s) {
-    if (!sensitive) {
-      for (char& c : s) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      }
-    }
-    return s;
-  };
-  const std::string needle = fold(std::string(query));
-  for (std::size_t l = 0; l < panel.line_count(); ++l) {
-    const std::string line = fold(std::string(panel.line(l)));
-    for (std::size_t at = line.find(needle); at != std::string::npos; at = line.find(needle, at + 1)) {
-      out.push_back({l, at, l, at + needle.size()});
-    }
-  }
-  return out;
+  return panel.find_matches(query);
 }
 
 // Options whose change needs a new diff, not only a new paint.

@@ -304,12 +304,7 @@ void App::handle_mouse(const term::MouseEvent& mouse) {
   if (!which) return;
   auto& panel = diff_viewer.panel(*which);
   const term::Rect rect = *which == Panel::Before ? diff_viewer.before_rect : diff_viewer.after_rect;
-  const auto position = [&] {
-    std::size_t line = panel.top + (at.y - rect.y);
-    if (panel.line_count() > 0) line = std::min(line, panel.line_count() - 1);
-    const int column = int{at.x} - rect.x - components::diff_viewer::gutter_width(panel);
-    return components::diff_viewer::Cursor{line, static_cast<std::size_t>(std::max(column, 0)) + panel.left};
-  };
+  const auto position = [&] { return panel.text_position_at(rect, at.x, at.y); };
   switch (mouse.kind) {
     case MouseKind::Down:
       if (mouse.button != term::MouseButton::Left) return;
