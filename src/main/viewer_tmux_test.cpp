@@ -345,3 +345,48 @@ TEST_F(ViewerInTmux, StartScreenOffersTheRecentPairs) {
 
 }  // namespace
 }  // namespace veltrane
+
+namespace veltrane {
+namespace {
+
+TEST_F(ViewerInTmux, LongPairJumpsBetweenChangesSearchesAndHighlightsTheCounterpart) {
+  std::string before, after;
+  for (int i = 1; i <= 2000; ++i) {
+    const std::string word = i == 700 || i == 1600 ? "omega" : "alpha";
+    before += "alpha " + std::to_string(i) + "\n";
+    after += word + " " + std::to_string(i) + "\n";
+  }
+  write("a.txt", before);
+  write("b.txt", after);
+  Tmux tmux;
+  start(tmux, 170, 24);
+  tmux.command("COLORTERM=truecolor " + program_test::program() + " a.txt b.txt");
+  std::string screen;
+  ASSERT_TRUE(tmux.wait_for_text("Ln 1, Col 1", &screen)) << screen;
+  tmux.type("H");  // node highlighting on, so the counterpart is shown
+  tmux.type("n");
+  ASSERT_TRUE(tmux.wait_for_text("Ln 700, Col 1", &screen)) << screen;
+  EXPECT_TRUE(has(screen, "change 1/2")) << screen;
+  EXPECT_TRUE(has(screen, "700 omega 700")) << screen;  // the after panel followed
+  // Dracula's counterpart background behind the after side's word.
+  const auto styled = [&] { return tmux.run({"capture-pane", "-p", "-e", "-t", "t"}).out; };
+  EXPECT_TRUE(tmux.wait_for([&](const std::string&) { return has(styled(), "48;2;99;157;173"); }, &screen))
+      << styled();
+  tmux.type("n");
+  ASSERT_TRUE(tmux.wait_for_text("Ln 1600, Col 1", &screen)) << screen;
+  EXPECT_TRUE(has(screen, "change 2/2")) << screen;
+  tmux.type("n");  // wraps
+  ASSERT_TRUE(tmux.wait_for_text("Ln 700, Col 1", &screen)) << screen;
+
+  tmux.type("/");
+  ASSERT_TRUE(tmux.wait_for_text(" Search ", &screen)) << screen;
+  tmux.type("alpha 1999");
+  ASSERT_TRUE(tmux.wait_for_text(" Search - 1 match ", &screen)) << screen;
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("Ln 1999, Col 1", &screen)) << screen;
+  EXPECT_TRUE(has(screen, "1999 alpha 1999")) << screen;
+  tmux.type("q");
+}
+
+}  // namespace
+}  // namespace veltrane
