@@ -1,5 +1,6 @@
 #include <charconv>
 
+#include "common/utf8_decode.h"
 #include "tui/app/app.h"
 #include "tui/theme/storage.h"
 
@@ -13,24 +14,6 @@ using term::Mods;
 bool is_char(const term::KeyEvent& key, char32_t c) { return key.code == KeyCode::Char && key.ch == c; }
 
 bool has_ctrl_or_alt(const term::KeyEvent& key) { return (key.mods & (Mods::kControl | Mods::kAlt)) != 0; }
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 void pop_utf8(std::string& s) {
   if (s.empty()) return;
@@ -231,7 +214,7 @@ common::Result<void> App::handle_mode_key(const term::KeyEvent& key) {
         return action_tx.send(actions::SearchQueryChanged{search_modal->query});
       }
       if (key.code == KeyCode::Char && !ctrl) {
-        append_utf8(search_modal->query, key.ch);
+        common::append_utf8(search_modal->query, key.ch);
         return action_tx.send(actions::SearchQueryChanged{search_modal->query});
       }
       return {};
