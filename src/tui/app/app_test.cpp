@@ -155,12 +155,12 @@ TEST_F(AppActions, AStaleDiffIsDroppedAndTheCurrentOneInstalled) {
   // for last counts.
   EXPECT_EQ(f.app.mode, AppMode::Diffing);
   const std::uint64_t current = f.app.generation;
-  f.send(actions::DiffComputed{current - 1, actions::DiffReadyOutcome{session("old\n", "old2\n")}});
+  f.send(actions::DiffComputed{current - 1, actions::DiffReadyOutcome{session("old\n", "old2\n"), {}}});
   f.apply();
   EXPECT_EQ(f.app.mode, AppMode::Diffing);
   EXPECT_EQ(f.app.diff_viewer.before.line_count(), 0u);
 
-  f.send(actions::DiffComputed{current, actions::DiffReadyOutcome{session("one\ntwo\n", "one\n")}});
+  f.send(actions::DiffComputed{current, actions::DiffReadyOutcome{session("one\ntwo\n", "one\n"), {}}});
   f.apply();
   EXPECT_EQ(f.app.mode, AppMode::Viewer);
   EXPECT_EQ(f.app.diff_viewer.before.line_count(), 2u);
@@ -188,7 +188,7 @@ TEST_F(AppActions, TheCursorComesBackAfterTheNextDiff) {
   f.app.diff_viewer.active = Panel::After;
   f.app.diff_viewer.after.set_cursor_position(2, 2);
   f.app.remember_cursor();
-  f.send(actions::DiffReady{session("a\nbb\nccc\n", "a\nbb\nccc\n")});
+  f.send(actions::DiffReady{session("a\nbb\nccc\n", "a\nbb\nccc\n"), {}});
   f.apply();
   EXPECT_EQ(f.app.diff_viewer.active, Panel::After);
   EXPECT_EQ(f.app.diff_viewer.after.cursor(), (components::diff_viewer::Cursor{2, 2}));
@@ -260,7 +260,7 @@ TEST_F(AppActions, ADiffWithANoticeShowsItForSixteenTicks) {
   auto data = session("", "new\n");
   using diff::text::render_options::TextOperation;
   data.after_ranges = {{{0, 0, 0, 3}, {0, 0, 0, 0}, TextOperation::Insert}};
-  f.send(actions::DiffReady{data});
+  f.send(actions::DiffReady{data, {}});
   f.apply();
   ASSERT_TRUE(f.app.notice);
   EXPECT_EQ(*f.app.notice, diff::text::summary::DiffSummary::NewFile);

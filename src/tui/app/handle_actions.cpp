@@ -98,11 +98,11 @@ common::Result<void> App::apply(actions::Action action, term::Terminal& terminal
   } else if (auto* computed = std::get_if<DiffComputed>(&action)) {
     if (computed->generation != generation) return {};
     if (auto* ready = std::get_if<DiffReadyOutcome>(&computed->outcome)) {
-      return action_tx.send(DiffReady{std::move(ready->data)});
+      return action_tx.send(DiffReady{std::move(ready->data), std::move(ready->highlight)});
     }
     return action_tx.send(DiffFailed{std::get<DiffFailedOutcome>(computed->outcome).message});
   } else if (const auto* ready = std::get_if<DiffReady>(&action)) {
-    install_diff(ready->data);
+    install_diff(ready->data, ready->highlight);
   } else if (const auto* failed = std::get_if<DiffFailed>(&action)) {
     LOGF_ERROR("diff failed: {}", failed->text);
     status = failed->text;

@@ -291,13 +291,22 @@ std::vector<TextRange> CodeViewer::find_matches(std::string_view query) const {
   return out;
 }
 
-void DiffViewer::install(const actions::DiffSessionData& data) {
+void DiffViewer::install(const actions::DiffSessionData& data, const widgets::code_viewer::HighlightPair& highlight) {
   before.load_text(data.before_path, data.before_contents);
   after.load_text(data.after_path, data.after_contents);
   before_all_ = data.before_ranges;
   after_all_ = data.after_ranges;
   active = Panel::Before;
-  rebuild_highlight();
+  const widgets::code_viewer::HighlightSettings settings{syntax_theme, syntax_highlighting};
+  const auto reusable = [&](std::size_t side, const CodeViewer& p) {
+    return highlight && (*highlight)[side].reusable_for(p.text(), p.language, settings);
+  };
+  if (reusable(0, before) && reusable(1, after)) {
+    before.highlighted = (*highlight)[0].lines;
+    after.highlighted = (*highlight)[1].lines;
+  } else {
+    rebuild_highlight();
+  }
   using diff::text::render_options::ranges_for_options;
   for (CodeViewer* p : {&before, &after}) {
     p->top = p->left = 0;

@@ -18,6 +18,7 @@
 #include "tui/actions/diff_session_data.h"
 #include "tui/theme/palette.h"
 #include "tui/theme/theme_config.h"
+#include "tui/widgets/code_viewer/highlight.h"
 
 namespace tui::components::diff_viewer {
 
@@ -147,7 +148,9 @@ class DiffViewer {
 
   // Both panels take their side of a finished diff; the before panel
   // becomes active.
-  void install(const actions::DiffSessionData& data);
+  // Colours computed elsewhere are taken over when they were made for the
+  // same text and settings.
+  void install(const actions::DiffSessionData& data, const widgets::code_viewer::HighlightPair& highlight = {});
   // Re-paints both panels from the stored diff under `options`.
   void apply_render_options();
   void sync_cross_highlight();

@@ -207,3 +207,33 @@ TEST(ChangeMap, MinimapAndTitlesDraw) {
 
 }  // namespace
 }  // namespace tui::components::diff_viewer
+
+namespace tui::components::diff_viewer {
+namespace {
+
+TEST(TwoPanels, InstallTakesOverColoursMadeForTheSameTexts) {
+  actions::DiffSessionData data;
+  data.before_path = "a.c";
+  data.after_path = "b.c";
+  data.before_contents = "int a;\n";
+  data.after_contents = "int b;\n";
+  auto made = std::make_shared<std::array<widgets::code_viewer::Highlighted, 2>>();
+  (*made)[0] = widgets::code_viewer::Highlighted::compute("a.c", data.before_contents, {});
+  (*made)[1] = widgets::code_viewer::Highlighted::compute("b.c", data.after_contents, {});
+  const term::Line marker({term::Span("marker")});
+  (*made)[0].lines = {marker};
+  DiffViewer v;
+  v.install(data, made);
+  const auto first_text = [&] {
+    return v.before.highlighted.empty() || v.before.highlighted[0].spans.empty() ? std::string()
+                                                                                  : v.before.highlighted[0].spans[0].content;
+  };
+  EXPECT_EQ(first_text(), "marker");
+  // Made under other settings: coloured afresh.
+  v.syntax_highlighting = false;
+  v.install(data, made);
+  EXPECT_EQ(first_text(), "int a;");
+}
+
+}  // namespace
+}  // namespace tui::components::diff_viewer
