@@ -320,6 +320,8 @@ TEST_F(AppMouse, AClickOnTheGutterPutsTheCursorAtColumnZeroAndADragCopies) {
   drain(f.app);
   // Gutter of three columns: column 48 is byte 2 of its line.
   f.feed(MouseEvent{MouseKind::Drag, term::MouseButton::Left, 48, 4, 0});
+  EXPECT_EQ(f.app.diff_viewer.after.selection, (diff::text_range::TextRange{2, 0, 3, 2}));
+  EXPECT_FALSE(f.app.diff_viewer.before.selection);
   f.feed(MouseEvent{MouseKind::Up, term::MouseButton::Left, 48, 4, 0});
   const auto sent = drain(f.app);
   EXPECT_NE(std::find(sent.begin(), sent.end(), actions::Action(actions::CopyToClipboard{"line 3\nli"})), sent.end());

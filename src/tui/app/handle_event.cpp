@@ -335,6 +335,14 @@ void App::handle_mouse(const term::MouseEvent& mouse) {
     }
     default: break;
   }
+  // The drag so far is drawn reversed; only one panel holds it.
+  diff_viewer.before.selection.reset();
+  diff_viewer.after.selection.reset();
+  if (selection_ && !(selection_->anchor == selection_->head)) {
+    auto a = selection_->anchor, b = selection_->head;
+    if (std::pair{b.line, b.column} < std::pair{a.line, a.column}) std::swap(a, b);
+    diff_viewer.panel(selection_->panel).selection = diff::text_range::TextRange{a.line, a.column, b.line, b.column};
+  }
   (void)action_tx.send(actions::Render{});
 }
 
