@@ -95,8 +95,8 @@ TEST_F(ViewerInTmux, ShowsBothSidesMovesBetweenChangesAndGivesTheShellBack) {
   tmux.command(program_test::program() + " a.c b.c; echo status=$?");
   std::string screen;
   ASSERT_TRUE(tmux.wait_for_text("change 1/", &screen)) << screen;
-  EXPECT_TRUE(has(screen, " Before a.c ")) << screen;
-  EXPECT_TRUE(has(screen, " After b.c ")) << screen;
+  EXPECT_TRUE(has(screen, " Before  a.c")) << screen;
+  EXPECT_TRUE(has(screen, " After  b.c")) << screen;
   EXPECT_TRUE(has(screen, "static int total(int a, int b, int c) {")) << screen;
   EXPECT_TRUE(has(screen, "Ln 1, Col 1")) << screen;
   EXPECT_FALSE(has(screen, "shell-was-here")) << screen;
@@ -192,12 +192,12 @@ TEST_F(OpenViewer, ResizeToOnePanelAndBack) {
   open();
   tmux_.run({"resize-window", "-t", "t", "-x", "100", "-y", "20"});
   ASSERT_TRUE(wait(" Before  - a.c - C (Tab to switch)")) << screen_;
-  EXPECT_FALSE(has(screen_, " After b.c ")) << screen_;
+  EXPECT_FALSE(has(screen_, " After  b.c")) << screen_;
   tmux_.keys({"Tab"});
   ASSERT_TRUE(wait(" After  - b.c - C (Tab to switch)")) << screen_;
   tmux_.run({"resize-window", "-t", "t", "-x", "170", "-y", "20"});
-  ASSERT_TRUE(wait(" Before a.c ")) << screen_;
-  EXPECT_TRUE(has(screen_, " After b.c ")) << screen_;
+  ASSERT_TRUE(wait(" Before  a.c")) << screen_;
+  EXPECT_TRUE(has(screen_, " After  b.c")) << screen_;
 }
 
 TEST_F(OpenViewer, EditorKeyRunsVisualWithTheLineAndThePath) {
@@ -215,7 +215,7 @@ TEST_F(OpenViewer, EditorKeyRunsVisualWithTheLineAndThePath) {
   }
   EXPECT_EQ(edited, "+3\n./b.c\n");
   // Back in the viewer, diffed again, with the cursor where it was.
-  ASSERT_TRUE(wait(" After b.c ")) << screen_;
+  ASSERT_TRUE(wait(" After  b.c")) << screen_;
   EXPECT_TRUE(wait("Ln 3, Col 1")) << screen_;
   EXPECT_EQ(tmux_.show("#{alternate_on}"), "1");
 }
@@ -223,15 +223,15 @@ TEST_F(OpenViewer, EditorKeyRunsVisualWithTheLineAndThePath) {
 TEST_F(OpenViewer, CtrlZStopsAndFgRedraws) {
   open();
   tmux_.keys({"C-z"});
-  ASSERT_TRUE(tmux_.wait_for([](const std::string& s) { return s.find(" Before a.c ") == std::string::npos; }, &screen_))
+  ASSERT_TRUE(tmux_.wait_for([](const std::string& s) { return s.find(" Before  a.c") == std::string::npos; }, &screen_))
       << screen_;
   EXPECT_EQ(tmux_.show("#{alternate_on}"), "0");
   tmux_.command("fg");
-  ASSERT_TRUE(wait(" Before a.c ")) << screen_;
+  ASSERT_TRUE(wait(" Before  a.c")) << screen_;
   EXPECT_TRUE(has(screen_, "Ln 1, Col 1")) << screen_;
   tmux_.type("q");
   // The shell already reported the stop, so only the screen tells.
-  EXPECT_TRUE(tmux_.wait_for([](const std::string& s) { return s.find(" Before a.c ") == std::string::npos; }, &screen_))
+  EXPECT_TRUE(tmux_.wait_for([](const std::string& s) { return s.find(" Before  a.c") == std::string::npos; }, &screen_))
       << screen_;
   EXPECT_EQ(tmux_.show("#{alternate_on}"), "0");
 }
@@ -338,6 +338,51 @@ TEST_F(ViewerInTmux, StartScreenOffersTheRecentPairs) {
   EXPECT_TRUE(has(screen, "static int total(int a, int b, int c) {")) << screen;
   tmux.type("q");
   EXPECT_TRUE(tmux.wait_for_text("status=0", &screen)) << screen;
+}
+
+}  // namespace
+}  // namespace veltrane
+
+namespace veltrane {
+namespace {
+
+TEST_F(ViewerInTmux, LongPairJumpsBetweenChangesSearchesAndHighlightsTheCounterpart) {
+  std::string before, after;
+  for (int i = 1; i <= 2000; ++i) {
+    const std::string word = i == 700 || i == 1600 ? "omega" : "alpha";
+    before += "alpha " + std::to_string(i) + "\n";
+    after += word + " " + std::to_string(i) + "\n";
+  }
+  write("a.txt", before);
+  write("b.txt", after);
+  Tmux tmux;
+  start(tmux, 170, 24);
+  tmux.command("COLORTERM=truecolor " + program_test::program() + " a.txt b.txt");
+  std::string screen;
+  ASSERT_TRUE(tmux.wait_for_text("Ln 1, Col 1", &screen)) << screen;
+  tmux.type("H");  // node highlighting on, so the counterpart is shown
+  tmux.type("n");
+  ASSERT_TRUE(tmux.wait_for_text("Ln 700, Col 1", &screen)) << screen;
+  EXPECT_TRUE(has(screen, "change 1/2")) << screen;
+  EXPECT_TRUE(has(screen, "700 omega 700")) << screen;  // the after panel followed
+  // Dracula's counterpart background behind the after side's word.
+  const auto styled = [&] { return tmux.run({"capture-pane", "-p", "-e", "-t", "t"}).out; };
+  EXPECT_TRUE(tmux.wait_for([&](const std::string&) { return has(styled(), "48;2;99;157;173"); }, &screen))
+      << styled();
+  tmux.type("n");
+  ASSERT_TRUE(tmux.wait_for_text("Ln 1600, Col 1", &screen)) << screen;
+  EXPECT_TRUE(has(screen, "change 2/2")) << screen;
+  tmux.type("n");  // wraps
+  ASSERT_TRUE(tmux.wait_for_text("Ln 700, Col 1", &screen)) << screen;
+
+  tmux.type("/");
+  ASSERT_TRUE(tmux.wait_for_text(" Search ", &screen)) << screen;
+  tmux.type("alpha 1999");
+  ASSERT_TRUE(tmux.wait_for_text(" Search - 1 match ", &screen)) << screen;
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("Ln 1999, Col 1", &screen)) << screen;
+  EXPECT_TRUE(has(screen, "1999 alpha 1999")) << screen;
+  tmux.type("q");
 }
 
 }  // namespace

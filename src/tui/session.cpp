@@ -51,7 +51,10 @@ void apply_configuration(app::App& app) {
   app.diff_viewer.options = app.render_options_override.value_or(config.render_options);
   app.diff_viewer.apply_render_options();
   theme::set_custom_palette(config.custom_palette);
-  if (!config.syntax_theme.empty()) app.syntax_theme = config.syntax_theme;
+  if (!config.syntax_theme.empty()) {
+    app.syntax_theme = config.syntax_theme;
+    app.diff_viewer.syntax_theme = config.syntax_theme;
+  }
   std::vector<theme::RecentPair> pairs = config.recent_pairs;
   if (location.project_local) pairs = theme::load_from({theme::user_config_file(), false}).recent_pairs;
   std::error_code ec;

@@ -13,6 +13,7 @@
 #include "tui/actions/diff_session_data.h"
 #include "tui/theme/palette.h"
 #include "tui/theme/theme_config.h"
+#include "tui/widgets/code_viewer/highlight.h"
 
 namespace tui::actions {
 
@@ -25,6 +26,8 @@ struct DirEntryInfo {
 
 struct DiffReadyOutcome {
   DiffSessionData data;
+  // Both texts coloured on the job thread; none when that failed.
+  widgets::code_viewer::HighlightPair highlight;
   friend bool operator==(const DiffReadyOutcome&, const DiffReadyOutcome&) = default;
 };
 struct DiffFailedOutcome {
@@ -80,6 +83,7 @@ struct DiffComputed {
 };
 struct DiffReady {
   DiffSessionData data;
+  widgets::code_viewer::HighlightPair highlight;
   friend bool operator==(const DiffReady&, const DiffReady&) = default;
 };
 struct DiffFailed {

@@ -71,7 +71,9 @@ common::Result<void> App::open_files(const std::string& before, const std::strin
 }
 
 void App::start_diff(const std::string& before, const std::string& after) {
-  diff_jobs.submit(DiffRequest{before, after, diff_viewer.options, generation}, action_tx);
+  diff_jobs.submit(DiffRequest{before, after, diff_viewer.options, generation,
+                               {diff_viewer.syntax_theme, diff_viewer.syntax_highlighting}},
+                   action_tx);
 }
 
 void App::remember_cursor() {
@@ -92,7 +94,7 @@ void App::record_pair(const std::string& before, const std::string& after) {
   theme::record_recent_pair(pair.first, pair.second);
 }
 
-void App::install_diff(const actions::DiffSessionData& data) {
+void App::install_diff(const actions::DiffSessionData& data, const widgets::code_viewer::HighlightPair& highlight) {
   using diff::text::render_options::TextOperation;
   using diff::text::summary::DiffSummary;
   mode = AppMode::Viewer;
@@ -104,7 +106,7 @@ void App::install_diff(const actions::DiffSessionData& data) {
   if (notice == DiffSummary::RefactorMovedOnly && data.comment_only) notice = DiffSummary::CommentOnly;
   notice_ticks = notice ? 16 : 0;
   plain_text_fallback = data.plain_text_fallback;
-  diff_viewer.install(data);
+  diff_viewer.install(data, highlight);
   LineCounts counts;
   for (auto op : diff::text::summary::line_operations(diff_viewer.before.ranges(), diff_viewer.before.line_count())) {
     if (op == TextOperation::Delete) ++counts.removed;

@@ -153,7 +153,7 @@ class App {
   common::Result<void> handle_mode_key(const term::KeyEvent& key);
   void handle_mouse(const term::MouseEvent& mouse);
   common::Result<void> apply(actions::Action action, term::Terminal& terminal);
-  void install_diff(const actions::DiffSessionData& data);
+  void install_diff(const actions::DiffSessionData& data, const widgets::code_viewer::HighlightPair& highlight = {});
   void record_pair(const std::string& before, const std::string& after);
   void close_dialogs();
   void open_settings(components::settings_menu::Tab tab);

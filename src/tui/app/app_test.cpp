@@ -155,12 +155,12 @@ TEST_F(AppActions, AStaleDiffIsDroppedAndTheCurrentOneInstalled) {
   // for last counts.
   EXPECT_EQ(f.app.mode, AppMode::Diffing);
   const std::uint64_t current = f.app.generation;
-  f.send(actions::DiffComputed{current - 1, actions::DiffReadyOutcome{session("old\n", "old2\n")}});
+  f.send(actions::DiffComputed{current - 1, actions::DiffReadyOutcome{session("old\n", "old2\n"), {}}});
   f.apply();
   EXPECT_EQ(f.app.mode, AppMode::Diffing);
   EXPECT_EQ(f.app.diff_viewer.before.line_count(), 0u);
 
-  f.send(actions::DiffComputed{current, actions::DiffReadyOutcome{session("one\ntwo\n", "one\n")}});
+  f.send(actions::DiffComputed{current, actions::DiffReadyOutcome{session("one\ntwo\n", "one\n"), {}}});
   f.apply();
   EXPECT_EQ(f.app.mode, AppMode::Viewer);
   EXPECT_EQ(f.app.diff_viewer.before.line_count(), 2u);
@@ -191,7 +191,7 @@ TEST_F(AppActions, TheCursorComesBackAfterTheNextDiff) {
   f.app.diff_viewer.active = Panel::After;
   f.app.diff_viewer.after.set_cursor_position(2, 2);
   f.app.remember_cursor();
-  f.send(actions::DiffReady{session("a\nbb\nccc\n", "a\nbb\nccc\n")});
+  f.send(actions::DiffReady{session("a\nbb\nccc\n", "a\nbb\nccc\n"), {}});
   f.apply();
   EXPECT_EQ(f.app.diff_viewer.active, Panel::After);
   EXPECT_EQ(f.app.diff_viewer.after.cursor(), (components::diff_viewer::Cursor{2, 2}));
@@ -263,7 +263,7 @@ TEST_F(AppActions, ADiffWithANoticeShowsItForSixteenTicks) {
   auto data = session("", "new\n");
   using diff::text::render_options::TextOperation;
   data.after_ranges = {{{0, 0, 0, 3}, {0, 0, 0, 0}, TextOperation::Insert}};
-  f.send(actions::DiffReady{data});
+  f.send(actions::DiffReady{data, {}});
   f.apply();
   ASSERT_TRUE(f.app.notice);
   EXPECT_EQ(*f.app.notice, diff::text::summary::DiffSummary::NewFile);
@@ -286,7 +286,7 @@ TEST_F(AppViewerKeys, MoveTheCursorAndTheView) {
       {{KeyEvent::key(KeyCode::End)}, Panel::Before, 39, 0, 30, 30},
       {{KeyEvent::key(KeyCode::End), KeyEvent::key(KeyCode::Home)}, Panel::Before, 0, 0, 0, 0},
       {{KeyEvent::key(KeyCode::PageDown)}, Panel::Before, 0, 0, 10, 10},
-      {{KeyEvent::chr('e', term::Mods::kControl)}, Panel::Before, 0, 0, 1, 0},
+      {{KeyEvent::chr('e', term::Mods::kControl)}, Panel::Before, 0, 0, 1, 1},  // both views scroll
       // The change, then across to its counterpart.
       {{KeyEvent::chr('n'), KeyEvent::key(KeyCode::Enter)}, Panel::After, 29, 0, 4, 24},
       {{KeyEvent::key(KeyCode::Tab)}, Panel::After, 0, 0, 0, 0},
@@ -295,6 +295,11 @@ TEST_F(AppViewerKeys, MoveTheCursorAndTheView) {
     Fixture f;
     f.app.diff_viewer.install(forty_lines());
     f.app.diff_viewer.before.height = f.app.diff_viewer.after.height = 10;
+    // From the top of both texts rather than at the first change.
+    for (auto* p : {&f.app.diff_viewer.before, &f.app.diff_viewer.after}) {
+      p->set_cursor_position(0, 0);
+      p->top = 0;
+    }
     for (const auto& k : c.keys) f.feed(k);
     const auto& v = f.app.diff_viewer;
     EXPECT_EQ(v.active, c.panel) << c.keys.size();
@@ -318,6 +323,8 @@ TEST_F(AppMouse, AClickOnTheGutterPutsTheCursorAtColumnZeroAndADragCopies) {
   drain(f.app);
   // Gutter of three columns: column 48 is byte 2 of its line.
   f.feed(MouseEvent{MouseKind::Drag, term::MouseButton::Left, 48, 4, 0});
+  EXPECT_EQ(f.app.diff_viewer.after.selection, (diff::text_range::TextRange{2, 0, 3, 2}));
+  EXPECT_FALSE(f.app.diff_viewer.before.selection);
   f.feed(MouseEvent{MouseKind::Up, term::MouseButton::Left, 48, 4, 0});
   const auto sent = drain(f.app);
   EXPECT_NE(std::find(sent.begin(), sent.end(), actions::Action(actions::CopyToClipboard{"line 3\nli"})), sent.end());

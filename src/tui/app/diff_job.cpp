@@ -34,6 +34,7 @@ struct DiffJobs::State {
 
 actions::DiffOutcome run_diff_job(const DiffRequest& request) {
   std::optional<common::Result<std::pair<actions::DiffSessionData, bool>>> result;
+  widgets::code_viewer::HighlightPair highlight;
   std::optional<std::string> failure;
   {
     panic_guard::Running guard;
@@ -41,6 +42,12 @@ actions::DiffOutcome run_diff_job(const DiffRequest& request) {
     try {
       result = diff::on_pipeline_stack(
           [&] { return compute_diff_with_options(request.before_path, request.after_path, request.options); });
+      // Colouring here keeps a slow grammar off the interface thread.
+      if (*result) {
+        const actions::DiffSessionData& data = (*result)->first;
+        highlight = widgets::code_viewer::highlight_sides({data.before_path, data.before_contents, request.highlight},
+                                                          {data.after_path, data.after_contents, request.highlight});
+      }
     } catch (...) {
       failure = panic_guard::message(std::current_exception());
     }
@@ -48,7 +55,7 @@ actions::DiffOutcome run_diff_job(const DiffRequest& request) {
   }
   if (failure) return actions::DiffFailedOutcome{fmt::format("internal error while diffing: {}", *failure)};
   if (!*result) return actions::DiffFailedOutcome{result->error().outermost()};
-  return actions::DiffReadyOutcome{std::move((*result)->first)};
+  return actions::DiffReadyOutcome{std::move((*result)->first), std::move(highlight)};
 }
 
 DiffJobs::DiffJobs() : state_(std::make_shared<State>()) {}

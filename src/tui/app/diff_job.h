@@ -12,6 +12,7 @@
 #include "diff/text/render_options.h"
 #include "tui/actions/action.h"
 #include "tui/actions/channel.h"
+#include "tui/widgets/code_viewer/highlight.h"
 
 namespace tui::app {
 
@@ -20,6 +21,7 @@ struct DiffRequest {
   std::string after_path;
   diff::text::render_options::RenderOptions options;
   std::uint64_t generation = 0;
+  widgets::code_viewer::HighlightSettings highlight;
 };
 
 // The job's whole work: diff on a pipeline thread, internal failures

@@ -34,18 +34,23 @@ class DiffJobTest : public ::testing::Test {
 };
 
 TEST_F(DiffJobTest, ReportsTheDiffOrTheReadError) {
-  auto ready = run_diff_job({path("a.c"), path("b.c"), {}, 1});
+  auto ready = run_diff_job({path("a.c"), path("b.c"), {}, 1, {}});
   ASSERT_TRUE(std::holds_alternative<actions::DiffReadyOutcome>(ready));
-  EXPECT_FALSE(std::get<actions::DiffReadyOutcome>(ready).data.after_ranges.empty());
+  const auto& outcome = std::get<actions::DiffReadyOutcome>(ready);
+  EXPECT_FALSE(outcome.data.after_ranges.empty());
+  // Coloured on the job, for the very texts and settings the viewer shows.
+  ASSERT_TRUE(outcome.highlight);
+  EXPECT_TRUE((*outcome.highlight)[1].reusable_for(outcome.data.after_contents, code::Language::C, {}));
+  EXPECT_FALSE((*outcome.highlight)[1].lines.empty());
 
-  auto failed = run_diff_job({path("missing.c"), path("b.c"), {}, 1});
+  auto failed = run_diff_job({path("missing.c"), path("b.c"), {}, 1, {}});
   ASSERT_TRUE(std::holds_alternative<actions::DiffFailedOutcome>(failed));
   EXPECT_NE(std::get<actions::DiffFailedOutcome>(failed).message.find("missing.c"), std::string::npos);
 }
 
 TEST_F(DiffJobTest, AnInternalFailureBecomesAFailedOutcome) {
   set_diff_probe([] { common::panic("probe"); });
-  auto failed = run_diff_job({path("a.c"), path("b.c"), {}, 1});
+  auto failed = run_diff_job({path("a.c"), path("b.c"), {}, 1, {}});
   ASSERT_TRUE(std::holds_alternative<actions::DiffFailedOutcome>(failed));
   EXPECT_EQ(std::get<actions::DiffFailedOutcome>(failed).message, "internal error while diffing: probe");
 }
@@ -60,10 +65,10 @@ TEST_F(DiffJobTest, OneRunsOneWaitsTheNewestWins) {
   });
   auto [tx, rx] = actions::channel();
   DiffJobs jobs;
-  jobs.submit({path("a.c"), path("b.c"), {}, 1}, tx);
+  jobs.submit({path("a.c"), path("b.c"), {}, 1, {}}, tx);
   while (started.load() == 0) std::this_thread::yield();
-  jobs.submit({path("a.c"), path("b.c"), {}, 2}, tx);
-  jobs.submit({path("a.c"), path("b.c"), {}, 3}, tx);
+  jobs.submit({path("a.c"), path("b.c"), {}, 2, {}}, tx);
+  jobs.submit({path("a.c"), path("b.c"), {}, 3, {}}, tx);
   release.set_value();
   std::vector<std::uint64_t> seen;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

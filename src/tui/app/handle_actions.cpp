@@ -15,29 +15,9 @@ std::size_t char_count(std::string_view text) {
   return n;
 }
 
-// Smart case: case-sensitive only when the query holds a capital.
 std::vector<diff::text_range::TextRange> find_matches(const components::diff_viewer::CodeViewer& panel,
                                                       std::string_view query) {
-  std::vector<diff::text_range::TextRange> out;
-  if (query.empty()) return out;
-  bool sensitive = false;
-  for (char c : query) sensitive = sensitive || (c >= 'A' && c <= 'Z');
-  const auto fold = [&](std::string s) {
-    if (!sensitive) {
-      for (char& c : s) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      }
-    }
-    return s;
-  };
-  const std::string needle = fold(std::string(query));
-  for (std::size_t l = 0; l < panel.line_count(); ++l) {
-    const std::string line = fold(std::string(panel.line(l)));
-    for (std::size_t at = line.find(needle); at != std::string::npos; at = line.find(needle, at + 1)) {
-      out.push_back({l, at, l, at + needle.size()});
-    }
-  }
-  return out;
+  return panel.find_matches(query);
 }
 
 // Options whose change needs a new diff, not only a new paint.
@@ -121,11 +101,11 @@ common::Result<void> App::apply(actions::Action action, term::Terminal& terminal
   } else if (auto* computed = std::get_if<DiffComputed>(&action)) {
     if (computed->generation != generation) return {};
     if (auto* ready = std::get_if<DiffReadyOutcome>(&computed->outcome)) {
-      return action_tx.send(DiffReady{std::move(ready->data)});
+      return action_tx.send(DiffReady{std::move(ready->data), std::move(ready->highlight)});
     }
     return action_tx.send(DiffFailed{std::get<DiffFailedOutcome>(computed->outcome).message});
   } else if (const auto* ready = std::get_if<DiffReady>(&action)) {
-    install_diff(ready->data);
+    install_diff(ready->data, ready->highlight);
   } else if (const auto* failed = std::get_if<DiffFailed>(&action)) {
     LOGF_ERROR("diff failed: {}", failed->text);
     status = failed->text;
@@ -140,12 +120,14 @@ common::Result<void> App::apply(actions::Action action, term::Terminal& terminal
     theme::save_theme(themed->theme);
   } else if (const auto* syntax = std::get_if<SyntaxThemeChanged>(&action)) {
     syntax_theme = syntax->name;
+    diff_viewer.set_syntax_theme(syntax->name);
     theme::save_syntax_theme(syntax->name);
   } else if (const auto* node = std::get_if<NodeHighlightChanged>(&action)) {
     diff_viewer.node_highlight = node->on;
     theme::save_node_highlight(node->on);
   } else if (const auto* syntax_on = std::get_if<SyntaxHighlightingChanged>(&action)) {
     diff_viewer.syntax_highlighting = syntax_on->on;
+    diff_viewer.rebuild_highlight();
   } else if (const auto* layout = std::get_if<PanelLayoutChanged>(&action)) {
     diff_viewer.layout = layout->layout;
     theme::save_panel_layout(layout->layout);

@@ -208,7 +208,7 @@ common::Result<void> App::handle_mode_key(const term::KeyEvent& key) {
               viewer.node_highlight = !viewer.node_highlight;
               theme::save_node_highlight(viewer.node_highlight);
               break;
-            case 'S': viewer.syntax_highlighting = !viewer.syntax_highlighting; break;
+            case 'S': viewer.toggle_syntax_highlighting(); break;
             default: return {};
           }
           break;
@@ -279,12 +279,7 @@ void App::handle_mouse(const term::MouseEvent& mouse) {
   if (!which) return;
   auto& panel = diff_viewer.panel(*which);
   const term::Rect rect = *which == Panel::Before ? diff_viewer.before_rect : diff_viewer.after_rect;
-  const auto position = [&] {
-    std::size_t line = panel.top + (at.y - rect.y);
-    if (panel.line_count() > 0) line = std::min(line, panel.line_count() - 1);
-    const int column = int{at.x} - rect.x - components::diff_viewer::gutter_width(panel);
-    return components::diff_viewer::Cursor{line, static_cast<std::size_t>(std::max(column, 0)) + panel.left};
-  };
+  const auto position = [&] { return panel.text_position_at(rect, at.x, at.y); };
   switch (mouse.kind) {
     case MouseKind::Down:
       if (mouse.button != term::MouseButton::Left) return;
@@ -331,6 +326,14 @@ void App::handle_mouse(const term::MouseEvent& mouse) {
       break;
     }
     default: break;
+  }
+  // The drag so far is drawn reversed; only one panel holds it.
+  diff_viewer.before.selection.reset();
+  diff_viewer.after.selection.reset();
+  if (selection_ && !(selection_->anchor == selection_->head)) {
+    auto a = selection_->anchor, b = selection_->head;
+    if (std::pair{b.line, b.column} < std::pair{a.line, a.column}) std::swap(a, b);
+    diff_viewer.panel(selection_->panel).selection = diff::text_range::TextRange{a.line, a.column, b.line, b.column};
   }
   (void)action_tx.send(actions::Render{});
 }

@@ -200,7 +200,8 @@ void App::draw_viewer(term::Buffer& buffer, Rect area) {
       auto& panel = diff_viewer.panel(side);
       const Rect text = with_minimap(buffer, inner, panel, palette);
       panel.height = text.height;
-      components::diff_viewer::draw_panel(buffer, text, panel, palette, diff_viewer.active == side);
+      components::diff_viewer::draw_panel(buffer, text, panel, palette, diff_viewer.active == side,
+                                           diff_viewer.node_highlight);
       (before ? diff_viewer.before_rect : diff_viewer.after_rect) = text;
     }
   } else {
@@ -217,7 +218,7 @@ void App::draw_viewer(term::Buffer& buffer, Rect area) {
     buffer.set_line(split[0].x, split[0].y, title, split[0].width);
     const Rect text = with_minimap(buffer, split[1], panel, palette);
     panel.height = text.height;
-    components::diff_viewer::draw_panel(buffer, text, panel, palette, true);
+    components::diff_viewer::draw_panel(buffer, text, panel, palette, true, diff_viewer.node_highlight);
     (before ? diff_viewer.before_rect : diff_viewer.after_rect) = text;
   }
 
@@ -299,6 +300,11 @@ common::Result<void> App::render(term::Terminal& terminal) {
         break;
       default:
         draw_viewer(frame.buffer(), area);
+        if (mode == AppMode::Viewer) {
+          const auto& viewer = diff_viewer;
+          const Rect body = viewer.active == components::diff_viewer::Panel::Before ? viewer.before_rect : viewer.after_rect;
+          if (const auto at = viewer.active_panel().cursor_screen_position(body)) frame.set_cursor(*at);
+        }
         break;
     }
     if (color_depth == color_depth::ColorDepth::Palette256) {

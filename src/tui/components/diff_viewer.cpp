@@ -4,16 +4,22 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <tuple>
+
+#include <unicode/uchar.h>
 
 #include "code/code.h"
 #include "common/file.h"
+#include "common/text_width.h"
 #include "common/utf8.h"
+#include "common/utf8_decode.h"
 #include "common/term/block.h"
 #include "common/term/paragraph.h"
 #include "diff/text/summary.h"
 #include "tui/app/display_safe.h"
 #include "tui/display_columns.h"
 #include "tui/term_color.h"
+#include "tui/widgets/code_viewer/highlight.h"
 
 namespace tui::components::diff_viewer {
 
@@ -28,27 +34,11 @@ bool painted(TextOperation op) {
 
 bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-std::size_t digits(std::size_t n) {
-  std::size_t d = 1;
-  while (n >= 10) {
-    n /= 10;
-    ++d;
-  }
-  return d;
-}
-
 // Whether (line, column) lies inside `range` on a text whose lines are
 // given: an empty range never holds anything.
 bool contains(const TextRange& range, std::size_t line, std::size_t column) {
   const auto at = std::pair{line, column};
   return std::pair{range.start_line, range.start_column} <= at && at < std::pair{range.end_line, range.end_column};
-}
-
-// Columns [begin, end) of `range` on `line`, of a line `length` bytes long.
-std::pair<std::size_t, std::size_t> span_on(const TextRange& range, std::size_t line, std::size_t length) {
-  const std::size_t begin = line == range.start_line ? std::min(range.start_column, length) : 0;
-  const std::size_t end = line == range.end_line ? std::min(range.end_column, length) : length;
-  return {begin, std::max(begin, end)};
 }
 
 term::Color operation_colour(TextOperation op, const theme::OverlayPalette& palette) {
@@ -91,24 +81,6 @@ std::string CodeViewer::filename() const {
   return common::lossy_utf8(name.string());
 }
 
-void CodeViewer::load_ranges(std::vector<RangeMatch> ranges) {
-  ranges_ = std::move(ranges);
-  line_ranges_.assign(line_count(), {});
-  for (std::size_t i = 0; i < ranges_.size(); ++i) {
-    const TextRange& r = ranges_[i].source;
-    if (!painted(ranges_[i].operation) || r.start_line >= line_count()) continue;
-    std::size_t last = std::min(r.end_line, line_count() - 1);
-    if (last > r.start_line && r.end_line == last && r.end_column == 0) --last;
-    for (std::size_t l = r.start_line; l <= last; ++l) line_ranges_[l].push_back(static_cast<std::uint32_t>(i));
-  }
-  line_operations_ = diff::text::summary::line_operations(ranges_, line_count());
-  cursor_ = {};
-  top = 0;
-  left = 0;
-  search_matches.clear();
-  cross_highlight.reset();
-}
-
 std::string_view CodeViewer::line(std::size_t index) const {
   if (index >= line_count()) return {};
   const std::size_t start = line_starts_[index];
@@ -118,18 +90,99 @@ std::string_view CodeViewer::line(std::size_t index) const {
   return std::string_view(text_).substr(start, end - start);
 }
 
+void CodeViewer::load_ranges(std::vector<RangeMatch> ranges) {
+  replace_ranges(std::move(ranges));
+  cursor_ = {};
+  for (const std::uint32_t i : order_) {
+    const TextRange& r = ranges_[i].source;
+    if (std::pair{r.start_line, r.start_column} != std::pair{r.end_line, r.end_column}) {
+      cursor_ = {r.start_line, r.start_column};
+      break;
+    }
+  }
+  search_matches.clear();
+}
+
+void CodeViewer::replace_ranges(std::vector<RangeMatch> ranges) {
+  ranges_ = std::move(ranges);
+  std::size_t indexed = 0;
+  for (const RangeMatch& r : ranges_) indexed = std::max(indexed, r.source.end_line + 1);
+  line_ranges_.assign(indexed, {});
+  for (std::size_t i = 0; i < ranges_.size(); ++i) {
+    const TextRange& r = ranges_[i].source;
+    for (std::size_t l = r.start_line; l <= r.end_line && l < indexed; ++l) {
+      line_ranges_[l].push_back(static_cast<std::uint32_t>(i));
+    }
+  }
+  order_.resize(ranges_.size());
+  for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
+  const auto key = [&](std::uint32_t i) {
+    const TextRange& r = ranges_[i].source;
+    return std::tuple{r.start_line, r.start_column, r.end_line, r.end_column};
+  };
+  std::stable_sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+  if (line_count() > 0) cursor_.line = std::min(cursor_.line, line_count() - 1);
+  else cursor_.line = 0;
+  cross_highlight.reset();
+  band_cache_.reset();
+}
+
+void CodeViewer::set_ranges(std::vector<RangeMatch> ranges) {
+  load_ranges(std::move(ranges));
+  sticky_col.reset();
+  scroll_to_show_cursor();
+}
+
+std::optional<std::size_t> CodeViewer::range_at(std::size_t line_index, std::size_t column) const {
+  const auto at = std::pair{line_index, column};
+  const auto it = std::partition_point(order_.begin(), order_.end(), [&](std::uint32_t i) {
+    return std::pair{ranges_[i].source.start_line, ranges_[i].source.start_column} <= at;
+  });
+  if (it == order_.begin()) return std::nullopt;
+  const std::uint32_t candidate = *std::prev(it);
+  if (contains(ranges_[candidate].source, line_index, column)) return candidate;
+  return std::nullopt;
+}
+
+std::optional<std::size_t> CodeViewer::range_at_cursor() const { return range_at(cursor_.line, cursor_.column); }
+
 void CodeViewer::set_cursor_position(std::size_t line_index, std::size_t column) {
-  line_index = line_count() == 0 ? 0 : std::min(line_index, line_count() - 1);
+  if (line_count() == 0) return;
+  line_index = std::min(line_index, line_count() - 1);
   const std::string_view l = line(line_index);
   column = std::min(column, l.size());
   while (column > 0 && column < l.size() && continuation(l[column])) --column;
   cursor_ = {line_index, column};
+  sticky_col.reset();
   scroll_to_show_cursor();
 }
 
 void CodeViewer::scroll_to_show_cursor() {
-  if (cursor_.line < top) top = cursor_.line;
-  if (height > 0 && cursor_.line >= top + height) top = cursor_.line - height + 1;
+  const std::size_t c = line_count() == 0 ? 0 : std::min(cursor_.line, line_count() - 1);
+  if (c < top) {
+    top = c;
+  } else if (height > 0 && c >= top + height) {
+    top = c - (height - 1);
+  }
+  const std::size_t d = cursor_display_col();
+  if (viewport_width > 0) {
+    if (d < left) left = d;
+    else if (d >= left + viewport_width) left = d - viewport_width + 1;
+  }
+}
+
+std::size_t CodeViewer::cursor_display_col() const {
+  return display_columns::display_column(line(cursor_.line), cursor_.column);
+}
+
+std::optional<term::Position> CodeViewer::cursor_screen_position(term::Rect area) const {
+  const std::size_t d = cursor_display_col();
+  const std::size_t g = gutter_width(*this);
+  if (cursor_.line < top || d < left || cursor_.line - top >= area.height || g + d - left >= area.width) {
+    return std::nullopt;
+  }
+  return term::Position{static_cast<std::uint16_t>(area.x + g + d - left),
+                        static_cast<std::uint16_t>(area.y + cursor_.line - top)};
 }
 
 void CodeViewer::center_on(std::size_t line_index) {
@@ -137,108 +190,248 @@ void CodeViewer::center_on(std::size_t line_index) {
   if (line_count() > 0) top = std::min(top, line_count() - 1);
 }
 
-std::optional<std::size_t> CodeViewer::range_at_cursor() const {
-  for (std::uint32_t i : ranges_on(cursor_.line)) {
-    if (contains(ranges_[i].source, cursor_.line, cursor_.column)) return i;
-  }
-  return std::nullopt;
-}
-
 const std::vector<std::uint32_t>& CodeViewer::ranges_on(std::size_t line_index) const {
   static const std::vector<std::uint32_t> kNone;
   return line_index < line_ranges_.size() ? line_ranges_[line_index] : kNone;
 }
 
-std::vector<TextOperation> CodeViewer::change_bands(std::size_t height) const {
-  std::vector<TextOperation> bands(height, TextOperation::Identical);
-  const std::size_t lines = line_operations_.size();
-  if (lines == 0) return bands;
-  for (std::size_t row = 0; row < height; ++row) {
-    const std::size_t first = row * lines / height;
-    const std::size_t last = std::max(first + 1, (row + 1) * lines / height);
-    for (std::size_t l = first; l < std::min(last, lines); ++l) {
-      // Inserts and deletes outrank updates, updates outrank moves.
-      if (painted(line_operations_[l]) && static_cast<int>(line_operations_[l]) > static_cast<int>(bands[row])) {
-        bands[row] = line_operations_[l];
-      }
+namespace {
+
+// Byte offset of the character covering display column `goal`; the line's
+// length past its end.
+std::size_t column_at_display(std::string_view text, std::size_t goal) {
+  std::size_t width = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const common::Decoded d = common::decode_utf8(text, at);
+    if (d.code_point == '\t') {
+      width = (width / display_columns::kTabStop + 1) * display_columns::kTabStop;
+    } else {
+      width += static_cast<std::size_t>(std::max(common::char_width(d.code_point), 0));
     }
+    if (width > goal) return at;
+    at += d.length;
   }
-  return bands;
+  return text.size();
 }
 
-void DiffViewer::install(const actions::DiffSessionData& data) {
+}  // namespace
+
+void CodeViewer::move_cursor_vertical(long delta) {
+  if (delta == 0 || line_count() == 0) return;
+  if (!sticky_col) sticky_col = cursor_display_col();
+  const long target = std::clamp(static_cast<long>(cursor_.line) + delta, 0L, static_cast<long>(line_count() - 1));
+  cursor_.line = static_cast<std::size_t>(target);
+  const std::string_view text = line(cursor_.line);
+  std::size_t column = column_at_display(text, *sticky_col);
+  const std::string_view trimmed = common::trim_white_space_end(text);
+  std::size_t first = 0;
+  while (first < trimmed.size()) {
+    const common::Decoded d = common::decode_utf8(trimmed, first);
+    if (!common::is_white_space(d.code_point)) break;
+    first += d.length;
+  }
+  if (first < trimmed.size()) column = std::clamp(column, first, trimmed.size());
+  cursor_.column = std::min(column, text.size());
+  scroll_to_show_cursor();
+}
+
+Cursor CodeViewer::text_position_at(term::Rect area, std::uint16_t column, std::uint16_t row) const {
+  const std::size_t n = line_count();
+  std::size_t line_index = top + (row > area.y ? row - area.y : 0);
+  line_index = n == 0 ? 0 : std::min(line_index, n - 1);
+  std::size_t x = column > area.x ? column - area.x : 0;
+  x = x > gutter_width(*this) ? x - gutter_width(*this) : 0;
+  return {line_index, column_at_display(line(line_index), left + x)};
+}
+
+namespace {
+
+char32_t lower(char32_t c) { return static_cast<char32_t>(u_tolower(static_cast<UChar32>(c))); }
+
+std::vector<std::pair<char32_t, std::size_t>> characters(std::string_view text) {
+  std::vector<std::pair<char32_t, std::size_t>> out;
+  for (std::size_t at = 0; at < text.size();) {
+    const common::Decoded d = common::decode_utf8(text, at);
+    out.emplace_back(d.code_point, at);
+    at += d.length;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<TextRange> CodeViewer::find_matches(std::string_view query) const {
+  std::vector<TextRange> out;
+  if (query.empty()) return out;
+  std::vector<char32_t> needle;
+  bool sensitive = false;
+  for (const auto& [c, at] : characters(query)) sensitive = sensitive || u_isUUppercase(static_cast<UChar32>(c));
+  for (const auto& [c, at] : characters(query)) {
+    // The one capital whose full lower case is two characters.
+    if (!sensitive && c == 0x130) {
+      needle.insert(needle.end(), {U'i', 0x307});
+    } else {
+      needle.push_back(sensitive ? c : lower(c));
+    }
+  }
+  for (std::size_t row = 0; row < line_count(); ++row) {
+    const std::string_view text = line(row);
+    const auto chars = characters(text);
+    for (std::size_t i = 0; i + needle.size() <= chars.size(); ++i) {
+      bool match = true;
+      for (std::size_t k = 0; k < needle.size() && match; ++k) {
+        const char32_t c = chars[i + k].first;
+        match = sensitive ? c == needle[k] : c != 0x130 && lower(c) == needle[k];
+      }
+      if (!match) continue;
+      const std::size_t end = i + needle.size() < chars.size() ? chars[i + needle.size()].second : text.size();
+      out.push_back({row, chars[i].second, row, end});
+    }
+  }
+  return out;
+}
+
+void DiffViewer::install(const actions::DiffSessionData& data, const widgets::code_viewer::HighlightPair& highlight) {
   before.load_text(data.before_path, data.before_contents);
   after.load_text(data.after_path, data.after_contents);
   before_all_ = data.before_ranges;
   after_all_ = data.after_ranges;
   active = Panel::Before;
-  apply_render_options();
+  const widgets::code_viewer::HighlightSettings settings{syntax_theme, syntax_highlighting};
+  const auto reusable = [&](std::size_t side, const CodeViewer& p) {
+    return highlight && (*highlight)[side].reusable_for(p.text(), p.language, settings);
+  };
+  if (reusable(0, before) && reusable(1, after)) {
+    before.highlighted = (*highlight)[0].lines;
+    after.highlighted = (*highlight)[1].lines;
+  } else {
+    rebuild_highlight();
+  }
+  using diff::text::render_options::ranges_for_options;
+  for (CodeViewer* p : {&before, &after}) {
+    p->top = p->left = 0;
+    p->sticky_col.reset();
+    p->selection.reset();
+  }
+  before.set_ranges(ranges_for_options(before_all_, before.text(), options));
+  after.set_ranges(ranges_for_options(after_all_, after.text(), options));
+  sync_cross_highlight();
+}
+
+void DiffViewer::toggle_syntax_highlighting() {
+  syntax_highlighting = !syntax_highlighting;
+  rebuild_highlight();
+}
+
+void DiffViewer::set_syntax_theme(std::string name) {
+  syntax_theme = std::move(name);
+  rebuild_highlight();
+}
+
+void DiffViewer::rebuild_highlight() {
+  const widgets::code_viewer::HighlightSettings settings{syntax_theme, syntax_highlighting};
+  for (CodeViewer* p : {&before, &after}) {
+    p->highlighted = widgets::code_viewer::highlighted_lines(p->text(), p->language, settings);
+  }
 }
 
 void DiffViewer::apply_render_options() {
   using diff::text::render_options::ranges_for_options;
-  const Cursor b = before.cursor(), a = after.cursor();
-  const std::size_t bt = before.top, at = after.top;
-  before.load_ranges(ranges_for_options(before_all_, before.text(), options));
-  after.load_ranges(ranges_for_options(after_all_, after.text(), options));
-  before.set_cursor_position(b.line, b.column);
-  after.set_cursor_position(a.line, a.column);
-  before.top = bt;
-  after.top = at;
-  sync_cross_highlight();
+  before.replace_ranges(ranges_for_options(before_all_, before.text(), options));
+  after.replace_ranges(ranges_for_options(after_all_, after.text(), options));
+  before.sticky_col.reset();
+  after.sticky_col.reset();
 }
 
+namespace {
+
+void centre(CodeViewer& p, std::size_t line) {
+  const std::size_t n = p.line_count(), h = p.height;
+  if (n == 0 || h == 0) return;
+  const std::size_t t = std::min(line, n - 1);
+  p.top = std::min(t > h / 2 ? t - h / 2 : 0, n > h ? n - h : 0);
+}
+
+void reveal_line(CodeViewer& p, std::size_t line) {
+  if (p.line_count() == 0) return;
+  const std::size_t t = std::min(line, p.line_count() - 1);
+  if (t < p.top) p.top = t;
+  else if (p.height > 0 && t >= p.top + p.height) p.top = t - (p.height - 1);
+}
+
+}  // namespace
+
 void DiffViewer::sync_cross_highlight() {
-  before.cross_highlight.reset();
-  after.cross_highlight.reset();
   const CodeViewer& from = active_panel();
+  CodeViewer& to = panel(other(active));
   const auto index = from.range_at_cursor();
+  to.cross_highlight.reset();
   if (!index) return;
   const RangeMatch& range = from.ranges()[*index];
-  if (range.operation == TextOperation::Move || range.operation == TextOperation::Update) {
-    panel(other(active)).cross_highlight = range.destination;
-  }
+  if (range.operation != TextOperation::Identical) to.cross_highlight = range.destination;
+  to.set_cursor_position(range.destination.start_line, range.destination.start_column);
 }
 
 void DiffViewer::show_counterpart() {
   const CodeViewer& from = active_panel();
-  CodeViewer& to = panel(other(active));
-  const auto index = from.range_at_cursor();
-  const std::size_t line = index ? from.ranges()[*index].destination.start_line : from.cursor().line;
-  if (line < to.top || (to.height > 0 && line >= to.top + to.height)) to.center_on(line);
+  if (const auto index = from.range_at_cursor()) {
+    reveal_line(panel(other(active)), from.ranges()[*index].destination.start_line);
+  }
 }
+
+namespace {
+void centre_counterpart(DiffViewer& v) {
+  const CodeViewer& from = v.active_panel();
+  if (const auto index = from.range_at_cursor()) {
+    centre(v.panel(other(v.active)), from.ranges()[*index].destination.start_line);
+  }
+}
+}  // namespace
 
 void DiffViewer::move_cursor_horizontal(int direction) {
-  CodeViewer& p = active_panel();
-  const std::string_view l = p.line(p.cursor().line);
-  std::size_t column = p.cursor().column;
-  if (direction < 0) {
-    if (column == 0) return;
-    --column;
-    while (column > 0 && continuation(l[column])) --column;
-  } else {
-    if (column >= l.size()) return;
-    ++column;
-    while (column < l.size() && continuation(l[column])) ++column;
+  if (direction != 0) {
+    CodeViewer& p = active_panel();
+    p.sticky_col.reset();
+    const std::string_view l = p.line(p.cursor().line);
+    std::size_t c = std::min(p.cursor().column, l.size());
+    while (c > 0 && c < l.size() && continuation(l[c])) --c;
+    std::size_t line_index = p.cursor().line;
+    if (direction > 0) {
+      if (c == l.size()) {
+        if (line_index + 1 < p.line_count()) {
+          ++line_index;
+          c = 0;
+        }
+      } else {
+        c += common::decode_utf8(l, c).length;
+      }
+    } else if (c == 0) {
+      if (line_index > 0) {
+        --line_index;
+        c = p.line(line_index).size();
+      }
+    } else {
+      --c;
+      while (c > 0 && continuation(l[c])) --c;
+    }
+    p.set_cursor_position(line_index, c);
   }
-  p.set_cursor_position(p.cursor().line, column);
   sync_cross_highlight();
+  show_counterpart();
 }
 
-void DiffViewer::move_cursor_vertical(int direction) {
-  CodeViewer& p = active_panel();
-  const std::size_t line = p.cursor().line;
-  if (direction < 0 && line == 0) return;
-  p.set_cursor_position(direction < 0 ? line - 1 : line + 1, p.cursor().column);
+void DiffViewer::move_cursor_vertical(long delta) {
+  active_panel().move_cursor_vertical(delta);
   sync_cross_highlight();
+  show_counterpart();
 }
 
 void DiffViewer::move_cursor_half_page(int direction) {
   CodeViewer& p = active_panel();
-  const std::size_t step = std::max<std::size_t>(1, p.height / 2);
-  const std::size_t line = p.cursor().line;
-  p.set_cursor_position(direction < 0 ? (line > step ? line - step : 0) : line + step, p.cursor().column);
+  const std::size_t steps = std::max<std::size_t>(p.height / 2, 1);
+  for (std::size_t i = 0; i < steps; ++i) p.move_cursor_vertical(direction);
   sync_cross_highlight();
+  show_counterpart();
 }
 
 namespace {
@@ -251,7 +444,10 @@ void scroll_by(CodeViewer& p, int direction, std::size_t step) {
 }
 }  // namespace
 
-void DiffViewer::scroll_view(int direction) { scroll_by(active_panel(), direction, 1); }
+void DiffViewer::scroll_view(int direction) {
+  scroll_by(active_panel(), direction, 1);
+  if (!single_panel) scroll_by(panel(other(active)), direction, 1);
+}
 
 void DiffViewer::page(int direction) {
   if (single_panel) {
@@ -264,60 +460,87 @@ void DiffViewer::page(int direction) {
 
 void DiffViewer::jump_to_line(std::size_t line) {
   CodeViewer& p = active_panel();
-  p.set_cursor_position(line > 0 ? line - 1 : 0, 0);
-  p.center_on(p.cursor().line);
+  const std::size_t t = line > 0 ? line - 1 : 0;
+  p.set_cursor_position(t, 0);
+  centre(p, t);
   sync_cross_highlight();
-  CodeViewer& o = panel(other(active));
-  const auto index = p.range_at_cursor();
-  o.center_on(index ? p.ranges()[*index].destination.start_line : p.cursor().line);
+  centre_counterpart(*this);
 }
 
-void DiffViewer::jump_to_change(bool next) {
-  const std::vector<ChangeStop> stops = change_stops();
-  if (stops.empty()) return;
-  const bool here = stops.front().panel == active;
-  const Cursor c = panel(stops.front().panel).cursor();
-  const auto at = std::pair{c.line, c.column};
-  const ChangeStop* target = nullptr;
-  if (!here) {
-    target = next ? &stops.front() : &stops.back();
-  } else if (next) {
-    for (const ChangeStop& s : stops) {
-      if (std::pair{s.line, s.column} > at) {
-        target = &s;
-        break;
-      }
-    }
-  } else {
-    for (auto it = stops.rbegin(); it != stops.rend(); ++it) {
-      if (std::pair{it->line, it->column} < at) {
-        target = &*it;
-        break;
-      }
+std::vector<ChangeStop> DiffViewer::change_stops() const {
+  struct Entry {
+    std::size_t key_line, key_column;
+    ChangeStop stop;
+    auto tuple() const { return std::tuple{key_line, key_column, stop.panel, stop.line, stop.column}; }
+  };
+  const auto empty = [](const TextRange& r) {
+    return std::pair{r.start_line, r.start_column} == std::pair{r.end_line, r.end_column};
+  };
+  std::vector<Entry> entries;
+  for (const RangeMatch& r : before.ranges()) {
+    if (painted(r.operation) && !empty(r.source)) {
+      entries.push_back({r.source.start_line, r.source.start_column,
+                         {Panel::Before, r.source.start_line, r.source.start_column}});
     }
   }
-  if (target == nullptr) return;
-  active = target->panel;
-  CodeViewer& p = active_panel();
-  p.set_cursor_position(target->line, target->column);
-  p.center_on(target->line);
-  sync_cross_highlight();
-  show_counterpart();
+  for (const RangeMatch& r : after.ranges()) {
+    if (painted(r.operation) && !empty(r.source) && empty(r.destination)) {
+      entries.push_back({r.destination.start_line, r.destination.start_column,
+                         {Panel::After, r.source.start_line, r.source.start_column}});
+    }
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.tuple() < b.tuple(); });
+  std::vector<ChangeStop> stops;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i > 0 && entries[i].tuple() == entries[i - 1].tuple()) continue;
+    stops.push_back(entries[i].stop);
+  }
+  return stops;
 }
 
-void DiffViewer::jump_to_search_match(bool next) {
+void DiffViewer::jump_to_change(bool forward) {
+  const std::vector<ChangeStop> stops = change_stops();
+  if (stops.empty()) return;
+  const CodeViewer& p = active_panel();
+  const ChangeStop current =
+      p.line_count() == 0 ? ChangeStop{active, 0, 0} : ChangeStop{active, p.cursor().line, p.cursor().column};
+  const std::size_t count = stops.size();
+  const auto triple = [](const ChangeStop& s) { return std::tuple{s.panel, s.line, s.column}; };
+  std::size_t target = 0;
+  if (const auto it = std::find(stops.begin(), stops.end(), current); it != stops.end()) {
+    const auto i = static_cast<std::size_t>(it - stops.begin());
+    target = forward ? (i + 1) % count : (i + count - 1) % count;
+  } else {
+    std::size_t i = count;
+    for (std::size_t k = 0; k < count; ++k) {
+      if (triple(stops[k]) > triple(current)) {
+        i = k;
+        break;
+      }
+    }
+    target = forward ? i % count : (i + count - 1) % count;
+  }
+  const ChangeStop& stop = stops[target];
+  active = stop.panel;
+  CodeViewer& now = active_panel();
+  now.set_cursor_position(stop.line, stop.column);
+  centre(now, stop.line);
+  sync_cross_highlight();
+  centre_counterpart(*this);
+}
+
+void DiffViewer::jump_to_search_match(bool forward) {
   CodeViewer& p = active_panel();
-  if (p.search_matches.empty()) return;
   const auto at = std::pair{p.cursor().line, p.cursor().column};
   const TextRange* target = nullptr;
-  if (next) {
+  if (forward) {
     for (const TextRange& m : p.search_matches) {
       if (std::pair{m.start_line, m.start_column} > at) {
         target = &m;
         break;
       }
     }
-    if (target == nullptr) target = &p.search_matches.front();
+    if (target == nullptr && !p.search_matches.empty()) target = &p.search_matches.front();
   } else {
     for (auto it = p.search_matches.rbegin(); it != p.search_matches.rend(); ++it) {
       if (std::pair{it->start_line, it->start_column} < at) {
@@ -325,9 +548,9 @@ void DiffViewer::jump_to_search_match(bool next) {
         break;
       }
     }
-    if (target == nullptr) target = &p.search_matches.back();
+    if (target == nullptr && !p.search_matches.empty()) target = &p.search_matches.back();
   }
-  p.set_cursor_position(target->start_line, target->start_column);
+  if (target != nullptr) p.set_cursor_position(target->start_line, target->start_column);
   sync_cross_highlight();
   show_counterpart();
 }
@@ -341,12 +564,7 @@ void DiffViewer::follow_range() {
   CodeViewer& to = active_panel();
   to.set_cursor_position(range.destination.start_line, range.destination.start_column);
   sync_cross_highlight();
-  // Keep the range just left in view.
-  const std::size_t line =
-      from.line_count() == 0 ? 0 : std::min(range.source.start_line, from.line_count() - 1);
-  if (line < from.top || line >= from.top + from.height) {
-    from.top = line >= from.height ? line - (from.height > 0 ? from.height - 1 : 0) : 0;
-  }
+  reveal_line(from, range.source.start_line);
 }
 
 void DiffViewer::switch_panel() {
@@ -354,118 +572,47 @@ void DiffViewer::switch_panel() {
   sync_cross_highlight();
 }
 
-namespace {
-std::vector<ChangeStop> runs_of(const CodeViewer& p, Panel side) {
-  std::vector<ChangeStop> stops;
-  bool previous = false;
-  for (std::size_t line = 0; line < p.line_count(); ++line) {
-    const auto& on = p.ranges_on(line);
-    if (!on.empty() && !previous) {
-      const TextRange& first = p.ranges()[on.front()].source;
-      stops.push_back({side, line, first.start_line == line ? first.start_column : 0});
+std::vector<Band> CodeViewer::change_bands(std::size_t rows) const {
+  if (band_cache_ && band_cache_->first == rows) return band_cache_->second;
+  std::vector<Band> bands(rows);
+  const std::size_t n = line_count();
+  if (n > 0 && rows > 0) {
+    for (const RangeMatch& r : ranges_) {
+      const TextRange& s = r.source;
+      if (!painted(r.operation) || std::pair{s.start_line, s.start_column} == std::pair{s.end_line, s.end_column}) {
+        continue;
+      }
+      std::size_t last = s.end_column > 0 ? s.end_line : (s.end_line > 0 ? s.end_line - 1 : 0);
+      last = std::min(last, n - 1);
+      if (last < s.start_line) continue;
+      for (std::size_t l = s.start_line; l <= last; ++l) {
+        Band& band = bands[std::min(l * rows / n, rows - 1)];
+        if (!band || static_cast<int>(r.operation) > static_cast<int>(*band)) band = r.operation;
+      }
     }
-    previous = !on.empty();
   }
-  return stops;
-}
-}  // namespace
-
-std::vector<ChangeStop> DiffViewer::change_stops() const {
-  std::vector<ChangeStop> stops = runs_of(active_panel(), active);
-  // A side with nothing painted (an added or a deleted block only) walks
-  // the other side's changes.
-  if (stops.empty()) stops = runs_of(panel(other(active)), other(active));
-  return stops;
+  band_cache_ = std::pair{rows, bands};
+  return bands;
 }
 
 term::Rect panel_title(term::Buffer& buffer, term::Rect area, std::string_view label, term::Color title_colour,
                        std::string_view file_name, bool active) {
-  term::Block block = term::Block::bordered();
-  block.border_style = active ? term::fg(title_colour) : term::fg(term::Color::named(term::Named::DarkGray));
-  block.titled(term::Line({term::Span(std::string(label), term::fg(title_colour).with(term::Modifiers::kBold)),
-                           term::Span(std::string(file_name) + " ")}));
-  block.render(area, buffer);
-  return block.inner(area);
+  if (area.empty()) return area;
+  term::Style style = active ? term::fg(term::Color::named(term::Named::Black)).with_bg(title_colour)
+                             : term::fg(title_colour);
+  style.with(term::Modifiers::kBold);
+  const term::Line title({term::Span(std::string(label), style), term::Span(" " + std::string(file_name))});
+  buffer.set_line(area.x, area.y, title, area.width);
+  return term::Rect{area.x, static_cast<std::uint16_t>(area.y + 1), area.width,
+                    static_cast<std::uint16_t>(area.height - 1)};
 }
 
-void render_minimap(term::Buffer& buffer, term::Rect column, const std::vector<TextOperation>& bands,
+void render_minimap(term::Buffer& buffer, term::Rect column, const std::vector<Band>& bands,
                     const theme::OverlayPalette& palette) {
   for (std::uint16_t row = 0; row < column.height && row < bands.size(); ++row) {
-    if (!painted(bands[row])) continue;
-    buffer.set_string(column.x, static_cast<std::uint16_t>(column.y + row), " ",
-                      term::bg(operation_colour(bands[row], palette)));
-  }
-}
-
-std::uint16_t gutter_width(const CodeViewer& panel) {
-  return static_cast<std::uint16_t>(digits(std::max<std::size_t>(panel.line_count(), 1)) + 1);
-}
-
-void draw_panel(term::Buffer& buffer, term::Rect area, const CodeViewer& panel,
-                const theme::OverlayPalette& palette, bool active) {
-  const std::uint16_t gutter = gutter_width(panel);
-  if (area.empty()) return;
-  const term::Style number_style = term::fg(term::Color::named(term::Named::DarkGray));
-  const term::Style painted_fg = term::fg(to_term(palette.overlay_fg));
-  const std::uint16_t text_x = static_cast<std::uint16_t>(std::min<unsigned>(area.x + gutter, area.right()));
-  const std::uint16_t text_width = static_cast<std::uint16_t>(area.right() - text_x);
-  for (std::uint16_t row = 0; row < area.height; ++row) {
-    const std::size_t index = panel.top + row;
-    if (index >= panel.line_count()) break;
-    const auto y = static_cast<std::uint16_t>(area.y + row);
-    buffer.set_stringn(area.x, y, fmt::format("{:>{}} ", index + 1, gutter - 1), gutter, number_style);
-    if (text_width == 0) continue;
-    const std::string_view text = panel.line(index);
-    std::vector<term::Style> styles(text.size() + 1);
-    if (index < panel.highlighted.size()) {
-      std::size_t at = 0;
-      for (const term::Span& span : panel.highlighted[index].spans) {
-        for (std::size_t i = 0; i < span.content.size() && at < text.size(); ++i) styles[at++] = span.style;
-      }
-    }
-    const auto paint = [&](const TextRange& r, const term::Style& over) {
-      const auto [begin, end] = span_on(r, index, text.size());
-      for (std::size_t i = begin; i < end; ++i) styles[i] = styles[i].patched(over);
-    };
-    for (std::uint32_t i : panel.ranges_on(index)) {
-      const RangeMatch& r = panel.ranges()[i];
-      term::Style over = painted_fg;
-      over.with_bg(operation_colour(r.operation, palette));
-      paint(r.source, over);
-    }
-    for (const TextRange& m : panel.search_matches) {
-      if (m.start_line <= index && index <= m.end_line) paint(m, term::bg(to_term(palette.search_bg)));
-    }
-    if (panel.cross_highlight && panel.cross_highlight->start_line <= index &&
-        index <= panel.cross_highlight->end_line) {
-      paint(*panel.cross_highlight, term::bg(to_term(palette.cross_highlight_bg)).with_fg(to_term(palette.overlay_fg)));
-    }
-    bool cursor_past_end = false;
-    if (active && panel.cursor().line == index) {
-      const std::size_t c = panel.cursor().column;
-      if (c >= text.size()) {
-        cursor_past_end = true;
-      } else {
-        std::size_t end = c + 1;
-        while (end < text.size() && continuation(text[end])) ++end;
-        for (std::size_t i = c; i < end; ++i) styles[i] = styles[i].patched(term::Style{}.with(term::Modifiers::kReversed));
-      }
-    }
-    term::Line line;
-    std::size_t column = 0;
-    for (std::size_t begin = 0; begin < text.size();) {
-      std::size_t end = begin + 1;
-      while (end < text.size() && styles[end] == styles[begin]) ++end;
-      std::string piece;
-      display_columns::push_expanded(piece, text.substr(begin, end - begin), column);
-      line.spans.emplace_back(std::move(piece), styles[begin]);
-      begin = end;
-    }
-    if (cursor_past_end) line.spans.emplace_back(" ", term::Style{}.with(term::Modifiers::kReversed));
-    term::Paragraph paragraph;
-    paragraph.text = term::Text({std::move(line)});
-    paragraph.scroll_x = static_cast<std::uint16_t>(std::min<std::size_t>(panel.left, 0xFFFF));
-    paragraph.render(term::Rect{text_x, y, text_width, 1}, buffer);
+    if (!bands[row] || !painted(*bands[row])) continue;
+    buffer.set_stringn(column.x, static_cast<std::uint16_t>(column.y + row), "\u2588", column.width,
+                       term::fg(operation_colour(*bands[row], palette)));
   }
 }
 

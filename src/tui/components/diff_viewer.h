@@ -18,6 +18,7 @@
 #include "tui/actions/diff_session_data.h"
 #include "tui/theme/palette.h"
 #include "tui/theme/theme_config.h"
+#include "tui/widgets/code_viewer/highlight.h"
 
 namespace tui::components::diff_viewer {
 
@@ -34,6 +35,9 @@ struct Cursor {
   friend bool operator==(const Cursor&, const Cursor&) = default;
 };
 
+// One row of the change map; none where its lines hold no change.
+using Band = std::optional<diff::text::render_options::TextOperation>;
+
 class CodeViewer {
  public:
   std::optional<std::string> path;
@@ -46,13 +50,24 @@ class CodeViewer {
   std::size_t top = 0;
   std::size_t left = 0;  // display columns scrolled off to the left
   std::uint16_t height = 0;
+  // Text columns of the panel as last drawn; 0 before the first draw.
+  mutable std::uint16_t viewport_width = 0;
+  std::optional<TextRange> selection;
+  // The display column vertical moves try to keep.
+  std::optional<std::size_t> sticky_col;
 
   // Takes `text` (already made safe to show); ranges, cursor and scroll
   // start afresh.
   void load_text(std::optional<std::string> new_path, std::string text);
   // Reads the file as text; "Failed to read file: {}" when it cannot.
   common::Result<void> load_file(const std::string& file);
+  // A new diff's ranges: the cursor goes to the first non-empty one; the
+  // scroll position is the caller's.
   void load_ranges(std::vector<RangeMatch> ranges);
+  // The same diff painted under other options: the reading position stays.
+  void replace_ranges(std::vector<RangeMatch> ranges);
+  // load_ranges, then the cursor brought into view.
+  void set_ranges(std::vector<RangeMatch> ranges);
 
   // The display name: the path's last ordinary component, made valid
   // text; "Untitled" without a path.
@@ -66,21 +81,37 @@ class CodeViewer {
   // Clamped to the text and to a character start; scrolls to keep it shown.
   void set_cursor_position(std::size_t line, std::size_t column);
   void scroll_to_show_cursor();
+  // Keeps the display column across lines, never landing in indentation or
+  // trailing blanks of a line that has content.
+  void move_cursor_vertical(long delta);
+  // The text position under a terminal cell of the body drawn in `area`.
+  Cursor text_position_at(term::Rect area, std::uint16_t column, std::uint16_t row) const;
+  // Every occurrence, overlapping ones too; case matters only when the
+  // query has a capital.
+  std::vector<TextRange> find_matches(std::string_view query) const;
+  // The range holding a position: the latest-starting one, or none when it
+  // has already ended there.
+  std::optional<std::size_t> range_at(std::size_t line, std::size_t column) const;
+  // Where the terminal cursor goes when this panel's body was drawn in
+  // `area`; none when the cursor is scrolled out of it.
+  std::optional<term::Position> cursor_screen_position(term::Rect area) const;
+  std::size_t cursor_display_col() const;
   void center_on(std::size_t line);
   // The painted range under the cursor, if any.
   std::optional<std::size_t> range_at_cursor() const;
   // Indices of ranges that touch `line`.
   const std::vector<std::uint32_t>& ranges_on(std::size_t line) const;
-  // The strongest change of each of `height` equal slices of the text;
-  // Identical where a slice has none.
-  std::vector<diff::text::render_options::TextOperation> change_bands(std::size_t height) const;
+  // The strongest change among the lines each of `height` rows stands for.
+  std::vector<Band> change_bands(std::size_t height) const;
 
  private:
   std::string text_;
   std::vector<std::size_t> line_starts_;
   std::vector<RangeMatch> ranges_;
   std::vector<std::vector<std::uint32_t>> line_ranges_;
-  std::vector<diff::text::render_options::TextOperation> line_operations_;
+  // Range indices by source start, then end; stable for equal keys.
+  std::vector<std::uint32_t> order_;
+  mutable std::optional<std::pair<std::size_t, std::vector<Band>>> band_cache_;
   Cursor cursor_;
 };
 
@@ -106,6 +137,7 @@ class DiffViewer {
   // and shown as the user set them.
   bool node_highlight = false;
   bool syntax_highlighting = true;
+  std::optional<std::string> syntax_theme;  // none: the default theme
   term::Rect before_rect;
   term::Rect after_rect;
 
@@ -116,13 +148,20 @@ class DiffViewer {
 
   // Both panels take their side of a finished diff; the before panel
   // becomes active.
-  void install(const actions::DiffSessionData& data);
+  // Colours computed elsewhere are taken over when they were made for the
+  // same text and settings.
+  void install(const actions::DiffSessionData& data, const widgets::code_viewer::HighlightPair& highlight = {});
   // Re-paints both panels from the stored diff under `options`.
   void apply_render_options();
   void sync_cross_highlight();
+  // Both panels follow the before panel's switch, inverted.
+  void toggle_syntax_highlighting();
+  void set_syntax_theme(std::string name);
+  // Recolours both panels' text under the current switch and theme.
+  void rebuild_highlight();
 
   void move_cursor_horizontal(int direction);
-  void move_cursor_vertical(int direction);
+  void move_cursor_vertical(long delta);
   void move_cursor_half_page(int direction);
   void scroll_view(int direction);
   // Pages both panels (only the active one when single) without moving the
@@ -138,8 +177,8 @@ class DiffViewer {
   // range is in view.
   void show_counterpart();
 
-  // The active panel's change starts, in text order; a run of changed lines
-  // is one stop.
+  // Where each change begins, in before-text order; an addition with no
+  // counterpart sorts at the before position it is anchored to.
   std::vector<ChangeStop> change_stops() const;
 
  private:
@@ -152,16 +191,16 @@ term::Rect panel_title(term::Buffer& buffer, term::Rect area, std::string_view l
                        std::string_view file_name, bool active);
 
 // The panel's text from its top line, with line numbers, painted ranges,
-// search matches, the counterpart highlight and, when `active`, the cursor.
+// search matches, the selection and, with node highlighting, the range under
+// the cursor (focused) or its counterpart (not focused).
 void draw_panel(term::Buffer& buffer, term::Rect area, const CodeViewer& panel,
-                const theme::OverlayPalette& palette, bool active);
+                const theme::OverlayPalette& palette, bool focused, bool node_highlight);
 
 // The change map: one cell per band in its operation's colour.
-void render_minimap(term::Buffer& buffer, term::Rect column,
-                    const std::vector<diff::text::render_options::TextOperation>& bands,
+void render_minimap(term::Buffer& buffer, term::Rect column, const std::vector<Band>& bands,
                     const theme::OverlayPalette& palette);
 
-// Width of the line-number gutter, its blank included.
+// Width of the line-number gutter, its blank included; 0 without lines.
 std::uint16_t gutter_width(const CodeViewer& panel);
 
 }  // namespace tui::components::diff_viewer

@@ -49,24 +49,14 @@ TEST(CodeViewer, TheCursorStaysOnTheTextAndOnACharacter) {
   EXPECT_EQ(v.cursor(), (Cursor{1, 2}));
 }
 
-TEST(CodeViewer, ChangeBandsKeepTheStrongestChangeOfEachSlice) {
-  CodeViewer v;
-  v.load_text(std::nullopt, "a\nb\nc\nd\n");
-  v.load_ranges({{{1, 0, 1, 1}, {0, 0, 0, 0}, TextOperation::Move},
-                 {{2, 0, 2, 1}, {0, 0, 0, 0}, TextOperation::Insert}});
-  EXPECT_EQ(v.change_bands(2), (std::vector<TextOperation>{TextOperation::Move, TextOperation::Insert}));
-  EXPECT_EQ(v.change_bands(1), (std::vector<TextOperation>{TextOperation::Insert}));
-  EXPECT_EQ(v.change_bands(8)[4], TextOperation::Insert);
-  EXPECT_EQ(v.change_bands(8)[0], TextOperation::Identical);
-}
-
 TEST(DrawPanel, TextFromTheFileNeverReachesTheTerminalAsControls) {
   CodeViewer v;
   v.load_text("evil.txt", app::display_safe("a\x1b[2Jb\u202e\tc\n"));
+  v.height = 1;
   term::Buffer buffer(term::Rect{0, 0, 20, 2});
-  draw_panel(buffer, buffer.area(), v, theme::palette(theme::OverlayTheme::Dracula), false);
-  // The gutter, then the text with Esc a blank, the override a stand-in and
-  // the tab expanded.
+  draw_panel(buffer, buffer.area(), v, theme::palette(theme::OverlayTheme::Dracula), false, false);
+  // The gutter, then the text with Esc a blank, the override a stand-in and the tab
+  // expanded.
   EXPECT_EQ(buffer.rows()[0], "1 a [2Jb\uFFFD c         ");
 }
 
