@@ -14,6 +14,7 @@
 #include "tui/content_json.h"
 #include "tui/headless/painted_ranges.h"
 #include "tui/headless/reference_line.h"
+#include "tui/headless/summary.h"
 #include "tui/headless/write_stdout.h"
 
 namespace tui::json_output {
@@ -150,18 +151,11 @@ JsonSide build_side(std::string_view text, std::string path, std::span<const Ran
   return side;
 }
 
-std::optional<diff::text::summary::DiffSummary> summary_kind(const actions::DiffSessionData& data) {
-  using diff::text::summary::DiffSummary;
-  auto kind = diff::text::summary::summarize_diff(data.before_contents, data.after_contents,
-                                                  data.before_ranges, data.after_ranges);
-  if (data.comment_only && (!kind || kind == DiffSummary::RefactorMovedOnly)) kind = DiffSummary::CommentOnly;
-  return kind;
-}
-
-JsonDiff document(const actions::DiffSessionData& data, bool large_residual) {
+JsonDiff document(const actions::DiffSessionData& data, bool large_residual,
+                  const headless::OriginalTexts* originals) {
   JsonDiff doc;
   doc.large_residual = large_residual;
-  doc.summary = summary_kind(data);
+  doc.summary = headless::summary_kind(data, originals);
   std::tie(doc.before, doc.after) = diff::parallel_sides(
       data.before_contents.size(), data.after_contents.size(),
       [&] { return build_side(data.before_contents, data.before_path, data.before_ranges); },
@@ -177,7 +171,7 @@ common::Result<bool> run(headless::Pair pair, const diff::text::render_options::
   if (!diff) return std::unexpected(std::move(diff.error()));
   actions::DiffSessionData& data = diff->data;
   headless::apply_render_options(data, originals, options);
-  JsonDiff doc = document(data, diff->large_residual);
+  JsonDiff doc = document(data, diff->large_residual, &originals);
   doc.content = std::move(content);
   auto text = serialize(doc);
   if (!text) return std::unexpected(std::move(text.error()));
