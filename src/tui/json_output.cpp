@@ -1,6 +1,7 @@
 #include "tui/json_output.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -113,8 +114,14 @@ std::vector<JsonHunk> hunks_of(std::span<const RangeMatch> ranges, const Referen
 }
 
 std::optional<std::string> encoding_of_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // The file is opened a second time here: a FIFO, already drained, would
+  // block the opening or the read for ever, so only a regular file is asked.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
+  if (struct stat st; ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
   unsigned char head[4];
   std::size_t got = 0;
   while (got < sizeof head) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -164,6 +165,10 @@ TEST(JsonOutput, EncodingFromTheByteOrderMark) {
     EXPECT_EQ(encoding_of_file(dir.write("f", c.bytes)), c.encoding) << c.bytes.size();
   }
   EXPECT_EQ(encoding_of_file((dir.path() / "missing").string()), std::nullopt);
+  // Read once already and without a writer now: asking it must not block.
+  const std::string fifo = (dir.path() / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(encoding_of_file(fifo), std::nullopt);
 }
 
 TEST(JsonOutput, SideOfAnUnknownLanguageHasNoReferenceLines) {
