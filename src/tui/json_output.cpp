@@ -5,11 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <iterator>
+
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "code/code.h"
+#include "common/printable.h"
 #include "common/thread.h"
 #include "common/utf8.h"
+#include "common/utf8_decode.h"
 #include "diff/parallel_sides.h"
 #include "tui/app/diff_computation.h"
 #include "tui/content_json.h"
@@ -25,6 +30,32 @@ namespace {
 using nlohmann::ordered_json;
 using diff::text::render_options::RangeMatch;
 using diff::text::render_options::TextOperation;
+
+// The document may be read on a terminal: every character the sanitiser
+// would escape is written as a JSON escape instead of raw (the encoder
+// leaves DEL, C1 controls and the invisible format characters alone). All
+// of them sit inside strings, the only place non-ASCII can be.
+std::string escape_invisible(std::string text) {
+  std::string out;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const common::Decoded d = common::decode_utf8(text, pos);
+    if (d.valid && d.code_point >= 0x7F && common::needs_escape(d.code_point)) {
+      if (out.empty()) out.assign(text, 0, pos);
+      auto unit = [&](unsigned u) { fmt::format_to(std::back_inserter(out), "\\u{:04x}", u); };
+      if (d.code_point > 0xFFFF) {
+        const unsigned c = static_cast<unsigned>(d.code_point) - 0x10000;
+        unit(0xD800 + (c >> 10));
+        unit(0xDC00 + (c & 0x3FF));
+      } else {
+        unit(static_cast<unsigned>(d.code_point));
+      }
+    } else if (!out.empty()) {
+      out.append(text, pos, d.length);
+    }
+    pos += d.length;
+  }
+  return out.empty() ? text : out;
+}
 
 std::string_view operation_name(HunkOperation op) {
   switch (op) {
@@ -94,7 +125,7 @@ common::Result<std::string> serialize(const JsonDiff& diff) {
   if (diff.content) doc["content"] = content_json::to_json(*diff.content);
   try {
     // Every string is checked or ASCII; replacing stays the safety net.
-    return doc.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+    return escape_invisible(doc.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n");
   } catch (const ordered_json::exception& e) {
     return common::fail(e.what());
   }
