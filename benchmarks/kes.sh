@@ -26,19 +26,18 @@ end=$(now)
 rg_time=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }')
 matches=$(grep -c '"type":"match"' "$work/rg.json")
 
-# The file mode reads the same messages into items; it then reports that
-# it cannot go on to the interface, which is not timed apart.
+# The file mode reads the same messages into items; replacing foo by foo
+# then rewrites the 100 files unchanged, which is not timed apart.
 start=$(now)
-KES_JSON_FILE="$work/rg.json" "$kes" 2> "$work/kes.err" || true
-end=$(now)
-kes_time=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }')
-if ! grep -q "kes found $matches matches" "$work/kes.err"; then
+if ! KES_JSON_FILE="$work/rg.json" "$kes" -y -r foo 2> "$work/kes.err"; then
   echo "kes did not read the messages: $(cat "$work/kes.err")" >&2
   exit 1
 fi
+end=$(now)
+kes_time=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }')
 
 awk -v m="$matches" -v r="$rg_time" -v k="$kes_time" -v b="$(stat -c %s "$work/rg.json")" 'BEGIN {
   printf "%d match messages, %.0f MB of JSON\n", m, b / 1e6
   printf "rg --json search:        %6.3f s\n", r
-  printf "kes reading into items:  %6.3f s (%.2f of rg)\n", k, k / r
+  printf "kes reading and writing: %6.3f s (%.2f of rg)\n", k, k / r
 }'

@@ -48,6 +48,17 @@ class Tmux {
     }
     return false;
   }
+  // Polls a pane variable until it reads `expected`; returns what it read.
+  std::string wait_for_show(const char* format, const std::string& expected) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string value;
+    while (std::chrono::steady_clock::now() < deadline) {
+      value = show(format);
+      if (value == expected) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return value;
+  }
   bool wait_for_text(const std::string& text, std::string* last) {
     return wait_for([&](const std::string& s) { return s.find(text) != std::string::npos; }, last);
   }
@@ -68,7 +79,9 @@ TEST(DemoInTmux, DrawsResizesRedrawsAndGivesTheShellBack) {
 
   tmux.run({"send-keys", "-t", "t", demo, "Enter"});
   ASSERT_TRUE(tmux.wait_for_text("size 80x24", &screen)) << screen;
-  EXPECT_EQ(tmux.show("#{alternate_on} #{cursor_flag}"), "1 0");
+  // The modes and the first frame are separate writes: the pane may show
+  // one before the other.
+  EXPECT_EQ(tmux.wait_for_show("#{alternate_on} #{cursor_flag}", "1 0"), "1 0");
   EXPECT_NE(screen.find("╭ term demo ───"), std::string::npos) << screen;
   EXPECT_NE(screen.find("-> item 1"), std::string::npos) << screen;
   EXPECT_NE(screen.find("wide 世界 name: evil\uFFFD[2Jname"), std::string::npos) << screen;
@@ -91,7 +104,7 @@ TEST(DemoInTmux, DrawsResizesRedrawsAndGivesTheShellBack) {
       },
       &screen))
       << screen;
-  EXPECT_EQ(tmux.show("#{alternate_on} #{cursor_flag}"), "0 1");
+  EXPECT_EQ(tmux.wait_for_show("#{alternate_on} #{cursor_flag}", "0 1"), "0 1");
 }
 
 }  // namespace

@@ -13,16 +13,35 @@
 #include "cli/help.h"
 #include "cli/parse.h"
 #include "common/sigpipe.h"
+#include "common/term/terminal.h"
+#include "common/term/tty.h"
 #include "common/utf8.h"
+#include "logger/logger.h"
+#include "model/replacement/criteria.h"
 #include "model/replacement/replacement.h"
+#include "replace/perform.h"
 #include "rg/exec.h"
+#include "ui/app/app.h"
 #include "ui/line/item.h"
 
 namespace {
 
+constexpr const char* kTarget = "kes";
+
+std::string log_dir;
+
+void print_err(const std::string& text) {
+  std::fputs(text.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+// A failure after start-up: its record, its message, where the log is.
 [[noreturn]] void fail_with(const std::string& message) {
-  std::fputs(message.c_str(), stderr);
-  std::fputc('\n', stderr);
+  KLOG_ERROR(kTarget, "{}", message);
+  print_err(message + "\n");
+  if (logger::enabled(logger::Level::Error, kTarget)) {
+    print_err(fmt::format("Logs available at: {}\n", log_dir));
+  }
   std::exit(1);
 }
 
@@ -31,16 +50,70 @@ void print_to_stdout(std::string_view text) {
   std::fflush(stdout);
 }
 
+void start_logging() {
+  log_dir = logger::log_directory();
+  const char* value = std::getenv(logger::kVariable);
+  if (value == nullptr || !common::is_valid_utf8(value)) return;
+  auto spec = logger::parse_spec(value);
+  if (!spec) {
+    print_err(fmt::format("Please pass a valid value of {0}; its syntax is described under "
+                          "\"Logging\" in kes's section of the README. {1}\n",
+                          logger::kVariable, spec.error().outermost()));
+    std::exit(1);
+  }
+  if (auto started = logger::start(*spec, log_dir); !started) {
+    print_err(fmt::format("Failed to initialise logger: {}\n", started.error().message()));
+    std::exit(1);
+  }
+  KLOG_TRACE(kTarget, "--- LOGGER INITIALISED ---");
+}
+
+using Outcome = common::Result<std::optional<model::replacement::ReplacementCriteria>>;
+
+Outcome run_interactive(std::vector<rg::de::RgMessage> messages, const cli::CliArgs& args) {
+  auto tty = term::tty_fd();
+  if (!tty) return std::unexpected(tty.error());
+  if (auto entered = term::enter_screen(*tty, STDOUT_FILENO, false); !entered) {
+    (void)term::leave_screen(STDOUT_FILENO, false);
+    return std::unexpected(entered.error());
+  }
+  Outcome outcome = common::fail("no outcome");
+  {
+    auto size = term::terminal_size(*tty);
+    term::FdWriter out(STDOUT_FILENO);
+    if (!size) {
+      outcome = std::unexpected(size.error());
+    } else {
+      term::Terminal terminal(out, *size);
+      if (auto hidden = terminal.hide_cursor(); !hidden) {
+        outcome = std::unexpected(hidden.error());
+      } else {
+        outcome = ui::app::App::run(terminal, *tty, std::move(messages), args);
+      }
+    }
+  }
+  if (auto left = term::leave_screen(STDOUT_FILENO, false); !left) {
+    KLOG_WARN(kTarget, "Failed to restore terminal state: {}", left.error().outermost());
+    print_err(fmt::format("Failed to restore terminal state, consider running the `reset` command. "
+                          "Error: {}\n",
+                          left.error().outermost()));
+  }
+  return outcome;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   common::ignore_sigpipe();
+  start_logging();
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   cli::Lexer lexer(std::move(args));
 
   cli::CliArgs cli_args;
   common::Result<rg::exec::Messages> messages = common::fail("no messages");
   if (const char* json_file = std::getenv("KES_JSON_FILE")) {
+    KLOG_DEBUG(kTarget, "{} set to {}; Reading messages from file", "KES_JSON_FILE",
+               common::lossy_utf8(json_file));
     int fd = ::open(json_file, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
       fail_with(fmt::format("Failed to open {}: {}", common::lossy_utf8(json_file),
@@ -70,18 +143,31 @@ int main(int argc, char** argv) {
   }
   if (!messages) fail_with(messages.error().outermost());
 
+  model::replacement::ReplacementCriteria criteria;
   if (cli_args.autoreplace) {
     auto matcher = model::replacement::build_capture_matcher(
         cli_args.patterns, cli_args.matching_settings, cli_args.fixed_strings);
+    if (matcher) {
+      criteria.items = ui::line::item::build_items(std::move(*messages)).items;
+      criteria.replacement = cli_args.replacement.value_or("");
+      criteria.capture_matcher = std::move(*matcher);
+    }
+    KLOG_DEBUG(kTarget, "Running in autoreplace mode");
     if (!matcher) fail_with("Failed to prepare autoreplacements: " + matcher.error().outermost());
+  } else {
+    auto outcome = run_interactive(std::move(*messages), cli_args);
+    if (!outcome) fail_with("An app error occurred: " + outcome.error().outermost());
+    if (!*outcome) {
+      print_err("Cancelled\n");
+      return 0;
+    }
+    criteria = std::move(**outcome);
   }
-  auto built = ui::line::item::build_items(std::move(*messages));
-  std::size_t submatches = 0;
-  for (const auto& item : built.items) submatches += item.sub_items.size();
-  // The match list is ready, but neither the interface nor the writing of
-  // files exists yet: say so rather than pretend to have replaced anything.
-  fail_with(fmt::format(
-      "kes found {} matches, but this build can neither show nor replace them yet; no file was "
-      "changed.",
-      submatches));
+
+  criteria.encoding_label = cli_args.encoding;
+  if (cli_args.fixed_strings) criteria.capture_matcher.reset();
+  if (auto done = replace::perform_replacements(std::move(criteria)); !done) {
+    fail_with("An error occurred during replacement: " + done.error().outermost());
+  }
+  return 0;
 }

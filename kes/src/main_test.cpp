@@ -91,15 +91,70 @@ TEST_F(Kes, Failures) {
   }
 }
 
-TEST_F(Kes, MatchesFoundButNothingPretendedOrWritten) {
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+TEST_F(Kes, AutoreplaceWritesEveryMatchSilently) {
   // Without a path the current directory is searched, never standard input.
-  Ran r = kes({"-y", "foo", "-r", "X"});
+  Ran r = kes({"-y", "fo(o)", "-r", "<$1>"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(slurp(dir_ / "a.txt"), "<o> bar\nbaz <o>\n");
+  // Fixed strings have no groups but the whole match.
+  r = kes({"-y", "-F", "<o>", "-r", "[$0$1]"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(slurp(dir_ / "a.txt"), "[<o>] bar\nbaz [<o>]\n");
+}
+
+TEST_F(Kes, FailuresAreLoggedAndPointAtTheLog) {
+  const std::string logs = (dir_ / "tmp" / ".kestrum").string();
+  Env env = {{"KES_LOG", "error"}, {"TMPDIR", (dir_ / "tmp").string()}};
+  Ran r = kes({"nothing-matches-this"}, env);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("kes found 2 matches, but this build can neither show nor replace them yet"),
-            std::string::npos)
-      << r.err;
-  std::ifstream in(dir_ / "a.txt");
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "foo bar\nbaz foo\n");
+  EXPECT_EQ(r.err, "No matches returned from rg!\nLogs available at: " + logs + "\n");
+  std::string log;
+  for (const auto& e : fs::directory_iterator(logs)) log += slurp(e.path());
+  EXPECT_NE(log.find("] ERROR [kes/src/main.cpp:"), std::string::npos) << log;
+  EXPECT_NE(log.find("] No matches returned from rg!\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("TRACE"), std::string::npos) << log;
+
+  // Warnings only: no error record would be written, so no hint.
+  r = kes({"nothing-matches-this"}, {{"KES_LOG", "warn,kes=off"}, {"TMPDIR", dir_.string()}});
+  EXPECT_EQ(r.err, "No matches returned from rg!\n");
+
+  r = kes({"foo"}, {{"KES_LOG", "kes=loud"}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.err.starts_with("Please pass a valid value of KES_LOG")) << r.err;
+  EXPECT_TRUE(r.err.ends_with("unknown level \"loud\" in \"kes=loud\"\n")) << r.err;
+}
+
+TEST_F(Kes, AMatcherFailureInAutoreplaceTouchesNothing) {
+  Env env = {{"KES_LOG", "debug"}, {"TMPDIR", dir_.string()}};
+  Ran r = kes({"-y", "-e", "(f)oo", "-e", "baz", "-r", "x"}, env);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.err.starts_with("Failed to prepare autoreplacements: ")) << r.err;
+  EXPECT_EQ(slurp(dir_ / "a.txt"), "foo bar\nbaz foo\n");
+  std::string log;
+  for (const auto& e : fs::directory_iterator(dir_ / ".kestrum")) log += slurp(e.path());
+  EXPECT_LT(log.find("DEBUG [kes/src/main.cpp:"), log.find("Failed to prepare")) << log;
+  EXPECT_NE(log.find("Running in autoreplace mode"), std::string::npos) << log;
+}
+
+TEST_F(Kes, AFileThatFailsIsReportedAndTheRunFails) {
+  const std::string json =
+      R"({"type":"match","data":{"path":{"text":"a.txt"},"lines":{"text":"fox bar\n"},)"
+      R"("line_number":1,"absolute_offset":0,"submatches":[{"match":{"text":"fox"},"start":0,"end":3}]}})"
+      "\n";
+  const std::string file = temp_.write("rg.json", json);
+  Ran r = kes({"-y", "-r", "x"}, {{"KES_JSON_FILE", file}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "Failed to make all replacements: Matched bytes at offset 0 no longer match in a.txt\n"
+            "An error occurred during replacement: Failed to perform all replacements, see log\n");
+  EXPECT_EQ(slurp(dir_ / "a.txt"), "foo bar\nbaz foo\n");
 }
 
 }  // namespace

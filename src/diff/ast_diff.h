@@ -101,6 +101,17 @@ struct NodeGroup {
   friend bool operator==(const NodeGroup&, const NodeGroup&) = default;
 };
 
+// One change made to an ASTDiff through its operations, kept so that work
+// done on a copy can be applied to the original in a chosen order.
+struct DiffOp {
+  enum class Kind { AddMapping, RemoveMatch, RemoveDelete, RemoveInsert, AddGroup };
+  Kind kind = Kind::AddMapping;
+  NodeId before = 0;
+  NodeId after = 0;
+  ASTMapping mapping{};
+  NodeGroup group;  // AddGroup only
+};
+
 struct ASTDiff {
   code::NodePairMap<ASTMapping> mappings;
   DirectionMap before_to_after;
@@ -128,6 +139,12 @@ struct ASTDiff {
   void add_group(std::span<const NodeId> before, std::span<const NodeId> after, ASTMapping mapping);
   // The node's partner and mapping, looking on the before side first.
   std::optional<std::pair<NodeId, ASTMapping>> mapping_for_node(NodeId id) const;
+
+  // When set, every operation above that changes the record is also
+  // appended here.
+  std::vector<DiffOp>* journal = nullptr;
+  // Performs `ops` in order.
+  void replay(std::span<const DiffOp> ops);
 };
 
 }  // namespace diff

@@ -40,18 +40,16 @@ inline void sort_records(std::vector<Record>& records) {
   });
 }
 
-// `cost(before, after)` rates a pair or rejects it (nullopt); `accept(before,
-// after)` writes its mappings. Costs are taken against the diff as it is on
-// entry; every accepted pair is rechecked against the diff as the earlier
-// accept steps left it. Mapped nodes never take part.
-template <class Key, class Cost, class Accept>
-void solve(ASTDiff& diff, const std::vector<Candidate<Key>>& before,
-           const std::vector<Candidate<Key>>& after, Cost&& cost, Accept&& accept) {
-  if (before.empty() || after.empty()) return;
+// The candidate pairs of equal key that `cost(before, after)` rates (nullopt
+// rejects one), cheapest first, against the diff as it is. Mapped nodes
+// never take part.
+template <class Key, class Cost>
+std::vector<Record> rate(const ASTDiff& diff, const std::vector<Candidate<Key>>& before,
+                         const std::vector<Candidate<Key>>& after, Cost&& cost) {
+  std::vector<Record> records;
+  if (before.empty() || after.empty()) return records;
   absl::flat_hash_map<Key, std::vector<NodeId>> by_key;
   for (const Candidate<Key>& c : after) by_key[c.key].push_back(c.node);
-
-  std::vector<Record> records;
   for (const Candidate<Key>& b : before) {
     if (diff.before_to_after.contains(b.node)) continue;
     auto group = by_key.find(b.key);
@@ -62,7 +60,31 @@ void solve(ASTDiff& diff, const std::vector<Candidate<Key>>& before,
     }
   }
   sort_records(records);
+  return records;
+}
 
+// The records taken one to one, cheapest first, as solve takes them when no
+// accept step maps a node of another record.
+inline std::vector<Record> take(const std::vector<Record>& records) {
+  std::vector<Record> taken;
+  code::NodeSet used_before, used_after;
+  for (const Record& r : records) {
+    if (used_before.contains(r.before) || used_after.contains(r.after)) continue;
+    used_before.insert(r.before);
+    used_after.insert(r.after);
+    taken.push_back(r);
+  }
+  return taken;
+}
+
+// `cost(before, after)` rates a pair or rejects it (nullopt); `accept(before,
+// after)` writes its mappings. Costs are taken against the diff as it is on
+// entry; every accepted pair is rechecked against the diff as the earlier
+// accept steps left it. Mapped nodes never take part.
+template <class Key, class Cost, class Accept>
+void solve(ASTDiff& diff, const std::vector<Candidate<Key>>& before,
+           const std::vector<Candidate<Key>>& after, Cost&& cost, Accept&& accept) {
+  const std::vector<Record> records = rate(diff, before, after, cost);
   code::NodeSet used_before, used_after;
   for (const Record& r : records) {
     if (used_before.contains(r.before) || used_after.contains(r.after)) continue;

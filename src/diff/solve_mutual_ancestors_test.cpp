@@ -53,6 +53,28 @@ TEST(MutualAncestors, PairsThatAreNotMade) {
   }
 }
 
+// Depths that disagree with the parents make a climb pass the root; it
+// stops there with the node it holds on the first side.
+TEST(MutualAncestors, AClimbThatRunsOutOfParentsTakesTheNodeReached) {
+  PassHarness h(Language::Python, "a\nb\n", "a\nb\n");
+  h.pair_identical(h.before_node("identifier", "a"), h.after_node("identifier", "a"));
+  h.pair_identical(h.before_node("identifier", "b"), h.after_node("identifier", "b"));
+  const NodeId first = h.after_node("identifier", "a");
+  const NodeId second = h.after_node("identifier", "b");
+  auto lca_of_root = [&](const code::ASTMetadata& after_meta) {
+    return solve_mutual_ancestors::aggregate_lca(h.before_at(0), h.before_meta(), after_meta,
+                                                 h.diff().before_to_after)
+        .at(h.before_at(0));
+  };
+  EXPECT_EQ(lca_of_root(h.after_meta()), h.after_at(0));
+
+  code::ASTMetadata bent = h.after_meta();
+  std::vector<std::uint32_t> depths(bent.depths.values().begin(), bent.depths.values().end());
+  depths.at(*bent.preorder_of(second)) += 4;
+  bent.depths = code::NodeTable<std::uint32_t>(bent.index, std::move(depths));
+  EXPECT_EQ(lca_of_root(bent), first);
+}
+
 TEST(MutualAncestors, SwitchedOffOrWithoutTreesNothingHappens) {
   PassHarness off(Language::Python, "if a:\n    go()\n", "if a:\n    go()\n    stop()\n",
                   DiffConfig{.mutual_ancestors = false});

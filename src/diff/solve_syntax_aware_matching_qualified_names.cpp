@@ -14,6 +14,7 @@
 #include "diff/apted/common/resolve.h"
 #include "diff/nodes.h"
 #include "diff/nodes_identity.h"
+#include "diff/parallel_pairs.h"
 #include "diff/solve_greedy_anchor_blocks.h"
 
 namespace diff::solve_syntax_aware_matching {
@@ -37,6 +38,14 @@ void resolve_one(NodeId before, NodeId after, const code::ASTMetadata& before_me
   apted::common::resolve::resolve_forest({before}, {after}, before_meta, after_meta,
                                          nodes::language_operator_family_mask(before_meta.language),
                                          kQualifiedNameLabel, diff);
+}
+
+bool candidates_disjoint(const std::vector<grouped_greedy_matcher::Candidate<QualifiedName>>& candidates,
+                         const code::ASTMetadata& metadata) {
+  std::vector<NodeId> nodes;
+  nodes.reserve(candidates.size());
+  for (const auto& c : candidates) nodes.push_back(c.node);
+  return parallel_pairs::disjoint_subtrees(nodes, metadata);
 }
 
 bool same_container(const OrphanMember& x, const OrphanMember& y) {
@@ -259,19 +268,30 @@ void match_qualified_name_groups(QualifiedNameGroups before, QualifiedNameGroups
   absl::erase_if(after, [&](const auto& group) { return group.second.size() != 1 || !before.contains(group.first); });
   const auto before_candidates = flatten_and_sort_candidates(before, before_meta);
   const auto after_candidates = flatten_and_sort_candidates(after, after_meta);
-  grouped_greedy_matcher::solve(
-      diff, before_candidates, after_candidates,
-      [&](NodeId b, NodeId a) -> std::optional<double> {
-        return solve_greedy_anchor_blocks::cost_ratio(b, a, before_meta, after_meta).value_or(0.0);
-      },
-      [&](NodeId b, NodeId a) {
-        resolve_orphan_members(b, a, before_orphans, after_orphans, before_meta, after_meta, diff);
-        namespace prematch = apted::common::prematch;
-        prematch::prematch_identical_statement_siblings(b, a, before_meta, after_meta, kQualifiedNameLabel, diff);
-        prematch::prematch_identical_if_clauses(b, a, before_meta, after_meta, kQualifiedNameLabel, diff);
-        prematch::prematch_unique_named_locals(b, a, before_meta, after_meta, diff);
-        resolve_one(b, a, before_meta, after_meta, diff);
-      });
+  const auto cost = [&](NodeId b, NodeId a) -> std::optional<double> {
+    return solve_greedy_anchor_blocks::cost_ratio(b, a, before_meta, after_meta).value_or(0.0);
+  };
+  const auto accept = [&](NodeId b, NodeId a, ASTDiff& target) {
+    resolve_orphan_members(b, a, before_orphans, after_orphans, before_meta, after_meta, target);
+    namespace prematch = apted::common::prematch;
+    prematch::prematch_identical_statement_siblings(b, a, before_meta, after_meta, kQualifiedNameLabel, target);
+    prematch::prematch_identical_if_clauses(b, a, before_meta, after_meta, kQualifiedNameLabel, target);
+    prematch::prematch_unique_named_locals(b, a, before_meta, after_meta, target);
+    resolve_one(b, a, before_meta, after_meta, target);
+  };
+  // Declarations side by side (functions of a module) cannot affect one
+  // another, so their pairs are resolved at once.
+  if (candidates_disjoint(before_candidates, before_meta) && candidates_disjoint(after_candidates, after_meta)) {
+    std::vector<parallel_pairs::Pair> pairs;
+    for (const auto& r : grouped_greedy_matcher::take(grouped_greedy_matcher::rate(diff, before_candidates, after_candidates, cost)))
+      pairs.push_back({r.before, r.after});
+    if (parallel_pairs::run(pairs, before_meta, after_meta,
+                            [&](const parallel_pairs::Pair& p, ASTDiff& target) { accept(p.before, p.after, target); },
+                            diff))
+      return;
+  }
+  grouped_greedy_matcher::solve(diff, before_candidates, after_candidates, cost,
+                                [&](NodeId b, NodeId a) { accept(b, a, diff); });
 }
 
 }  // namespace diff::solve_syntax_aware_matching

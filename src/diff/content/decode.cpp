@@ -6,8 +6,12 @@
 #include "diff/content/archive/tar.h"
 #include "diff/content/archive/zip.h"
 #include "diff/content/budget.h"
+#include "diff/content/catalog/mo.h"
+#include "diff/content/catalog/qm.h"
 #include "diff/content/contained.h"
 #include "diff/content/container/loaded.h"
+#include "diff/content/cursor/hyprcursor.h"
+#include "diff/content/cursor/xcursor.h"
 #include "diff/content/format.h"
 #include "diff/content/stream.h"
 
@@ -33,6 +37,13 @@ common::Result<ContainerPtr> decode_stream(Format format, std::string_view bytes
   entries.emplace_back("(content)", std::move(*decoded));
   return ContainerPtr(
       std::make_unique<container::Loaded>(format.name(), bytes.size(), std::move(entries)));
+}
+
+common::Result<ContainerPtr> decode_catalog(Format format, std::string_view bytes) {
+  auto messages = format == Format::Mo ? catalog::mo_messages(bytes) : catalog::qm_messages(bytes);
+  if (!messages) return std::unexpected(std::move(messages.error()));
+  return ContainerPtr(
+      std::make_unique<catalog::Catalog>(format.name(), bytes.size(), std::move(*messages)));
 }
 
 template <class T>
@@ -68,10 +79,17 @@ common::Result<ContainerPtr> decode_container(std::string_view bytes,
     case Format::Xz:
     case Format::Bzip2:
       return decode_stream(*format, bytes);
+    case Format::Mo:
+    case Format::Qm:
+      return decode_catalog(*format, bytes);
+    case Format::Xcursor:
+      return upcast(cursor::Xcursor::read(bytes));
+    case Format::Hyprcursor:
+      return upcast(cursor::Hyprcursor::read(bytes));
     default:
       break;
   }
-  // Cursors, fonts, catalogs and documents have readers of their own.
+  // Fonts and documents have readers of their own.
   return common::fail(fmt::format("{} files are not read yet", format->name()));
 }
 

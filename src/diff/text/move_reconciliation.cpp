@@ -73,7 +73,76 @@ std::size_t rows_of(const TextRange& r) {
   return end > r.start_line + 1 ? end - r.start_line : 1;
 }
 
+bool overlap(const TextRange& a, const TextRange& b) {
+  return start_of(a) < end_of(b) && start_of(b) < end_of(a);
+}
+
+// A side's entries by source start. Entries of one side do not overlap, so
+// those meeting a range are the one starting before it and those starting
+// inside it.
+class SourceOrder {
+ public:
+  explicit SourceOrder(const std::vector<RangeMatch>& list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (non_empty(list[i].source)) order_.push_back(i);
+    }
+    std::stable_sort(order_.begin(), order_.end(), [&](std::size_t x, std::size_t y) {
+      return start_of(list[x].source) < start_of(list[y].source);
+    });
+  }
+
+  template <class F>
+  void meeting(const std::vector<RangeMatch>& list, const TextRange& range, F&& visit) const {
+    auto at = std::lower_bound(order_.begin(), order_.end(), start_of(range), [&](std::size_t i, Position p) {
+      return start_of(list[i].source) < p;
+    });
+    if (at != order_.begin()) --at;
+    for (; at != order_.end() && start_of(list[*at].source) < end_of(range); ++at) {
+      if (overlap(list[*at].source, range)) visit(*at);
+    }
+  }
+
+ private:
+  std::vector<std::size_t> order_;
+};
+
+// Pulls Identical entries inside each move's destination into the move;
+// true when some move's destination meets a move there afterwards.
+bool pull_counterparts(const RangeMatch& m, std::vector<RangeMatch>& other, const SourceOrder& order,
+                       bool pull) {
+  bool met = false;
+  order.meeting(other, m.destination, [&](std::size_t i) {
+    RangeMatch& e = other[i];
+    if (pull && e.operation == TextOperation::Identical && inside(e.source, m.destination)) {
+      e.operation = TextOperation::Move;
+    }
+    met = met || e.operation == TextOperation::Move;
+  });
+  return met;
+}
+
 }  // namespace
+
+void close_moves(std::vector<RangeMatch>& before, std::vector<RangeMatch>& after) {
+  const SourceOrder before_order(before), after_order(after);
+  auto sweep = [&](std::vector<RangeMatch>& side, std::vector<RangeMatch>& other, const SourceOrder& order,
+                   bool pull) {
+    bool changed = false;
+    for (RangeMatch& m : side) {
+      if (m.operation != TextOperation::Move || !non_empty(m.destination)) continue;
+      if (!pull_counterparts(m, other, order, pull)) {
+        m.operation = TextOperation::Identical;
+        changed = true;
+      }
+    }
+    return changed;
+  };
+  sweep(before, after, after_order, true);
+  sweep(after, before, before_order, true);
+  // Each round only shows moves in place, so it ends.
+  while (sweep(before, after, after_order, false) | sweep(after, before, before_order, false)) {
+  }
+}
 
 void reconcile_moves(std::vector<RangeMatch>& before, std::vector<RangeMatch>& after,
                      bool paint_resized_moves) {

@@ -14,6 +14,13 @@ namespace diff::text {
 void reconcile_moves(std::vector<render_options::RangeMatch>& before,
                      std::vector<render_options::RangeMatch>& after, bool paint_resized_moves);
 
+// Runs after reconcile_moves: every move keeps a counterpart among the
+// other side's moves. An Identical entry lying inside a move's destination
+// moved with it; a move whose destination meets no move there is shown in
+// place. Changes operations only.
+void close_moves(std::vector<render_options::RangeMatch>& before,
+                 std::vector<render_options::RangeMatch>& after);
+
 // `list` with every Insert entry of `other` interleaved as a Delete whose
 // source and destination are exchanged: a marker where the other side's
 // text would stand.

@@ -55,6 +55,43 @@ TEST(ReconcileMoves, Cases) {
   }
 }
 
+// The moves left after reconciliation each meet a move on the other side.
+TEST(CloseMoves, Cases) {
+  constexpr auto Update = TextOperation::Update;
+  struct Case {
+    std::string name;
+    std::vector<RangeMatch> before, after;
+    std::vector<TextOperation> before_ops, after_ops;
+  };
+  const Case cases[] = {
+      // `= None) ->` merged into one move on the after side; on the before
+      // side `None` was painted in place between its moved neighbours.
+      {"a merged move takes the in-place piece inside its destination",
+       {entry(Move, {0, 0, 0, 1}, {0, 10, 0, 11}), entry(Identical, {0, 2, 1, 0}, {0, 12, 0, 16}),
+        entry(Move, {1, 0, 1, 4}, {0, 16, 0, 20})},
+       {entry(Move, {0, 10, 0, 20}, {0, 0, 1, 4})}, {Move, Move, Move}, {Move}},
+      {"a move whose destination lies inside an entry in place",
+       {entry(Move, {0, 0, 1, 0}, {3, 0, 4, 0})}, {entry(Identical, {2, 0, 5, 0}, {0, 0, 1, 0})},
+       {Identical}, {Identical}},
+      {"a destination holding only an update", {entry(Move, {0, 0, 1, 0}, {3, 0, 4, 0})},
+       {entry(Update, {3, 0, 4, 0}, {0, 0, 0, 0})}, {Identical}, {Update}},
+      {"moves that explain each other", {entry(Move, {0, 0, 1, 0}, {3, 0, 4, 0})},
+       {entry(Move, {3, 0, 4, 0}, {0, 0, 1, 0})}, {Move}, {Move}},
+      {"a move with an empty destination", {entry(Move, {0, 0, 0, 3}, {2, 2, 2, 2})},
+       {entry(Identical, {2, 0, 2, 4}, {0, 0, 0, 3})}, {Move}, {Identical}},
+      // The before move points where nothing is; the after move that
+      // points back at it loses its counterpart with it.
+      {"a move pointing nowhere takes its follower along",
+       {entry(Move, {0, 0, 1, 0}, {9, 0, 10, 0})}, {entry(Move, {3, 0, 4, 0}, {0, 0, 1, 0})},
+       {Identical}, {Identical}},
+  };
+  for (Case c : cases) {
+    close_moves(c.before, c.after);
+    EXPECT_EQ(operations(c.before), c.before_ops) << c.name;
+    EXPECT_EQ(operations(c.after), c.after_ops) << c.name;
+  }
+}
+
 TEST(MergeRanges, Cases) {
   const RangeMatch a = entry(Identical, {0, 0, 1, 0}, {0, 0, 1, 0});
   const RangeMatch b = entry(Identical, {5, 0, 6, 0}, {6, 0, 7, 0});

@@ -15,6 +15,7 @@ TextDiff plain_ranges(const code::Code& before, const code::Code& after, const A
   out.before = walk_ranges(before, after, diff, cache, true, options, before_layers);
   out.after = walk_ranges(after, before, diff, cache, false, options, after_layers);
   reconcile_moves(out.before, out.after, options.paint_resized_moves);
+  close_moves(out.before, out.after);
   return out;
 }
 

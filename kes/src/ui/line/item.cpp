@@ -1,8 +1,223 @@
 #include "ui/line/item.h"
 
+#include <fmt/format.h>
+
 #include <type_traits>
 
+#include "common/utf8.h"
+#include "logger/logger.h"
+#include "model/replacement/replacement.h"
+
 namespace ui::line::item {
+namespace {
+
+using app::AppUiState;
+
+struct Layout {
+  std::vector<term::Line> rows;
+  std::vector<std::size_t> sub_rows;  // per sub item, its first row
+};
+
+// Collects logical lines with marks where each submatch begins.
+class Builder {
+ public:
+  void add(std::string text, term::Style style, bool mark = false) {
+    if (lines_.empty()) start();
+    lines_.back().emplace_back(std::move(text), style);
+    marks_.back().push_back(mark);
+  }
+  void start() {
+    lines_.emplace_back();
+    marks_.emplace_back();
+  }
+  Layout wrap(std::uint16_t width) {
+    Layout out;
+    out.rows = wrap_line_marked(lines_, marks_, width, out.sub_rows);
+    return out;
+  }
+
+ private:
+  std::vector<LogicalLine> lines_;
+  std::vector<std::vector<bool>> marks_;
+};
+
+// A line break left inside one piece cannot break its row: it shows as the
+// mode's symbol, or, where the mode already drew one before it, not at all.
+std::string flatten_breaks(std::string text, CtrlCharMode mode) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c != '\n') {
+      out += c;
+    } else if (mode.kind == CtrlKind::Hidden) {
+      out += "¬";
+    }
+  }
+  return out;
+}
+
+std::string shown(std::string_view bytes, CtrlCharMode mode) {
+  return render_control_chars(common::lossy_utf8(bytes), mode.kind, mode.one_line);
+}
+
+// The text between submatches: one final line feed dropped, the rest kept
+// in the one piece.
+std::string between(std::string_view bytes, CtrlCharMode mode) {
+  std::string text = shown(bytes, mode);
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return flatten_breaks(std::move(text), mode);
+}
+
+void add_between(Builder& b, std::string_view bytes, CtrlCharMode mode, term::Style style) {
+  std::string text = between(bytes, mode);
+  if (!text.empty()) b.add(std::move(text), style);
+}
+
+std::string gutter(std::uint64_t n) { return fmt::format("{}:", n); }
+
+Layout lay_out(const Item& item, const RenderContext& ctx) {
+  const app::AppStyles& st = *ctx.styles;
+  const CtrlCharMode mode = ctx.mode;
+  const bool selecting = ctx.state == AppUiState::Kind::Help ||
+                         ctx.state == AppUiState::Kind::SelectMatches;
+  const bool previewing = !selecting;
+  const bool current = selecting && item.index == ctx.current_item;
+  const term::Style base = current ? st.current_line : st.normal;
+  const term::Style gutter_style = current ? base : st.dim;
+  Builder b;
+
+  switch (item.kind) {
+    case ItemKind::Begin: {
+      const auto& begin = std::get<rg::de::Begin>(item.message);
+      b.add(flatten_breaks(shown(begin.path.to_vec(), mode), mode),
+            current ? st.current_file_header : st.file_header);
+      return b.wrap(ctx.width);
+    }
+    case ItemKind::End:
+      b.add("", term::Style{});
+      return b.wrap(ctx.width);
+    case ItemKind::Context: {
+      const auto& c = std::get<rg::de::Context>(item.message);
+      const auto lines = split_lines(shown(c.lines.to_vec(), mode));
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        b.start();
+        if (i == 0 && c.line_number) b.add(gutter(*c.line_number), gutter_style);
+        b.add(lines[i], base);
+      }
+      return b.wrap(ctx.width);
+    }
+    case ItemKind::Match: break;
+  }
+
+  const auto& m = std::get<rg::de::Match>(item.message);
+  const std::string bytes = m.lines.to_vec();
+  if (item.sub_items.empty()) {
+    b.add(between(bytes, mode), base);
+    return b.wrap(ctx.width);
+  }
+  std::uint64_t n = m.line_number.value_or(0);
+  std::uint64_t e = 0;
+  for (const SubItem& sub : item.sub_items) {
+    const std::uint64_t start = std::min<std::uint64_t>(sub.sub_match.start, bytes.size());
+    const std::uint64_t end = std::clamp<std::uint64_t>(sub.sub_match.end, start, bytes.size());
+    if (sub.index == 0 && m.line_number) b.add(gutter(n), gutter_style);
+    if (e < start) add_between(b, std::string_view(bytes).substr(e, start - e), mode, base);
+
+    bool marked = false;
+    if (!(ctx.state == AppUiState::Kind::ConfirmReplacement && sub.selected)) {
+      term::Style style;
+      if (previewing) {
+        style = sub.selected ? st.replaced_text : st.normal;
+      } else {
+        const bool here = item.index == ctx.current_item && sub.index == ctx.current_submatch;
+        style = sub.selected ? (here ? st.current_selected_match : st.selected_match)
+                             : (here ? st.current_deselected_match : st.deselected_match);
+      }
+      const auto lines = split_lines(shown(sub.sub_match.match.to_vec(), mode));
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+          b.start();
+          if (previewing) {
+            b.add("-:", st.dim);
+          } else if (m.line_number) {
+            b.add(gutter(++n), gutter_style);
+          }
+        }
+        b.add(lines[i], style, i == 0);
+        if (i == 0) marked = true;
+      }
+    }
+    if (!marked) b.add("", base, true);
+
+    if (sub.selected && ctx.replacement) {
+      std::string replaced;
+      auto r = model::replacement::replacement_text(ctx.matcher, bytes, sub.sub_match.start,
+                                                    sub.sub_match.end, *ctx.replacement, replaced);
+      if (!r) {
+        KLOG_WARN("kes::ui::line::item", "failed to expand replacement preview: {}",
+                  r.error().outermost());
+      } else {
+        auto lines = split_lines(shown(replaced, mode));
+        if (!replaced.empty() && replaced.back() == '\n' && mode.breaks_lines()) lines.emplace_back();
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+          if (i > 0) {
+            b.start();
+            b.add("+:", gutter_style);
+          }
+          b.add(lines[i], st.replacement_text);
+        }
+      }
+    }
+    e = std::max(e, end);
+  }
+  if (e < bytes.size()) add_between(b, std::string_view(bytes).substr(e), mode, base);
+  return b.wrap(ctx.width);
+}
+
+RenderContext counting_context(std::uint16_t width, CtrlCharMode mode) {
+  static const app::AppStyles styles = app::AppStyles::make();
+  RenderContext ctx;
+  ctx.styles = &styles;
+  ctx.width = width;
+  ctx.mode = mode;
+  return ctx;
+}
+
+}  // namespace
+
+std::vector<std::string> split_lines(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    const std::size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    if (nl != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+    lines.emplace_back(line);
+    if (nl == std::string_view::npos) break;
+    text.remove_prefix(nl + 1);
+  }
+  return lines;
+}
+
+std::size_t Item::line_count(std::uint16_t width, CtrlCharMode mode) {
+  if (row_cache && row_cache->width == width && row_cache->mode == mode) return row_cache->rows;
+  std::size_t rows = 1;
+  if (kind == ItemKind::Match || kind == ItemKind::Context) {
+    rows = lay_out(*this, counting_context(width, mode)).rows.size();
+  }
+  row_cache = RowCache{width, mode, rows};
+  return rows;
+}
+
+std::size_t Item::row_of_submatch(std::size_t s, std::uint16_t width, CtrlCharMode mode) const {
+  if (kind != ItemKind::Match) return 0;
+  const Layout layout = lay_out(*this, counting_context(width, mode));
+  if (s < layout.sub_rows.size()) return layout.sub_rows[s];
+  return layout.rows.empty() ? 0 : layout.rows.size() - 1;
+}
+
+std::vector<term::Line> Item::to_rows(const RenderContext& context) const {
+  return lay_out(*this, context).rows;
+}
 
 BuiltItems build_items(std::vector<rg::de::RgMessage> messages) {
   BuiltItems built;
@@ -33,6 +248,18 @@ BuiltItems build_items(std::vector<rg::de::RgMessage> messages) {
     built.items.push_back(std::move(item));
   }
   return built;
+}
+
+std::vector<std::size_t> file_group(const std::vector<Item>& items, std::size_t index) {
+  std::vector<std::size_t> group;
+  std::size_t i = index;
+  for (; i < items.size() && items[i].kind != ItemKind::Match; ++i) {
+    if (items[i].kind == ItemKind::End) return group;
+  }
+  for (; i < items.size() && items[i].kind != ItemKind::End; ++i) {
+    if (items[i].kind == ItemKind::Match) group.push_back(i);
+  }
+  return group;
 }
 
 }  // namespace ui::line::item

@@ -3,6 +3,7 @@
 #include "code/code.h"
 #include "common/panic.h"
 #include "diff/content/budget.h"
+#include "diff/content/class_file/listing.h"
 #include "diff/content/contained.h"
 #include "diff/content/container/align.h"
 #include "diff/content/container/parallel_map.h"
@@ -18,14 +19,19 @@ std::uint64_t size_of(const MemberContent& content) {
   return std::get<TextContent>(content).text.size();
 }
 
+// A class file's listing, else the bytes decoded as text.
+std::optional<std::string> as_text(std::string_view bytes) {
+  if (auto listed = class_file::listing(bytes)) return listed;
+  return code::decode_text(bytes);
+}
+
 MemberDetail compare_bytes(std::string before, std::string after, unsigned depth) {
   if (depth < kMaxDepth) {
     auto nested = diff_at_depth(before, after, depth + 1);
     if (nested && *nested) return ContentDetail(std::move(**nested));
   }
-  // Java class files get their listing here once that reader exists.
-  auto before_text = code::decode_text(before);
-  auto after_text = code::decode_text(after);
+  auto before_text = as_text(before);
+  auto after_text = as_text(after);
   if (before_text && after_text) return text_detail(*before_text, *after_text);
   return BinaryDetail{before.size(), after.size()};
 }

@@ -45,8 +45,11 @@ std::optional<code::Code> parsed_side(std::string_view path, std::string_view te
 }
 
 std::vector<Row> choose_rows(const actions::DiffSessionData& data, const osc1717::Patch* patch,
-                             const alignment::NodeLines* node_lines, std::size_t before_lines,
-                             std::size_t after_lines) {
+                             const alignment::NodeLines* node_lines,
+                             std::span<const std::string_view> before_text,
+                             std::span<const std::string_view> after_text) {
+  const std::size_t before_lines = before_text.size();
+  const std::size_t after_lines = after_text.size();
   if (patch != nullptr) return rows_from_patch(*patch, before_lines, after_lines);
   std::vector<alignment::Span> spans;
   auto add = [&](std::size_t before, std::size_t after, std::uint64_t weight) {
@@ -68,7 +71,7 @@ std::vector<Row> choose_rows(const actions::DiffSessionData& data, const osc1717
   for (const std::size_t i : alignment::best_span_chain(spans)) {
     anchors.emplace_back(spans[i].before_start, spans[i].after_start);
   }
-  return rows_from_anchors(anchors, before_lines, after_lines);
+  return rows_from_anchors(anchors, before_text, after_text);
 }
 
 // Move targets of lines that stand alone in their row.
@@ -192,7 +195,9 @@ std::optional<std::string> render(const actions::DiffSessionData& data, bool col
       break;
     }
   }
-  const std::vector<Row> rows = choose_rows(data, patch, node_lines, before_lines, after_lines);
+  const std::vector<Row> rows =
+      choose_rows(data, patch, node_lines, std::span(left.lines.lines).first(before_lines),
+                  std::span(right.lines.lines).first(after_lines));
   if (node_lines != nullptr) set_move_targets(rows, *node_lines, left, right);
 
   std::vector<bool> interesting(rows.size());

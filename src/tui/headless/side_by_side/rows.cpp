@@ -1,6 +1,10 @@
 #include "tui/headless/side_by_side/rows.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "diff/apted/common/myers.h"
+#include "diff/text/plain_text_diff.h"
 
 namespace tui::headless::side_by_side {
 
@@ -14,6 +18,9 @@ using diff::text::render_options::TextOperation;
 std::size_t last_row(const diff::text_range::TextRange& r) {
   return r.end_column == 0 && r.end_line > r.start_line ? r.end_line - 1 : r.end_line;
 }
+
+// Line comparisons one gap may cost: lines times edit budget.
+constexpr std::size_t kGapWork = 50'000'000;
 
 void place_runs(std::vector<Row>& rows, std::size_t& b, std::size_t b_end, std::size_t& a,
                 std::size_t a_end) {
@@ -48,20 +55,42 @@ std::vector<Row> rows_from_patch(const osc1717::Patch& patch, std::size_t before
 }
 
 std::vector<Row> rows_from_anchors(std::span<const std::pair<std::size_t, std::size_t>> anchors,
-                                   std::size_t before_lines, std::size_t after_lines) {
+                                   std::span<const std::string_view> before_lines,
+                                   std::span<const std::string_view> after_lines) {
+  const std::vector<std::uint64_t> before_keys = diff::text::plain_text_diff::hash_lines(before_lines);
+  const std::vector<std::uint64_t> after_keys = diff::text::plain_text_diff::hash_lines(after_lines);
   std::vector<Row> rows;
-  rows.reserve(before_lines + after_lines);
+  rows.reserve(before_lines.size() + after_lines.size());
   std::size_t b = 0, a = 0;
   auto alone = [&](std::size_t b_end, std::size_t a_end) {
     for (; b < b_end; ++b) rows.push_back({b, std::nullopt});
     for (; a < a_end; ++a) rows.push_back({std::nullopt, a});
   };
+  // A gap too different for the line aligner's budget keeps its lines apart;
+  // the budget shrinks with the gap so that one huge rewritten gap costs
+  // about as much as many small ones.
+  auto gap = [&](std::size_t b_end, std::size_t a_end) {
+    const std::size_t lines = (b_end - b) + (a_end - a);
+    if (lines == 0) return;
+    const std::size_t budget = std::min(diff::text::plain_text_diff::kMaxEdit, kGapWork / lines);
+    const auto matches = diff::apted::common::myers::myers_lcs(
+        std::span(before_keys).subspan(b, b_end - b), std::span(after_keys).subspan(a, a_end - a), budget);
+    if (matches) {
+      const std::size_t b0 = b, a0 = a;
+      for (const auto& [i, j] : *matches) {
+        if (before_lines[b0 + i] != after_lines[a0 + j]) continue;
+        alone(b0 + i, a0 + j);
+        rows.push_back({b++, a++});
+      }
+    }
+    alone(b_end, a_end);
+  };
   for (const auto& [before, after] : anchors) {
-    if (before >= before_lines || after >= after_lines || before < b || after < a) continue;
-    alone(before, after);
+    if (before >= before_lines.size() || after >= after_lines.size() || before < b || after < a) continue;
+    gap(before, after);
     rows.push_back({b++, a++});
   }
-  alone(before_lines, after_lines);
+  gap(before_lines.size(), after_lines.size());
   return rows;
 }
 

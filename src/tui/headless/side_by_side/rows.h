@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "diff/text/range_match.h"
@@ -24,10 +25,12 @@ struct Row {
 std::vector<Row> rows_from_patch(const osc1717::Patch& patch, std::size_t before_lines,
                                  std::size_t after_lines);
 
-// Rows from anchors (before line, after line), increasing on both sides:
-// lines between anchors get rows of their own, before lines first.
+// Rows from anchors (before line, after line), increasing on both sides.
+// Between two anchors, equal lines (blank ones too) share a row as a line
+// diff pairs them; the others get rows of their own, before lines first.
 std::vector<Row> rows_from_anchors(std::span<const std::pair<std::size_t, std::size_t>> anchors,
-                                   std::size_t before_lines, std::size_t after_lines);
+                                   std::span<const std::string_view> before_lines,
+                                   std::span<const std::string_view> after_lines);
 
 struct LinePair {
   std::size_t before = 0;

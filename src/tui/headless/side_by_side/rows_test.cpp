@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tui::headless::side_by_side {
 namespace {
@@ -34,9 +37,31 @@ TEST(SideBySideRows, FromAPatch) {
 }
 
 TEST(SideBySideRows, FromAnchors) {
+  const std::vector<std::string_view> before = {"b1", "b2", "b3", "b4", "b5", "b6"};
+  const std::vector<std::string_view> after = {"a1", "a2", "a3", "a4", "a5"};
   const std::vector<std::pair<std::size_t, std::size_t>> anchors = {{0, 0}, {2, 3}, {4, 4}};
-  EXPECT_EQ(show(rows_from_anchors(anchors, 6, 5)), "1.1 2.- -.2 -.3 3.4 4.- 5.5 6.- ");
-  EXPECT_EQ(show(rows_from_anchors({}, 2, 1)), "1.- 2.- -.1 ");
+  EXPECT_EQ(show(rows_from_anchors(anchors, before, after)), "1.1 2.- -.2 -.3 3.4 4.- 5.5 6.- ");
+  EXPECT_EQ(show(rows_from_anchors({}, std::span(before).first(2), std::span(after).first(1))), "1.- 2.- -.1 ");
+}
+
+// Between anchors, lines equal on both sides share a row, as a line diff
+// pairs them; the rest stand alone, before lines first.
+TEST(SideBySideRows, EqualLinesInsideAGapShareARow) {
+  struct Case {
+    const char* name;
+    std::vector<std::string_view> before, after;
+    std::vector<std::pair<std::size_t, std::size_t>> anchors;
+    const char* rows;
+  };
+  const Case cases[] = {
+      {"blank lines around a changed one", {"x", "", "old", "", "y"}, {"x", "", "new", "", "y"},
+       {{0, 0}, {4, 4}}, "1.1 2.2 3.- -.3 4.4 5.5 "},
+      {"a closing line after an insertion", {"f()", "old", "}", "g()"}, {"f()", "new", "more", "}", "g()"},
+       {{0, 0}, {3, 4}}, "1.1 2.- -.2 -.3 3.4 4.5 "},
+      {"no anchors at all", {"a", "b"}, {"b"}, {}, "1.- 2.1 "},
+      {"after the last anchor", {"a", "x", ""}, {"a", "y", ""}, {{0, 0}}, "1.1 2.- -.2 3.3 "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(show(rows_from_anchors(c.anchors, c.before, c.after)), c.rows) << c.name;
 }
 
 TEST(SideBySideRows, PairsFromRanges) {

@@ -1,0 +1,16 @@
+// Strict conversion between a file's bytes and UTF-8 text: a byte sequence
+// or a character that the encoding cannot map is an error, never a guess.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/error.h"
+#include "encoding/labels.h"
+
+namespace encoding {
+
+common::Result<std::string> decode(std::string_view bytes, const Encoding& encoding);
+common::Result<std::string> encode(std::string_view text, const Encoding& encoding);
+
+}  // namespace encoding

@@ -1,0 +1,96 @@
+#include "replace/edits.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <algorithm>
+
+#include "common/utf8.h"
+#include "logger/logger.h"
+
+namespace replace {
+namespace {
+
+constexpr const char* kTarget = "kes::replace";
+
+std::vector<unsigned> byte_values(std::string_view s) {
+  return std::vector<unsigned>(reinterpret_cast<const unsigned char*>(s.data()),
+                               reinterpret_cast<const unsigned char*>(s.data()) + s.size());
+}
+
+}  // namespace
+
+common::Result<std::vector<Edit>> collect_edits(const std::vector<const ui::line::item::Item*>& items,
+                                                std::string_view text, std::string_view path) {
+  std::vector<const ui::line::item::Item*> sorted = items;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) {
+    return std::get<rg::de::Match>(a->message).absolute_offset <
+           std::get<rg::de::Match>(b->message).absolute_offset;
+  });
+  std::vector<Edit> edits;
+  for (const auto* item : sorted) {
+    const auto& m = std::get<rg::de::Match>(item->message);
+    for (const auto& sub : item->sub_items) {
+      if (!sub.selected) continue;
+      const std::uint64_t start = m.absolute_offset + sub.sub_match.start;
+      const std::uint64_t end = m.absolute_offset + sub.sub_match.end;
+      // Offsets from a hand-made file may overflow.
+      const bool wrapped = start < m.absolute_offset || end < m.absolute_offset;
+      if (wrapped || start > end || end > text.size() || !common::is_char_boundary(text, start) ||
+          !common::is_char_boundary(text, end)) {
+        return common::fail(fmt::format("Matched range {}..{} is no longer valid in {}", start, end,
+                                        path));
+      }
+      std::string matched = sub.sub_match.match.to_vec();
+      const std::string_view found = text.substr(start, end - start);
+      if (found != matched) {
+        KLOG_WARN(kTarget, "Matched bytes do not match bytes to replace!");
+        KLOG_WARN(kTarget, "\tFile: \"{}\"", path);
+        KLOG_WARN(kTarget, "\tMatch: data=\"{}\", bytes={}", common::lossy_utf8(matched),
+                  byte_values(matched));
+        KLOG_WARN(kTarget, "\tBytes: data=\"{}\", bytes={}", common::lossy_utf8(found),
+                  byte_values(found));
+        KLOG_WARN(kTarget, "\tOffset: {}", start);
+        return common::fail(
+            fmt::format("Matched bytes at offset {} no longer match in {}", start, path));
+      }
+      edits.push_back(Edit{start, end, std::move(matched), m.line_number});
+    }
+  }
+  std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
+    return a.start != b.start ? a.start < b.start : a.end < b.end;
+  });
+  std::vector<Edit> merged;
+  for (auto& e : edits) {
+    if (!merged.empty()) {
+      const Edit& last = merged.back();
+      if (last.start == e.start && last.end == e.end) continue;
+      // Sorted by start then end, so an insertion at either edge of a range
+      // passes; anything that starts inside the last range would replace
+      // some text twice.
+      if (e.start < last.end) {
+        return common::fail(fmt::format("Matched ranges {}..{} and {}..{} overlap in {}",
+                                        last.start, last.end, e.start, e.end, path));
+      }
+    }
+    merged.push_back(std::move(e));
+  }
+  return merged;
+}
+
+std::string apply_edits(std::string_view text, const std::vector<Edit>& edits) {
+  std::size_t size = text.size();
+  for (const Edit& e : edits) size = size - (e.end - e.start) + e.replacement.size();
+  std::string out;
+  out.reserve(size);
+  std::uint64_t at = 0;
+  for (const Edit& e : edits) {
+    out.append(text.substr(at, e.start - at));
+    out.append(e.replacement);
+    at = e.end;
+  }
+  out.append(text.substr(at));
+  return out;
+}
+
+}  // namespace replace

@@ -1,0 +1,245 @@
+#include "replace/perform.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fmt/format.h>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "common/file.h"
+#include "common/utf8.h"
+#include "encoding/choose.h"
+#include "encoding/codec.h"
+#include "logger/logger.h"
+#include "model/replacement/replacement.h"
+#include "replace/edits.h"
+#include "replace/write_file.h"
+
+namespace replace {
+namespace {
+
+using ui::line::item::Item;
+using ui::line::item::ItemKind;
+
+constexpr const char* kTarget = "kes::replace";
+
+struct FileWork {
+  rg::de::ArbitraryData path;
+  std::vector<const Item*> items;
+  bool binary = false;
+};
+
+struct PathHash {
+  std::size_t operator()(const rg::de::ArbitraryData& d) const {
+    return std::hash<std::string>()(d.value) ^ static_cast<std::size_t>(d.kind);
+  }
+};
+
+// Files in the order of their first item, so reports come in list order.
+std::vector<FileWork> group_by_file(const std::vector<Item>& items) {
+  std::vector<FileWork> files;
+  std::unordered_map<rg::de::ArbitraryData, std::size_t, PathHash> index;
+  auto slot = [&](const rg::de::ArbitraryData& path) -> FileWork& {
+    auto [it, fresh] = index.try_emplace(path, files.size());
+    if (fresh) files.push_back(FileWork{path, {}, false});
+    return files[it->second];
+  };
+  for (const Item& item : items) {
+    if (item.kind == ItemKind::Match) {
+      slot(std::get<rg::de::Match>(item.message).path).items.push_back(&item);
+    } else if (item.kind == ItemKind::End) {
+      const auto& end = std::get<rg::de::End>(item.message);
+      if (end.binary_offset) slot(end.path).binary = true;
+    }
+  }
+  return files;
+}
+
+bool any_selected(const FileWork& file) {
+  for (const Item* item : file.items) {
+    for (const auto& sub : item->sub_items) {
+      if (sub.selected) return true;
+    }
+  }
+  return false;
+}
+
+struct Reader {
+  std::string bytes;
+  struct stat st;
+};
+
+// The file a path names, through any symbolic links, so that a link keeps
+// pointing at the rewritten file.
+common::Result<std::string> resolve(const std::string& path) {
+  // Links above the last component are followed by the kernel alike for
+  // the read and the rename; only a link at the end needs replacing.
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return common::fail(common::Error::os(errno));
+  if (!S_ISLNK(st.st_mode)) return path;
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+  if (!real) return common::fail(common::Error::os(errno));
+  return std::string(real.get());
+}
+
+common::Result<Reader> read_regular(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return common::fail(common::Error::os(errno));
+  Reader r;
+  if (::fstat(fd, &r.st) != 0) {
+    const int e = errno;
+    ::close(fd);
+    return common::fail(common::Error::os(e));
+  }
+  if (!S_ISREG(r.st.st_mode)) {
+    ::close(fd);
+    return common::fail(fmt::format("{} is not a regular file", common::lossy_utf8(path)));
+  }
+  auto bytes = common::read_all(fd);
+  ::close(fd);
+  if (!bytes) return std::unexpected(bytes.error());
+  r.bytes = std::move(*bytes);
+  return r;
+}
+
+std::string optional_bytes(const std::optional<encoding::Bom>& bom) {
+  if (!bom) return "None";
+  std::string out = "Some([";
+  for (unsigned char c : encoding::bom_bytes(*bom)) {
+    out += fmt::format("{}{}", out.size() > 6 ? ", " : "", unsigned{c});
+  }
+  return out + "])";
+}
+
+common::Result<void> replace_in_file(const FileWork& file,
+                                     const model::replacement::ReplacementCriteria& criteria,
+                                     const encoding::Encoding* user, DirectorySyncs& syncs) {
+  const std::string raw_path = file.path.to_vec();
+  const std::string shown = file.path.to_string_lossy();
+  KLOG_DEBUG(kTarget, "File: {} (item count: {})", shown, file.items.size());
+
+  // Only a hand-made results file can hold one; the system would cut the
+  // name there and open another file.
+  if (raw_path.find('\0') != std::string::npos) {
+    std::string named;
+    for (char c : shown) named += c == '\0' ? std::string("\\0") : std::string(1, c);
+    return common::fail(fmt::format("{} holds a NUL byte and names no file", named));
+  }
+  auto target = resolve(raw_path);
+  if (!target) return std::unexpected(target.error());
+  auto read = read_regular(*target);
+  if (!read) return std::unexpected(read.error());
+
+  const auto chosen = encoding::choose_encoding(read->bytes, user);
+  KLOG_DEBUG(kTarget, "BOM: {} ({})",
+             chosen.bom ? fmt::format("Some({})", encoding::bom_name(*chosen.bom)) : "None",
+             optional_bytes(chosen.bom));
+  KLOG_DEBUG(kTarget, "Encoder: {}", chosen.encoding->name);
+  const std::string_view head = chosen.bom ? encoding::bom_bytes(*chosen.bom) : "";
+  const std::string_view body = std::string_view(read->bytes).substr(head.size());
+
+  KLOG_TRACE(kTarget, "Decoding file");
+  auto text = encoding::decode(body, *chosen.encoding);
+  if (!text) return common::fail(fmt::format("Failed to decode file: {}", text.error().outermost()));
+  // Only a file that reads back to the same bytes can be rewritten without
+  // touching anything but the matches.
+  auto again = encoding::encode(*text, *chosen.encoding);
+  if (!again || *again != body) {
+    return common::fail(fmt::format("{} does not encode back to its own bytes in {}; not written",
+                                    shown, chosen.encoding->name));
+  }
+
+  auto edits = collect_edits(file.items, *text, shown);
+  if (!edits) return std::unexpected(edits.error());
+
+  if (criteria.capture_matcher) {
+    model::replacement::RangeSet ranges;
+    for (const Edit& e : *edits) ranges.insert({e.start, e.end});
+    auto expanded = model::replacement::expand_captures(*criteria.capture_matcher, *text, ranges,
+                                                        criteria.replacement);
+    if (!expanded) return common::fail(expanded.error().outermost());
+    for (Edit& e : *edits) {
+      auto it = expanded->find({e.start, e.end});
+      if (it == expanded->end()) {
+        return common::fail(
+            fmt::format("Missing capture expansion for range {}..{} in {}", e.start, e.end, shown));
+      }
+      e.replacement = std::move(it->second);
+    }
+  } else {
+    for (Edit& e : *edits) {
+      auto r = model::replacement::replacement_text(nullptr, e.matched, 0, e.matched.size(),
+                                                    criteria.replacement, e.replacement);
+      if (!r) return common::fail(r.error().outermost());
+    }
+  }
+  for (std::size_t i = 0; i < edits->size(); ++i) {
+    const Edit& e = (*edits)[i];
+    if (!common::is_valid_utf8(e.replacement)) {
+      return common::fail("replacement is not valid UTF-8");
+    }
+    KLOG_DEBUG(kTarget, "Replacement - reported line: {}, removed: \"{}\", added: \"{}\"",
+               e.line_number ? fmt::format("Some({})", *e.line_number) : "None", e.matched,
+               e.replacement);
+  }
+  const std::string replaced = apply_edits(*text, *edits);
+
+  KLOG_TRACE(kTarget, "Re-encoding file");
+  auto encoded = encoding::encode(replaced, *chosen.encoding);
+  if (!encoded) {
+    return common::fail(
+        fmt::format("Failed to encode replaced string: {}", encoded.error().outermost()));
+  }
+  return write_atomically(*target, read->st, head, *encoded, syncs);
+}
+
+}  // namespace
+
+common::Result<void> perform_replacements(model::replacement::ReplacementCriteria criteria,
+                                          std::FILE* err) {
+  KLOG_TRACE(kTarget, "--- PERFORM REPLACEMENTS ---");
+  KLOG_DEBUG(kTarget, "Replacement text: \"{}\"", common::lossy_utf8(criteria.replacement));
+  const encoding::Encoding* user = nullptr;
+  if (criteria.encoding_label) user = encoding::lookup_label(*criteria.encoding_label);
+  KLOG_DEBUG(kTarget, "User passed encoding: {}",
+             rg::de::RgEncoding{user ? std::optional<std::string>(user->name) : std::nullopt});
+
+  bool failed = false;
+  DirectorySyncs syncs;
+  for (const FileWork& file : group_by_file(criteria.items)) {
+    if (!any_selected(file)) {
+      KLOG_DEBUG(kTarget, "No selected match in {}; left alone", file.path);
+      continue;
+    }
+    if (file.binary) {
+      KLOG_WARN(kTarget, "Skipped binary file: {}", file.path);
+      fmt::print(err, "Skipped binary file: {}\n", file.path);
+      continue;
+    }
+    if (auto done = replace_in_file(file, criteria, user, syncs); !done) {
+      failed = true;
+      KLOG_WARN(kTarget, "Failed to make all replacements: {}", done.error().outermost());
+      fmt::print(err, "Failed to make all replacements: {}\n", done.error().outermost());
+    }
+  }
+  if (auto synced = syncs.sync_all(); !synced) {
+    failed = true;
+    KLOG_WARN(kTarget, "{}", synced.error().outermost());
+    fmt::print(err, "{}\n", synced.error().outermost());
+  }
+  if (failed) {
+    KLOG_WARN(kTarget, "Failed to perform all replacements");
+    return common::fail("Failed to perform all replacements, see log");
+  }
+  return {};
+}
+
+}  // namespace replace

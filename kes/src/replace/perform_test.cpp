@@ -1,0 +1,302 @@
+#include "replace/perform.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "common/process.h"
+#include "model/replacement/replacement.h"
+#include "rg/exec.h"
+#include "testing/temp_dir.h"
+#include "ui/line/item.h"
+
+namespace replace {
+namespace {
+
+namespace fs = std::filesystem;
+using model::replacement::ReplacementCriteria;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+std::string utf16le(std::string_view ascii) {
+  std::string out;
+  for (char c : ascii) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+// Runs in the tree, so paths read as rg wrote them.
+class Tree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    fs::current_path(dir());
+  }
+  void TearDown() override { fs::current_path(old_); }
+
+  const fs::path& dir() const { return temp_.path(); }
+  std::string write(const std::string& name, const std::string& bytes) {
+    return temp_.write(name, bytes);
+  }
+
+  // The items of a real rg search in the tree.
+  std::vector<ui::line::item::Item> search(std::vector<std::string> args) {
+    args.insert(args.begin(), {"rg", "--json", "--no-config"});
+    auto r = common::run_process({.argv = args, .cwd = dir().string()});
+    EXPECT_TRUE(r.has_value());
+    rg::exec::MessageReader reader(-1);
+    EXPECT_TRUE(reader.feed(r->out).has_value());
+    auto messages = reader.finish();
+    if (!messages) {
+      ADD_FAILURE() << r->err;
+      return {};
+    }
+    return ui::line::item::build_items(std::move(*messages)).items;
+  }
+
+  struct Outcome {
+    bool ok;
+    std::string err;
+  };
+  Outcome perform(ReplacementCriteria criteria) {
+    char* buf = nullptr;
+    std::size_t len = 0;
+    std::FILE* err = ::open_memstream(&buf, &len);
+    auto r = perform_replacements(std::move(criteria), err);
+    std::fclose(err);
+    Outcome out{r.has_value(), std::string(buf, len)};
+    std::free(buf);
+    if (!r) {
+      EXPECT_EQ(r.error().outermost(), "Failed to perform all replacements, see log");
+    }
+    return out;
+  }
+
+  void expect_no_temporaries(const fs::path& d) {
+    for (const auto& e : fs::directory_iterator(d)) {
+      EXPECT_FALSE(e.path().filename().string().starts_with(".tmp")) << e.path();
+    }
+  }
+
+  test_support::TempDir temp_;
+  fs::path old_;
+};
+
+struct WriteCase {
+  std::string name;
+  std::string before;
+  std::vector<std::string> args;  // after the pattern
+  std::optional<std::string> label;
+  std::string replacement;
+  std::string after;  // equal to `before`: refused
+  std::string err;
+};
+
+TEST_F(Tree, FilesAreRewrittenInTheirOwnEncodingOrRefused) {
+  const WriteCase cases[] = {
+      {"bom8", "\xEF\xBB\xBF" "foo x foo\n", {}, {}, "bar", "\xEF\xBB\xBF" "bar x bar\n", ""},
+      {"bom16", "\xFF\xFE" + utf16le("a foo\nfoo\n"), {}, {}, "bar",
+       "\xFF\xFE" + utf16le("a bar\nbar\n"), ""},
+      // The mark decides, whatever the user named.
+      {"bom16-named", "\xFF\xFE" + utf16le("foo\n"), {}, "windows-1252", "ba",
+       "\xFF\xFE" + utf16le("ba\n"), ""},
+      {"cp1252", "caf\xE9 foo\n", {"-E", "windows-1252"}, "windows-1252", "b\xC3\xA9t",
+       "caf\xE9 b\xE9t\n", ""},
+      {"longer", "foo-foo-foo\nx\n", {}, {}, "quux", "quux-quux-quux\nx\n", ""},
+      {"shorter", "foo-foo-foo\nx\n", {}, {}, "", "--\nx\n", ""},
+      {"group0", "foo\n", {}, {}, "<$0>", "<foo>\n", ""},
+      // A label nobody knows counts as none.
+      {"unknown-label", "foo\n", {}, "no-such-encoding", "bar", "bar\n", ""},
+      // ED 40 reads as a character that encodes back as FA 5C.
+      {"sjis", "\xED\x40 foo\n", {"-E", "shift_jis"}, "shift_jis", "bar", "\xED\x40 foo\n",
+       "Failed to make all replacements: sjis does not encode back to its own bytes in "
+       "Shift_JIS; not written\n"},
+      {"unencodable", "caf\xE9 foo\n", {"-E", "windows-1252"}, "windows-1252", "\xE2\x98\x83",
+       "caf\xE9 foo\n",
+       "Failed to make all replacements: Failed to encode replaced string: U+2603 cannot be "
+       "written in windows-1252\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = write(c.name, c.before);
+    ::chmod(path.c_str(), 0640);
+    ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
+    std::vector<std::string> args = {"foo", c.name};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto out = perform({search(args), c.replacement, c.label, std::nullopt});
+    EXPECT_EQ(out.ok, c.err.empty());
+    EXPECT_EQ(out.err, c.err);
+    EXPECT_EQ(slurp(path), c.after);
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+  }
+  expect_no_temporaries(dir());
+}
+
+TEST_F(Tree, CapturesExpandOverTheWholeFile) {
+  const std::string path = write("a", "key=1 key=22\n");
+  auto matcher = model::replacement::build_capture_matcher({R"(key=(\d+))"}, {}, false);
+  ASSERT_TRUE(matcher.has_value());
+  auto out = perform({search({R"(key=(\d+))", "a"}), "$1=key", {}, std::move(**matcher)});
+  EXPECT_TRUE(out.ok) << out.err;
+  EXPECT_EQ(slurp(path), "1=key 22=key\n");
+}
+
+TEST_F(Tree, OnlySelectedSubmatchesChange) {
+  const std::string path = write("a", "foo foo foo\n");
+  auto items = search({"foo", "a"});
+  items[1].sub_items[1].selected = false;
+  auto out = perform({std::move(items), "X", {}, {}});
+  EXPECT_TRUE(out.ok);
+  EXPECT_EQ(slurp(path), "X foo X\n");
+}
+
+TEST_F(Tree, AFileWithNothingSelectedIsNotTouched) {
+  // Unreadable for a reader: reading it would fail the call.
+  const std::string path = write("a", "foo\n");
+  auto items = search({"foo", "a"});
+  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  ::unlink(path.c_str());
+  for (auto& item : items) {
+    for (auto& s : item.sub_items) s.selected = false;
+  }
+  EXPECT_TRUE(perform({std::move(items), "X", {}, {}}).ok);
+}
+
+TEST_F(Tree, AChangeAfterTheSearchRefusesThatFileOnly) {
+  const std::string a = write("a", "foo 1\n");
+  const std::string b = write("b", "foo 2\n");
+  auto items = search({"foo", "a", "b"});
+  write("a", "fox 1\n");
+  auto out = perform({std::move(items), "bar", {}, {}});
+  EXPECT_FALSE(out.ok);
+  EXPECT_EQ(out.err, "Failed to make all replacements: Matched bytes at offset 0 no longer match in a\n");
+  EXPECT_EQ(slurp(a), "fox 1\n");
+  EXPECT_EQ(slurp(b), "bar 2\n");
+
+  write("c", "foo\n");
+  items = search({"foo", "c"});
+  write("c", "x\n");
+  out = perform({std::move(items), "bar", {}, {}});
+  EXPECT_EQ(out.err, "Failed to make all replacements: Matched range 0..3 is no longer valid in c\n");
+  expect_no_temporaries(dir());
+}
+
+TEST_F(Tree, TheSamePathTwiceIsWrittenOnce) {
+  const std::string a = write("a", "foo foo\n");
+  auto out = perform({search({"foo", "a", "a"}), "foofoo", {}, {}});
+  EXPECT_TRUE(out.ok) << out.err;
+  EXPECT_EQ(slurp(a), "foofoo foofoo\n");
+}
+
+TEST_F(Tree, OverlappingRangesRefuseTheFile) {
+  const std::string a = write("a", "abcdef\n");
+  auto items = search({"bcd", "a"});
+  auto more = search({"cde", "a"});
+  items.insert(items.end(), more.begin(), more.end());
+  auto out = perform({std::move(items), "X", {}, {}});
+  EXPECT_EQ(out.err, "Failed to make all replacements: Matched ranges 1..4 and 2..5 overlap in a\n");
+  EXPECT_EQ(slurp(a), "abcdef\n");
+}
+
+TEST_F(Tree, ABinaryFileIsSkipped) {
+  const std::string bin = write("bin", std::string("foo\0bar\nfoo\n", 12));
+  const std::string txt = write("txt", "foo\n");
+  auto out = perform({search({"foo", "bin", "txt"}), "X", {}, {}});
+  EXPECT_TRUE(out.ok);
+  EXPECT_EQ(out.err, "Skipped binary file: bin\n");
+  EXPECT_EQ(slurp(bin), std::string("foo\0bar\nfoo\n", 12));
+  EXPECT_EQ(slurp(txt), "X\n");
+}
+
+TEST_F(Tree, ALinkIsWrittenThroughAndHardLinksSplit) {
+  fs::create_directories(dir() / "real");
+  const std::string target = write("real/t", "foo\n");
+  fs::create_symlink("real/t", dir() / "link");
+  fs::create_hard_link(target, dir() / "hard");
+  auto out = perform({search({"foo", "link"}), "bar", {}, {}});
+  EXPECT_TRUE(out.ok) << out.err;
+  EXPECT_TRUE(fs::is_symlink(dir() / "link"));
+  EXPECT_EQ(slurp(target), "bar\n");
+  EXPECT_EQ(slurp(dir() / "hard"), "foo\n");
+  expect_no_temporaries(dir() / "real");
+}
+
+TEST_F(Tree, AReadOnlyDirectoryRefusesTheFile) {
+  fs::create_directories(dir() / "ro");
+  const std::string a = write("ro/a", "foo\n");
+  auto items = search({"foo", "ro/a"});
+  ASSERT_EQ(::chmod(dir().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(a.c_str(), 0644), 0);
+  ASSERT_EQ(::chmod((dir() / "ro").c_str(), 0555), 0);
+  std::string err;
+  // Root writes anywhere: the write runs in a child without privileges.
+  int pipefd[2];
+  ASSERT_EQ(::pipe(pipefd), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipefd[0]);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    if (::chdir(dir().c_str()) != 0) ::_exit(4);
+    std::FILE* out = ::fdopen(pipefd[1], "w");
+    auto r = perform_replacements({std::move(items), "bar", {}, {}}, out);
+    std::fclose(out);
+    ::_exit(r ? 0 : 1);
+  }
+  ::close(pipefd[1]);
+  char buf[512];
+  ssize_t n;
+  while ((n = ::read(pipefd[0], buf, sizeof buf)) > 0) err.append(buf, static_cast<std::size_t>(n));
+  ::close(pipefd[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::chmod((dir() / "ro").c_str(), 0755);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(err, "Failed to make all replacements: Permission denied\n");
+  EXPECT_EQ(slurp(a), "foo\n");
+  expect_no_temporaries(dir() / "ro");
+}
+
+TEST_F(Tree, APathWithANulByteNamesNoFile) {
+  const std::string a = write("a", "foo\n");
+  auto items = search({"foo", "a"});
+  // "a" NUL "b", as a hand-made results file could give it.
+  auto& m = std::get<rg::de::Match>(items[1].message);
+  m.path = rg::de::ArbitraryData::base64("YQBi");
+  auto out = perform({std::move(items), "bar", {}, {}});
+  EXPECT_EQ(out.err, "Failed to make all replacements: a\\0b holds a NUL byte and names no file\n");
+  EXPECT_EQ(slurp(a), "foo\n");
+}
+
+TEST_F(Tree, SecurityLabelsPassToTheNewFile) {
+  const std::string a = write("a", "foo\n");
+  if (::setxattr(a.c_str(), "security.kes-test", "label", 5, 0) != 0) {
+    GTEST_SKIP() << "no security attributes here: " << std::strerror(errno);
+  }
+  ASSERT_EQ(::setxattr(a.c_str(), "user.kes-test", "u", 1, 0), 0);
+  EXPECT_TRUE(perform({search({"foo", "a"}), "bar", {}, {}}).ok);
+  EXPECT_EQ(slurp(a), "bar\n");
+  char value[16] = {};
+  EXPECT_EQ(::getxattr(a.c_str(), "security.kes-test", value, sizeof value), 5);
+  EXPECT_STREQ(value, "label");
+  EXPECT_LT(::getxattr(a.c_str(), "user.kes-test", value, sizeof value), 0);
+}
+
+}  // namespace
+}  // namespace replace

@@ -1,0 +1,136 @@
+#include "diff/parallel_pairs.h"
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "common/panic.h"
+#include "common/thread.h"
+#include "diff/diff.h"
+
+namespace diff::parallel_pairs {
+
+namespace {
+
+std::atomic<std::size_t> g_limit{0};
+
+// Fewer pairs than this are not worth a thread.
+constexpr std::size_t kMinPairs = 4;
+// A worker starts with a copy of the diff, which costs about as much as
+// aligning this many node pairs per mapping copied.
+constexpr double kNodePairsPerCopiedMapping = 8;
+
+struct Span {
+  std::uint32_t first = 0;
+  std::uint32_t end = 0;  // one past the subtree's last preorder index
+};
+
+std::optional<Span> span_of(NodeId node, const code::ASTMetadata& tree) {
+  const auto pre = tree.preorder_of(node);
+  const std::uint32_t* size = tree.subtree_sizes.find(node);
+  if (!pre || !size) return std::nullopt;
+  return Span{*pre, *pre + *size};
+}
+
+bool inside(NodeId node, const Span& span, const code::ASTMetadata& tree) {
+  if (node == 0) return true;
+  const auto pre = tree.preorder_of(node);
+  return pre && *pre >= span.first && *pre < span.end;
+}
+
+bool group_inside(std::span<const NodeId> nodes, const Span& span, const code::ASTMetadata& tree) {
+  return std::ranges::all_of(nodes, [&](NodeId n) { return n != 0 && inside(n, span, tree); });
+}
+
+// Whether every change of `ops` concerns only nodes of the pair's subtrees.
+bool confined(std::span<const DiffOp> ops, const Span& before_span, const Span& after_span,
+              const code::ASTMetadata& before, const code::ASTMetadata& after) {
+  for (const DiffOp& op : ops) {
+    if (op.kind == DiffOp::Kind::AddGroup) {
+      if (!group_inside(op.group.before, before_span, before) || !group_inside(op.group.after, after_span, after))
+        return false;
+    } else if (!inside(op.before, before_span, before) || !inside(op.after, after_span, after)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::size_t worker_limit() {
+  const std::size_t set = g_limit.load(std::memory_order_relaxed);
+  if (set) return set;
+  // Each worker holds a copy of the diff: more than eight cost more memory
+  // than they save time.
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+}
+
+void set_worker_limit(std::size_t limit) { g_limit.store(limit, std::memory_order_relaxed); }
+
+bool disjoint_subtrees(std::span<const NodeId> nodes, const code::ASTMetadata& tree) {
+  std::vector<Span> spans;
+  spans.reserve(nodes.size());
+  for (NodeId n : nodes) {
+    auto span = span_of(n, tree);
+    if (!span) return false;
+    spans.push_back(*span);
+  }
+  std::ranges::sort(spans, {}, &Span::first);
+  // Subtrees are contiguous in preorder, so a nested one starts before its
+  // predecessor ends.
+  for (std::size_t i = 1; i < spans.size(); ++i)
+    if (spans[i].first < spans[i - 1].end) return false;
+  return true;
+}
+
+bool run(std::span<const Pair> pairs, const code::ASTMetadata& before, const code::ASTMetadata& after,
+         const std::function<void(const Pair&, ASTDiff&)>& step, ASTDiff& diff) {
+  if (pairs.size() < kMinPairs || diff.journal) return false;
+  std::vector<NodeId> before_nodes, after_nodes;
+  double node_pairs = 0;  // node pairs an alignment of each pair may compare
+  for (const Pair& p : pairs) {
+    before_nodes.push_back(p.before);
+    after_nodes.push_back(p.after);
+    const std::uint32_t* nb = before.subtree_sizes.find(p.before);
+    const std::uint32_t* na = after.subtree_sizes.find(p.after);
+    if (!nb || !na) return false;
+    node_pairs += static_cast<double>(*nb) * *na;
+  }
+  const double copy_cost = kNodePairsPerCopiedMapping * static_cast<double>(diff.mappings.size() + 1);
+  const std::size_t workers = std::min({worker_limit(), pairs.size(), static_cast<std::size_t>(node_pairs / copy_cost)});
+  if (workers < 2) return false;
+  if (!disjoint_subtrees(before_nodes, before) || !disjoint_subtrees(after_nodes, after)) return false;
+
+  std::vector<std::vector<DiffOp>> journals(pairs.size());
+  std::vector<char> kept(pairs.size(), 0);
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    ASTDiff copy = diff;
+      for (std::size_t i; (i = next.fetch_add(1)) < pairs.size();) {
+      copy.journal = &journals[i];
+      step(pairs[i], copy);
+      copy.journal = nullptr;
+      const auto bs = span_of(pairs[i].before, before), as = span_of(pairs[i].after, after);
+      kept[i] = bs && as && confined(journals[i], *bs, *as, before, after);
+    }
+  };
+  std::vector<common::JoinHandle<void>> threads;
+  for (std::size_t t = 1; t < workers; ++t) {
+    auto thread = common::spawn({"veltrane-pairs", kDiffThreadStack}, work);
+    if (!thread) common::panic(fmt::format("failed to spawn a pair worker: {}", thread.error().message()));
+    threads.push_back(std::move(*thread));
+  }
+  work();
+  for (auto& thread : threads) thread.join();
+
+  if (!std::ranges::all_of(kept, [](char k) { return k != 0; })) return false;
+  for (const auto& ops : journals) diff.replay(ops);
+  return true;
+}
+
+}  // namespace diff::parallel_pairs

@@ -1,0 +1,39 @@
+// Work on pairs of subtrees that cannot see one another, done on worker
+// threads with the result of doing it pair by pair in order.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <span>
+
+#include "code/metadata.h"
+#include "code/node_id.h"
+#include "diff/ast_diff.h"
+
+namespace diff::parallel_pairs {
+
+using code::NodeId;
+
+struct Pair {
+  NodeId before = 0;
+  NodeId after = 0;
+};
+
+// Worker threads for one batch; 1 runs everything on the caller. Tests set
+// it to compare results; the default is the core count, at most eight.
+std::size_t worker_limit();
+void set_worker_limit(std::size_t limit);
+
+// Whether no node of `nodes` lies inside the subtree of another.
+bool disjoint_subtrees(std::span<const NodeId> nodes, const code::ASTMetadata& tree);
+
+// Runs step(pair, diff) for every pair as if in order, on copies of `diff`
+// on worker threads, and applies their changes here in the order of
+// `pairs`. That equals the steps in order provided each step changes only
+// nodes of its own pair's subtrees and the subtrees are disjoint; both are
+// checked. False, with `diff` untouched, when a check fails or the batch is
+// too small to be worth threads: the caller then takes its sequential road.
+bool run(std::span<const Pair> pairs, const code::ASTMetadata& before, const code::ASTMetadata& after,
+         const std::function<void(const Pair&, ASTDiff&)>& step, ASTDiff& diff);
+
+}  // namespace diff::parallel_pairs
