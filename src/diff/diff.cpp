@@ -7,6 +7,7 @@
 
 #include "diff/apted/common/prematch.h"
 #include "diff/apted/common/residual.h"
+#include "diff/embedded/layers.h"
 #include "diff/hash_tree_matching.h"
 #include "diff/invariants.h"
 #include "diff/solve_attached_comments.h"
@@ -136,6 +137,8 @@ constexpr Step kSteps[] = {
      [](StepContext& s) { solve_multi_maps::solve(s.before_meta, s.after_meta, s.diff); }},
     {"unresolved nodes", Phase::Finish, nullptr,
      [](StepContext& s) { solve_unresolved_nodes::solve(s.before, s.after, s.cache, s.diff); }},
+    {"embedded-language layers", Phase::Finish, nullptr,
+     [](StepContext& s) { embedded::attach_layers(s.before, s.after, s.cache, s.diff); }},
 };
 
 const StepObserver& default_observer() {

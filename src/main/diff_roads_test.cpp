@@ -65,6 +65,20 @@ TEST_F(DiffRoads, JsonDocumentOfATextPair) {
   EXPECT_EQ(veltrane({a, a, "--mode", "json", "--exit-code"}).status, 0);
 }
 
+// The shell step of a workflow is diffed as shell: the unchanged command
+// stays unpainted, and the changed word behind an expression is painted on
+// its own columns of the file.
+TEST_F(DiffRoads, CodeInAStringIsPaintedAtItsFileColumns) {
+  const auto a = file("a.yaml", "steps:\n  - run: |\n      echo \"${{ matrix.os }}\" 1\n      make\n");
+  const auto b = file("b.yaml", "steps:\n  - run: |\n      echo \"${{ matrix.os }}\" 2\n      make\n      make check\n");
+  const auto out = veltrane({a, b, "--headless", "--color", "always"});
+  EXPECT_EQ(out.status, 0) << out.err;
+  EXPECT_NE(out.out.find("       echo \"${{ matrix.os }}\" \x1b[33m1\x1b[0m\n"), std::string::npos) << out.out;
+  EXPECT_NE(out.out.find("       echo \"${{ matrix.os }}\" \x1b[33m2\x1b[0m\n"), std::string::npos) << out.out;
+  EXPECT_NE(out.out.find("\x1b[0m         make\n"), std::string::npos) << out.out;
+  EXPECT_NE(out.out.find("\x1b[32m      make check\x1b[0m\n"), std::string::npos) << out.out;
+}
+
 TEST_F(DiffRoads, JsonOfIdenticalAndBinaryPairs) {
   const auto a = file("same.txt", "one\ntwo\n");
   const auto same = veltrane({a, a, "--mode", "json"});

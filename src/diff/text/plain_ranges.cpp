@@ -1,5 +1,6 @@
 #include "diff/text/plain_ranges.h"
 
+#include "diff/text/layer_ranges.h"
 #include "diff/text/move_reconciliation.h"
 #include "diff/text/range_walk.h"
 #include "diff/text_range.h"
@@ -8,12 +9,10 @@ namespace diff::text {
 
 TextDiff plain_ranges(const code::Code& before, const code::Code& after, const ASTDiff& diff,
                       const NodeCache& cache, const render_options::RenderOptions& options) {
-  // Embedded layers add their ranges here once they are diffed; until then
-  // no string node has a layer.
-  const LayerRanges before_layers, after_layers;
+  const LayerRangesOfSides layers = layer_ranges(before, after, diff, options);
   TextDiff out;
-  out.before = walk_ranges(before, after, diff, cache, true, options, before_layers);
-  out.after = walk_ranges(after, before, diff, cache, false, options, after_layers);
+  out.before = walk_ranges(before, after, diff, cache, true, options, layers.before);
+  out.after = walk_ranges(after, before, diff, cache, false, options, layers.after);
   reconcile_moves(out.before, out.after, options.paint_resized_moves);
   close_moves(out.before, out.after);
   return out;

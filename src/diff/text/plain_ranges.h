@@ -13,7 +13,8 @@
 
 namespace diff::text {
 
-// One range walk per side, then the moves of the two sides reconciled. The
+// The embedded layers' ranges, one range walk per side that paints them in
+// place of their strings, then the moves of the two sides reconciled. The
 // caller merges each side with the other's insertions (merge_ranges) and
 // applies the options that act on whole ranges before painting.
 TextDiff plain_ranges(const code::Code& before, const code::Code& after, const ASTDiff& diff,
