@@ -40,6 +40,8 @@ MetroHash64::MetroHash64(std::uint64_t seed) : vseed_((seed + k2) * k0) {
 }
 
 void MetroHash64::update(const void* data, std::size_t length) {
+  // An empty vector's data may be null, which memcpy must never see.
+  if (length == 0) return;
   auto p = static_cast<const unsigned char*>(data);
   const unsigned char* end = p + length;
   if (std::size_t used = bytes_ % 32; used != 0) {

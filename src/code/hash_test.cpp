@@ -41,6 +41,17 @@ TEST(MetroHash64, IncrementalEqualsOneCall) {
   EXPECT_EQ(h.finish(), 0xAD4B7006AE3D756Bull);
 }
 
+TEST(MetroHash64, NothingFromNowhereChangesNothing) {
+  // An empty vector's data() is null; after a partial block it once
+  // reached memcpy.
+  const std::vector<unsigned char> empty;
+  MetroHash64 h;
+  h.update("abc", 3);
+  h.update(empty.data(), empty.size());
+  h.update(nullptr, 0);
+  EXPECT_EQ(h.finish(), MetroHash64::hash("abc"));
+}
+
 TEST(MetroHash64, IntegersAreLittleEndian) {
   MetroHash64 h;
   h.write_u16(0x0102);

@@ -212,6 +212,48 @@ TEST_F(HeadlessRoad, BadInputGivesItsMessageAndStatus) {
   }
 }
 
+// Control characters are shown alike (C0 ones as spaces, C1 ones as one
+// mark), so a change in one must not be summed up from what is shown.
+TEST_F(HeadlessRoad, ChangeOnlyInAControlIsSummarisedAsAChange) {
+  file("plain", "ab\n");
+  file("spaced", "a b\n");
+  file("c0-1", "a\x01" "b\n");
+  file("c0-2", "a\x02" "b\n");
+  file("esc", "a\x1b" "b\n");
+  file("c1-1", "a\xc2\x85" "b\n");
+  file("c1-2", "a\xc2\x86" "b\n");
+  struct Case {
+    std::string before, after;
+    std::string json_summary;  // none when empty
+    std::string line;          // the summary line, none when empty
+  } cases[] = {
+      {"c0-1", "c0-2", "", ""},
+      {"plain", "c0-1", "", ""},
+      {"esc", "plain", "", ""},
+      {"c1-1", "c1-2", "", ""},
+      {"c0-1", "c0-1", "no_changes", "No changes - files are identical\n\n"},
+      // A control shown as a space is still no white space.
+      {"spaced", "c0-1", "", ""},
+      {"plain", "spaced", "whitespace_only", "Whitespace changes only\n\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.before + " " + c.after;
+    const Ran json = veltrane({"--mode", "json", c.before, c.after});
+    if (c.json_summary.empty()) {
+      EXPECT_EQ(json.out.find("\"summary\""), std::string::npos) << what << json.out;
+    } else {
+      EXPECT_NE(json.out.find("\"summary\": \"" + c.json_summary + "\"\n"), std::string::npos) << what << json.out;
+    }
+    for (std::string layout : {"stacked", "side-by-side"}) {
+      const Ran run =
+          veltrane({c.before, c.after, "--headless", "--color", "never", "--layout", layout, "--width", "60"});
+      EXPECT_EQ(run.status, 0) << what << run.err;
+      const std::string first = c.line.empty() ? (layout == "stacked" ? "=== before: " : "── before") : c.line;
+      EXPECT_TRUE(run.out.starts_with(first)) << what << " " << layout << "\n" << run.out;
+    }
+  }
+}
+
 TEST_F(HeadlessRoad, UnderGitEveryHandledOutcomeExitsZero) {
   file("text.txt", "text\n");
   file("bin1", std::string_view("\x89\0\x01", 3));

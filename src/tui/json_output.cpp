@@ -1,20 +1,27 @@
 #include "tui/json_output.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <iterator>
+
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "code/code.h"
+#include "common/printable.h"
 #include "common/thread.h"
 #include "common/utf8.h"
+#include "common/utf8_decode.h"
 #include "diff/parallel_sides.h"
 #include "tui/app/diff_computation.h"
 #include "tui/content_json.h"
 #include "tui/picture_json.h"
 #include "tui/headless/painted_ranges.h"
 #include "tui/headless/reference_line.h"
+#include "tui/headless/summary.h"
 #include "tui/headless/write_stdout.h"
 
 namespace tui::json_output {
@@ -24,6 +31,32 @@ namespace {
 using nlohmann::ordered_json;
 using diff::text::render_options::RangeMatch;
 using diff::text::render_options::TextOperation;
+
+// The document may be read on a terminal: every character the sanitiser
+// would escape is written as a JSON escape instead of raw (the encoder
+// leaves DEL, C1 controls and the invisible format characters alone). All
+// of them sit inside strings, the only place non-ASCII can be.
+std::string escape_invisible(std::string text) {
+  std::string out;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const common::Decoded d = common::decode_utf8(text, pos);
+    if (d.valid && d.code_point >= 0x7F && common::needs_escape(d.code_point)) {
+      if (out.empty()) out.assign(text, 0, pos);
+      auto unit = [&](unsigned u) { fmt::format_to(std::back_inserter(out), "\\u{:04x}", u); };
+      if (d.code_point > 0xFFFF) {
+        const unsigned c = static_cast<unsigned>(d.code_point) - 0x10000;
+        unit(0xD800 + (c >> 10));
+        unit(0xDC00 + (c & 0x3FF));
+      } else {
+        unit(static_cast<unsigned>(d.code_point));
+      }
+    } else if (!out.empty()) {
+      out.append(text, pos, d.length);
+    }
+    pos += d.length;
+  }
+  return out.empty() ? text : out;
+}
 
 std::string_view operation_name(HunkOperation op) {
   switch (op) {
@@ -102,7 +135,7 @@ common::Result<std::string> serialize(const JsonDiff& diff) {
   if (diff.content) doc["content"] = content_json::to_json(*diff.content);
   try {
     // Every string is checked or ASCII; replacing stays the safety net.
-    return doc.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+    return escape_invisible(doc.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n");
   } catch (const ordered_json::exception& e) {
     return common::fail(e.what());
   }
@@ -122,8 +155,14 @@ std::vector<JsonHunk> hunks_of(std::span<const RangeMatch> ranges, const Referen
 }
 
 std::optional<std::string> encoding_of_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // The file is opened a second time here: a FIFO, already drained, would
+  // block the opening or the read for ever, so only a regular file is asked.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
+  if (struct stat st; ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
   unsigned char head[4];
   std::size_t got = 0;
   while (got < sizeof head) {
@@ -160,18 +199,11 @@ JsonSide build_side(std::string_view text, std::string path, std::span<const Ran
   return side;
 }
 
-std::optional<diff::text::summary::DiffSummary> summary_kind(const actions::DiffSessionData& data) {
-  using diff::text::summary::DiffSummary;
-  auto kind = diff::text::summary::summarize_diff(data.before_contents, data.after_contents,
-                                                  data.before_ranges, data.after_ranges);
-  if (data.comment_only && (!kind || kind == DiffSummary::RefactorMovedOnly)) kind = DiffSummary::CommentOnly;
-  return kind;
-}
-
-JsonDiff document(const actions::DiffSessionData& data, bool large_residual) {
+JsonDiff document(const actions::DiffSessionData& data, bool large_residual,
+                  const headless::OriginalTexts* originals) {
   JsonDiff doc;
   doc.large_residual = large_residual;
-  doc.summary = summary_kind(data);
+  doc.summary = headless::summary_kind(data, originals);
   std::tie(doc.before, doc.after) = diff::parallel_sides(
       data.before_contents.size(), data.after_contents.size(),
       [&] { return build_side(data.before_contents, data.before_path, data.before_ranges); },
@@ -187,7 +219,7 @@ common::Result<bool> run(headless::Pair pair, const diff::text::render_options::
   if (!diff) return std::unexpected(std::move(diff.error()));
   actions::DiffSessionData& data = diff->data;
   headless::apply_render_options(data, originals, options);
-  JsonDiff doc = document(data, diff->large_residual);
+  JsonDiff doc = document(data, diff->large_residual, &originals);
   doc.set_content(std::move(content));
   auto text = serialize(doc);
   if (!text) return std::unexpected(std::move(text.error()));

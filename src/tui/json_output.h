@@ -18,6 +18,7 @@
 #include "diff/text/render_options.h"
 #include "diff/text/summary.h"
 #include "tui/actions/diff_session_data.h"
+#include "tui/headless/painted_ranges.h"
 #include "tui/headless/pair.h"
 
 namespace tui::json_output {
@@ -79,11 +80,10 @@ std::optional<std::string> encoding_of_file(const std::string& path);
 JsonSide build_side(std::string_view text, std::string path,
                     std::span<const diff::text::render_options::RangeMatch> ranges);
 
-// The summary the document and the stacked layout's summary line share.
-std::optional<diff::text::summary::DiffSummary> summary_kind(const actions::DiffSessionData& data);
-
-// The document of a finished diff (range lists already filtered).
-JsonDiff document(const actions::DiffSessionData& data, bool large_residual);
+// The document of a finished diff (range lists already filtered); its
+// summary judged as the stacked layout's summary line is.
+JsonDiff document(const actions::DiffSessionData& data, bool large_residual,
+                  const headless::OriginalTexts* originals = nullptr);
 
 // Diffs a text pair and writes its document to standard output; returns
 // whether the two files' bytes differ.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -39,6 +40,21 @@ TEST(JsonOutput, IdenticalPairDocument) {
             "  \"large_residual\": false,\n"
             "  \"summary\": \"no_changes\"\n"
             "}\n");
+}
+
+TEST(JsonOutput, InvisibleAndControlCharactersAreEscapedNotRaw) {
+  // ESC, line feed, DEL, a C1 control, the right-to-left override, a
+  // byte-order mark and a tag character.
+  const std::string path = "a\x1b[31m\n\x7f\xc2\x9b\xe2\x80\xae\xef\xbb\xbf\xf3\xa0\x80\x81z.txt";
+  JsonDiff diff;
+  diff.before = {path, std::nullopt, std::nullopt, {}};
+  diff.after = {"b\xc3\xa9.txt", std::nullopt, std::nullopt, {}};
+  const std::string out = *serialize(diff);
+  EXPECT_NE(out.find("\"a\\u001b[31m\\n\\u007f\\u009b\\u202e\\ufeff\\udb40\\udc01z.txt\""), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\"b\xc3\xa9.txt\""), std::string::npos) << out;  // other text stays as it is
+  const auto back = nlohmann::json::parse(out);
+  EXPECT_EQ(back["before"]["path"], path);
 }
 
 TEST(JsonOutput, HunksKeepTheirKeysInOrder) {
@@ -165,6 +181,10 @@ TEST(JsonOutput, EncodingFromTheByteOrderMark) {
     EXPECT_EQ(encoding_of_file(dir.write("f", c.bytes)), c.encoding) << c.bytes.size();
   }
   EXPECT_EQ(encoding_of_file((dir.path() / "missing").string()), std::nullopt);
+  // Read once already and without a writer now: asking it must not block.
+  const std::string fifo = (dir.path() / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(encoding_of_file(fifo), std::nullopt);
 }
 
 TEST(JsonOutput, SideOfAnUnknownLanguageHasNoReferenceLines) {

@@ -15,6 +15,10 @@ namespace tui::osc1717 {
 
 namespace {
 
+// More lines than any text holds: a header naming more is malformed, and
+// keeping every figure below it keeps the sums over hunks from overflowing.
+constexpr std::uint64_t kMaxLine = std::uint64_t{1} << 61;
+
 std::string number(std::optional<std::uint64_t> n) { return n ? fmt::format("{}", *n) : ""; }
 
 // The text with controls and invalid sequences as U+FFFD; the record's
@@ -148,8 +152,14 @@ std::optional<Patch> Patch::parse(std::string_view output) {
       in_hunk = true;
       before_cursor = hunk->before_start;
       after_cursor = hunk->after_start;
+      if (std::max({hunk->before_start, hunk->before_count, hunk->after_start, hunk->after_count}) > kMaxLine) {
+        return std::nullopt;
+      }
       if (hunk->before_count == 0 && hunk->after_count == 0) continue;
       shift += static_cast<std::int64_t>(hunk->after_count) - static_cast<std::int64_t>(hunk->before_count);
+      if (shift > static_cast<std::int64_t>(kMaxLine) || shift < -static_cast<std::int64_t>(kMaxLine)) {
+        return std::nullopt;
+      }
       patch.hunks_.push_back(*hunk);
       patch.shift_through_.push_back(shift);
       continue;

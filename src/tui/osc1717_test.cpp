@@ -112,6 +112,11 @@ TEST(Osc1717, PatchesThatGiveNoRecords) {
   EXPECT_FALSE(Patch::parse("Binary files a/x and b/y differ\n"));
   EXPECT_FALSE(Patch::parse("diff --git a/x b/y\nGIT binary patch\nliteral 3\n"));
   EXPECT_FALSE(Patch::parse("@@ -1 +1 broken\n"));
+  // Figures no text could have, however they add up over the hunks.
+  EXPECT_FALSE(Patch::parse("@@ -8 +3,18446744073709551615 @@\n"));
+  EXPECT_FALSE(Patch::parse("@@ -8 +9223372036854775807,0 @@\n"));
+  EXPECT_FALSE(Patch::parse("@@ -1,0 +1,2305843009213693952 @@\n@@ -1,0 +1,2305843009213693952 @@\n"));
+  EXPECT_TRUE(Patch::parse("@@ -1,0 +1,2305843009213693952 @@\n"));
   // A patch for other texts than those shown is not used.
   const Annotation annotation("y", Patch::parse(kPatch), 3, 3);
   EXPECT_EQ(annotation.patch(), nullptr);

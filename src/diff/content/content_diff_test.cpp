@@ -53,6 +53,31 @@ TEST(ContentDiff, NotContentHasNoComparisonAndCopiesAreDeep) {
   EXPECT_EQ(std::get<container::ContainerDiff>(original.content->value).unchanged, 0u);
 }
 
+// Streams of streams far deeper than any real file: followed only to the
+// nesting limit, then compared as bytes.
+TEST(ContentDiff, ADeepNestOfStreamsStopsAtTheDepthLimit) {
+  std::string before = "1\n", after = "2\n";
+  for (int i = 0; i < 40; ++i) {
+    before = fixtures::gzip(before);
+    after = fixtures::gzip(after);
+  }
+  auto nested = diff(before, after);
+  ASSERT_TRUE(nested && *nested) << (nested ? "" : nested.error().message());
+  unsigned depth = 0;
+  const ContentDiff* level = &**nested;
+  for (;;) {
+    ++depth;
+    const auto& members = std::get<container::ContainerDiff>(level->value).members;
+    ASSERT_EQ(members.size(), 1u);
+    ASSERT_TRUE(members[0].detail);
+    const auto* inner = std::get_if<container::ContentDetail>(&*members[0].detail);
+    if (!inner) break;
+    level = inner->content.get();
+  }
+  // The pair itself and the levels below it that are followed.
+  EXPECT_EQ(depth, kMaxDepth + 1);
+}
+
 TEST(ContentDiff, ADecodingFailureIsTheError) {
   auto failed = diff("PK\x03\x04 broken", fixtures::zip_of({{"a", "1"}}));
   ASSERT_FALSE(failed);

@@ -139,8 +139,11 @@ void close_moves(std::vector<RangeMatch>& before, std::vector<RangeMatch>& after
   };
   sweep(before, after, after_order, true);
   sweep(after, before, before_order, true);
-  // Each round only shows moves in place, so it ends.
-  while (sweep(before, after, after_order, false) | sweep(after, before, before_order, false)) {
+  // Each round only shows moves in place, so it ends. Both sides are swept
+  // every round.
+  for (bool changed = true; changed;) {
+    const bool before_changed = sweep(before, after, after_order, false);
+    changed = sweep(after, before, before_order, false) || before_changed;
   }
 }
 

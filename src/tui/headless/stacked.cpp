@@ -15,6 +15,7 @@
 #include "tui/display_columns.h"
 #include "tui/headless/printable.h"
 #include "tui/headless/reference_line.h"
+#include "tui/headless/summary.h"
 
 namespace tui::headless {
 
@@ -51,15 +52,6 @@ std::string_view summary_text(DiffSummary kind) {
     case DiffSummary::RefactorMovedOnly: return "Refactor - code moved, no content changes";
   }
   return "";
-}
-
-bool has_change(std::span<const RangeMatch> ranges) {
-  return std::any_of(ranges.begin(), ranges.end(), [](const RangeMatch& m) {
-    const bool empty = m.source.start_line == m.source.end_line &&
-                       m.source.start_column == m.source.end_column;
-    return !empty && m.operation != TextOperation::Identical &&
-           m.operation != TextOperation::NotYetSet;
-  });
 }
 
 void push_code_row(std::string& out, const SideLines& side, std::size_t line, std::size_t width,
@@ -199,17 +191,9 @@ std::string move_note(std::span<const RangeMatch> ranges, bool is_before, std::s
   return fmt::format("Moved {} lines {}-{}", word, *low + 1, *high + 1);
 }
 
-std::optional<std::string> summary_header(const actions::DiffSessionData& data, bool color) {
-  std::optional<DiffSummary> kind = diff::text::summary::summarize_diff(
-      data.before_contents, data.after_contents, data.before_ranges, data.after_ranges);
-  // The contents are display-safe: texts that differ only in control
-  // characters compare equal, though their ranges show the change.
-  if (kind == DiffSummary::NoChanges && (has_change(data.before_ranges) || has_change(data.after_ranges))) {
-    kind.reset();
-  }
-  if (data.comment_only && (!kind || *kind == DiffSummary::RefactorMovedOnly)) {
-    kind = DiffSummary::CommentOnly;
-  }
+std::optional<std::string> summary_header(const actions::DiffSessionData& data, bool color,
+                                          const OriginalTexts* originals) {
+  const std::optional<DiffSummary> kind = summary_kind(data, originals);
   if (!kind) return std::nullopt;
   if (color) return fmt::format("\x1b[1m{}\x1b[0m\n\n", summary_text(*kind));
   return fmt::format("{}\n\n", summary_text(*kind));
@@ -260,7 +244,8 @@ std::string render_side(std::string_view text, std::span<const RangeMatch> range
 }
 
 std::string render_annotated_text_diff(const actions::DiffSessionData& data, bool color,
-                                       std::size_t context, const osc1717::Annotation* annotation) {
+                                       std::size_t context, const osc1717::Annotation* annotation,
+                                       const OriginalTexts* originals) {
   std::optional<osc1717::SectionRecords> before_records, after_records;
   if (annotation != nullptr) {
     before_records = annotation->section(false);
@@ -277,7 +262,7 @@ std::string render_annotated_text_diff(const actions::DiffSessionData& data, boo
   const auto [before, after] = diff::parallel_sides(
       data.before_contents.size(), data.after_contents.size(), render_before, render_after);
   const std::string file_record = annotation != nullptr ? annotation->file_record() : "";
-  std::string out = summary_header(data, color).value_or("");
+  std::string out = summary_header(data, color, originals).value_or("");
   out += file_record;
   out += fmt::format("=== before: {} ===\n", printable_path(data.before_path));
   out += before;

@@ -13,6 +13,7 @@
 
 #include "diff/text/range_match.h"
 #include "tui/actions/diff_session_data.h"
+#include "tui/headless/painted_ranges.h"
 #include "tui/headless/side_lines.h"
 #include "tui/osc1717.h"
 
@@ -43,7 +44,8 @@ struct StackedRow {
 // annotation's patch changes count as changed.
 std::string render_annotated_text_diff(const actions::DiffSessionData& data, bool color,
                                        std::size_t context,
-                                       const osc1717::Annotation* annotation = nullptr);
+                                       const osc1717::Annotation* annotation = nullptr,
+                                       const OriginalTexts* originals = nullptr);
 
 // One side's rows, as printed.
 std::string render_side(std::string_view text,
@@ -51,8 +53,9 @@ std::string render_side(std::string_view text,
                         bool is_before, bool color, std::string_view path, std::size_t context,
                         const osc1717::SectionRecords* records = nullptr);
 
-// The summary line and two line feeds, or nothing.
-std::optional<std::string> summary_header(const actions::DiffSessionData& data, bool color);
+// The summary line and two line feeds, or nothing; judged as `summary_kind`.
+std::optional<std::string> summary_header(const actions::DiffSessionData& data, bool color,
+                                          const OriginalTexts* originals = nullptr);
 
 // Lines within `context` of an interesting line; never overflows.
 std::vector<bool> keep_around(const std::vector<bool>& interesting, std::size_t context);

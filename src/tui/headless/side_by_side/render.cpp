@@ -160,7 +160,8 @@ std::optional<std::string> render(const actions::DiffSessionData& data, bool col
                                   std::size_t context, const osc1717::Annotation* annotation,
                                   const osc1717::Patch* line_patch,
                                   const alignment::NodeLines* node_lines,
-                                  const LayoutRequest& request) {
+                                  const LayoutRequest& request,
+                                  const OriginalTexts* originals) {
   if (request.layout == Layout::Stacked || !request.width) return std::nullopt;
   const bool automatic = request.layout == Layout::Auto;
   const std::uint64_t before_count = osc1717::line_count(data.before_contents);
@@ -229,7 +230,7 @@ std::optional<std::string> render(const actions::DiffSessionData& data, bool col
   std::optional<std::optional<code::Code>> before_parsed, after_parsed;
 
   std::string out;
-  if (auto summary = summary_header(data, color)) out += *summary;
+  if (auto summary = summary_header(data, color, originals)) out += *summary;
   if (annotation != nullptr) out += annotation->file_record();
   out += header_row("──", "before", data.before_path, g->left_half);
   out += "┬";

@@ -13,6 +13,7 @@
 #include "tui/actions/diff_session_data.h"
 #include "tui/headless/alignment/node_lines.h"
 #include "tui/headless/layout.h"
+#include "tui/headless/painted_ranges.h"
 #include "tui/headless/side_lines.h"
 #include "tui/osc1717.h"
 
@@ -42,11 +43,12 @@ void push_chrome(std::string& out, std::string_view text, bool color);
 
 // The whole output, or nothing to ask for the stacked layout. `data`'s
 // range lists are already filtered by the render options; the patches are
-// tried in order, the annotation's first.
+// tried in order, the annotation's first. `originals` as for the summary.
 std::optional<std::string> render(const actions::DiffSessionData& data, bool color,
                                   std::size_t context, const osc1717::Annotation* annotation,
                                   const osc1717::Patch* line_patch,
                                   const alignment::NodeLines* node_lines,
-                                  const LayoutRequest& request);
+                                  const LayoutRequest& request,
+                                  const OriginalTexts* originals = nullptr);
 
 }  // namespace tui::headless::side_by_side
