@@ -160,11 +160,16 @@ common::Result<DiffOutput> diff_parsed(std::string before_path, std::string afte
                                        code::Code before, code::Code after,
                                        const RenderOptions& options, bool want_node_lines) {
   run_probe();
-  if (!before.tree || !after.tree) {
-    return line_diff(std::move(before_path), std::move(after_path), before, after);
+  common::Result<DiffOutput> out =
+      !before.tree || !after.tree
+          ? line_diff(std::move(before_path), std::move(after_path), before, after)
+          : tree_diff(std::move(before_path), std::move(after_path), before, after, options,
+                      want_node_lines);
+  if (out) {
+    out->before_code = std::move(before);
+    out->after_code = std::move(after);
   }
-  return tree_diff(std::move(before_path), std::move(after_path), before, after, options,
-                   want_node_lines);
+  return out;
 }
 
 common::Result<std::pair<actions::DiffSessionData, bool>> compute_diff_with_options(

@@ -13,6 +13,7 @@
 #include "tui/actions/diff_session_data.h"
 #include "tui/headless/alignment/node_lines.h"
 #include "tui/headless/layout.h"
+#include "tui/headless/shown_tree.h"
 #include "tui/headless/side_lines.h"
 #include "tui/osc1717.h"
 
@@ -47,6 +48,6 @@ std::optional<std::string> render(const actions::DiffSessionData& data, bool col
                                   std::size_t context, const osc1717::Annotation* annotation,
                                   const osc1717::Patch* line_patch,
                                   const alignment::NodeLines* node_lines,
-                                  const LayoutRequest& request);
+                                  const LayoutRequest& request, ParsedSides parsed = {});
 
 }  // namespace tui::headless::side_by_side
