@@ -19,6 +19,7 @@
 #include "main/run_binary.h"
 #include "main/tagged.h"
 #include "main/text_options.h"
+#include "tui/app/diff_job.h"
 #include "tui/headless/pair.h"
 #include "tui/headless/printable.h"
 #include "tui/headless/run.h"
@@ -28,6 +29,7 @@
 #include "tui/osc1717.h"
 #include "tui/panic_guard.h"
 #include "tui/positional.h"
+#include "tui/session.h"
 
 namespace veltrane {
 
@@ -136,6 +138,56 @@ common::Result<int> text_road(const Args& args, Road road) {
   return std::move(finish.status);
 }
 
+// What never reaches the viewer: a file that cannot be read ends the run
+// with its error, and a pair that is neither text nor known content gets
+// the binary result. None when the viewer is to open.
+common::Result<std::optional<int>> settle_before_viewer(const Args& args) {
+  if (args.paths.empty()) return std::nullopt;
+  const PairPaths paths = pair_paths(args.paths);
+  auto pair = tui::headless::Pair::read(std::string(paths.before), std::string(paths.after));
+  if (!pair) return std::unexpected(std::move(pair.error()));
+  const auto* binary = std::get_if<tui::headless::BinaryContents>(&pair->contents);
+  if (binary == nullptr || diff::content::pair_kind(binary->before, binary->after).is_content()) {
+    return std::nullopt;
+  }
+  auto status = run_binary(args, paths.before, paths.after, binary->before, binary->after, std::nullopt);
+  if (!status) return std::unexpected(std::move(status.error()));
+  return *status;
+}
+
+common::Result<int> viewer_road(const Args& args) {
+  auto settled = settle_before_viewer(args);
+  if (!settled) return std::unexpected(std::move(settled.error()));
+  if (*settled) return **settled;
+  std::optional<std::pair<std::string, std::string>> pair;
+  if (!args.paths.empty()) {
+    const PairPaths paths = pair_paths(args.paths);
+    pair.emplace(std::string(paths.before), std::string(paths.after));
+  }
+  tui::SessionOptions options;
+  options.tick_rate = args.tui_tick_rate;
+  options.frame_rate = args.tui_frame_rate;
+  options.minimal = args.minimal;
+  options.extended = args.extended;
+  options.whole_updates = args.whole_updates;
+  options.whole_words = args.whole_words;
+  options.paint_reindent_moves = args.paint_reindent_moves;
+  options.review = args.review;
+  auto ran = tui::run_tui(pair, options);
+  // A diff nobody waits for may still be running: leave without running
+  // the process's exit handlers under its feet.
+  if (tui::app::diff_jobs_running()) {
+    if (!ran) {
+      std::fputs(fmt::format("veltrane: {}\n", tui::headless::printable(common::join_chain(ran.error(), ": "))).c_str(), stderr);
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(ran ? 0 : 2);
+  }
+  if (!ran) return std::unexpected(std::move(ran.error()));
+  return 0;
+}
+
 }  // namespace
 
 common::Result<int> run(const Args& args) {
@@ -150,7 +202,7 @@ common::Result<int> run(const Args& args) {
   }
   const auto road = choose_road(args, isatty(STDOUT_FILENO) == 1);
   if (!road) return common::fail(road.error());
-  if (*road == Road::Viewer) return not_built("the interactive viewer");
+  if (*road == Road::Viewer) return viewer_road(args);
   return text_road(args, *road);
 }
 

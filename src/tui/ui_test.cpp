@@ -120,4 +120,25 @@ TEST_F(PanicHook, ContainedFailuresStayOffTheLiveScreen) {
 }
 
 }  // namespace
+TEST(Interval, FiresAtOnceThenOncePerPeriodWithMissedFiringsBackToBack) {
+  using namespace std::chrono_literals;
+  const auto t0 = Interval::Clock::time_point{} + 1h;
+  Interval timer(250ms);
+  EXPECT_EQ(timer.due(t0), t0);
+  timer.fire();
+  EXPECT_EQ(timer.due(t0 + 1s), t0 + 250ms);
+  timer.fire();
+  EXPECT_EQ(timer.due(t0 + 1s), t0 + 500ms);
+  // After a pause the schedule starts over from the next wait.
+  timer.restart();
+  EXPECT_EQ(timer.due(t0 + 5s), t0 + 5s);
+}
+
+TEST(Interval, PeriodsOfRates) {
+  using namespace std::chrono_literals;
+  EXPECT_EQ(period_of(4), 250ms);
+  EXPECT_EQ(std::chrono::duration_cast<std::chrono::nanoseconds>(period_of(60)).count(), 16'666'667);
+  EXPECT_EQ(period_of(1e12), 1ns);
+}
+
 }  // namespace tui::ui

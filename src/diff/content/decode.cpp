@@ -12,7 +12,9 @@
 #include "diff/content/container/loaded.h"
 #include "diff/content/cursor/hyprcursor.h"
 #include "diff/content/cursor/xcursor.h"
+#include "diff/content/font/font.h"
 #include "diff/content/format.h"
+#include "diff/content/pdf/document.h"
 #include "diff/content/stream.h"
 
 namespace diff::content {
@@ -79,6 +81,13 @@ common::Result<ContainerPtr> decode_container(std::string_view bytes,
     case Format::Xz:
     case Format::Bzip2:
       return decode_stream(*format, bytes);
+    case Format::Sfnt:
+    case Format::Woff:
+    case Format::Woff2:
+    case Format::Eot:
+      return upcast(font::Font::create(bytes, *format));
+    case Format::Pdf:
+      return upcast(pdf::Document::create(bytes));
     case Format::Mo:
     case Format::Qm:
       return decode_catalog(*format, bytes);
@@ -89,7 +98,6 @@ common::Result<ContainerPtr> decode_container(std::string_view bytes,
     default:
       break;
   }
-  // Fonts and documents have readers of their own.
   return common::fail(fmt::format("{} files are not read yet", format->name()));
 }
 

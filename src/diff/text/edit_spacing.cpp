@@ -66,6 +66,24 @@ std::optional<code::NodeId> parent_id(TSNode node, const code::Code& code) {
   return code::node_id(parent);
 }
 
+// Lines added or removed above a node renumber its row without moving it:
+// the row still corresponds when the node sits on the same row of its
+// mapped parent on both sides.
+bool keeps_its_row(const RangeWalk& walk, TSNode n, TSNode p, std::size_t sr, std::size_t psr) {
+  if (sr == psr) return true;
+  const auto np = parent_id(n, walk.walked);
+  const auto pp = parent_id(p, walk.other);
+  if (!np || !pp) return false;
+  const auto m = walk.diff.mapping_for_node(*np);
+  if (!m || m->first != *pp) return false;
+  const auto parent = walk.cache.get_in_any(*np);
+  const auto partner = walk.cache.get_in_any(*pp);
+  if (!parent || !partner) return false;
+  const std::size_t row = ts_node_start_point(*parent).row;
+  const std::size_t partner_row = ts_node_start_point(*partner).row;
+  return row <= sr && partner_row <= psr && sr - row == psr - partner_row;
+}
+
 bool bracket_rule(const RangeWalk& walk, TSNode n) {
   const std::string_view kind = ts_node_type(n);
   std::string_view opener;
@@ -227,7 +245,7 @@ TextOperation decide_move(RangeWalk& walk, TSNode n, TSNode p, const TextRange& 
         static const std::vector<char32_t> kEmpty;
         const auto& w = rows->walked ? *rows->walked : kEmpty;
         const auto& o = rows->other ? *rows->other : kEmpty;
-        bool unique = sr == psr && sfx > 0 && w.size() <= kMaxUniquenessRow &&
+        bool unique = keeps_its_row(walk, n, p, sr, psr) && sfx > 0 && w.size() <= kMaxUniquenessRow &&
                       o.size() <= kMaxUniquenessRow &&
                       prefix > std::max(leading_whitespace_chars(w), leading_whitespace_chars(o)) &&
                       sc_c < ec_c && ec_c <= w.size() &&

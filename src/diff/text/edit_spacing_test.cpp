@@ -55,6 +55,41 @@ TEST(MoveDetection, SingleRowShifts) {
   }
 }
 
+TEST(MoveDetection, RowsRenumberedByLinesAbove) {
+  // The parent is paired on rows that lines added above shifted; only a
+  // node that also changed row within its parent has moved.
+  struct Case {
+    std::string name, before, after;
+    bool pair_parents;
+    std::string off, on;
+  };
+  const Case cases[] = {
+      {"same row of its paired parent", "x(foo(bar));\n", "y;\nz;\nx(zz(bar, 1));\n", true,
+       "Identical", "Move"},
+      {"parent not paired", "x(foo(bar));\n", "y;\nz;\nx(zz(bar, 1));\n", false, "Move",
+       "Move"},
+      {"another row of its paired parent", "x(foo(bar));\n", "y;\nx(zz(\nbar, 1));\n", true,
+       "Move", "Move"},
+      {"not unique on its row", "x(foo(bar), bar);\n", "y;\nx(zz(bar, 1), bar);\n", true,
+       "Move", "Move"},
+  };
+  for (const Case& c : cases) {
+    for (bool on : {false, true}) {
+      PassHarness h(code::Language::C, c.before, c.after);
+      const NodeId bar = h.before_node("identifier", "bar");
+      const NodeId after_bar = h.after_node("identifier", "bar");
+      h.pair_identical(bar, after_bar);
+      if (c.pair_parents) {
+        h.diff().add_mapping(*h.before_meta().parents.get(bar), *h.after_meta().parents.get(after_bar),
+                             kModified);
+      }
+      const std::string out = walk_before(h, displaced(on));
+      const std::string verdict = out.substr(0, out.find(' '));
+      EXPECT_EQ(verdict, on ? c.on : c.off) << c.name << (on ? ", on" : ", off") << "\n" << out;
+    }
+  }
+}
+
 TEST(MoveDetection, MultiRowNodes) {
   struct Case {
     std::string name, before, after;

@@ -37,6 +37,11 @@ std::string display_safe(std::string_view text) {
       if (!kept) out[i] = ' ';
     } else if (c == 0xC2 && is_c1_control_at(out, i)) {
       out[++i] = static_cast<char>(0xBF);
+    } else if (c == 0xD8 && i + 1 < out.size() && static_cast<unsigned char>(out[i + 1]) == 0x9C) {
+      // The Arabic letter mark reorders text like the controls below; it is
+      // two bytes long, so it takes the two-byte stand-in.
+      out[i] = static_cast<char>(0xC2);
+      out[++i] = static_cast<char>(0xBF);
     } else if (c == 0xE2 && bidi_control_at(out, i) != 0) {
       out.replace(i, 3, "\xEF\xBF\xBD");
       i += 2;

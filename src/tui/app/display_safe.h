@@ -10,7 +10,8 @@ namespace tui::app {
 
 // Tab and line feed stay, as does a carriage return before a line feed;
 // other C0 controls, a lone carriage return and DEL become spaces; C1
-// controls become U+00BF; bidirectional controls become U+FFFD.
+// controls and the Arabic letter mark (U+061C) become U+00BF; the other
+// bidirectional controls become U+FFFD.
 std::string display_safe(std::string_view text);
 
 }  // namespace tui::app

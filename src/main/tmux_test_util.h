@@ -1,0 +1,107 @@
+// The built program in a real terminal: a shell in tmux on a private server
+// of its own, driven with send-keys and read back with capture-pane.
+#pragma once
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/process.h"
+
+namespace veltrane::tmux_test {
+
+inline bool tmux_available() {
+  common::Command c;
+  c.argv = {"tmux", "-V"};
+  auto out = common::run_process(c);
+  return out && out->status.success();
+}
+
+class Tmux {
+ public:
+  Tmux() : socket_(unique_socket()) {}
+  ~Tmux() { run({"kill-server"}); }
+  Tmux(const Tmux&) = delete;
+  Tmux& operator=(const Tmux&) = delete;
+
+  common::ProcessOutput run(std::vector<std::string> args) {
+    common::Command c;
+    c.argv = {"tmux", "-L", socket_, "-f", "/dev/null"};
+    c.argv.insert(c.argv.end(), args.begin(), args.end());
+    // The server is started by the first call and its panes inherit this.
+    c.env = {{"TMUX", std::nullopt}, {"TERM", "xterm-256color"}, {"GIT_DIFF_PATH_TOTAL", std::nullopt},
+             {"OSC1717", std::nullopt}, {"VELTRANE_LOG", std::nullopt}};
+    auto out = common::run_process(c);
+    if (!out) {
+      ADD_FAILURE() << out.error().message();
+      return {};
+    }
+    return *out;
+  }
+
+  // A plain sh in `cwd`, `width` x `height`, with `env` set for it.
+  bool start(const std::string& cwd, std::uint16_t width, std::uint16_t height,
+             const std::vector<std::pair<std::string, std::string>>& env = {}) {
+    std::vector<std::string> args = {"new-session", "-d", "-s", "t", "-c", cwd,
+                                     "-x", std::to_string(width), "-y", std::to_string(height),
+                                     "-e", "PS1=$ "};
+    for (const auto& [name, value] : env) {
+      args.push_back("-e");
+      args.push_back(name + "=" + value);
+    }
+    args.push_back("sh");
+    return run(args).status.success();
+  }
+
+  void type(const std::string& text) { run({"send-keys", "-t", "t", "-l", text}); }
+  void keys(const std::vector<std::string>& names) {
+    std::vector<std::string> args = {"send-keys", "-t", "t"};
+    args.insert(args.end(), names.begin(), names.end());
+    run(args);
+  }
+  // Types a command line and Enter.
+  void command(const std::string& line) {
+    type(line);
+    keys({"Enter"});
+  }
+
+  std::string screen() { return run({"capture-pane", "-p", "-t", "t"}).out; }
+  std::string show(const char* format) {
+    std::string s = run({"display-message", "-p", "-t", "t", format}).out;
+    while (!s.empty() && s.back() == '\n') s.pop_back();
+    return s;
+  }
+
+  // Polls the pane until `ok` holds, for at most ten seconds.
+  bool wait_for(const std::function<bool(const std::string&)>& ok, std::string* last) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      *last = screen();
+      if (ok(*last)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  bool wait_for_text(const std::string& text, std::string* last) {
+    return wait_for([&](const std::string& s) { return s.find(text) != std::string::npos; }, last);
+  }
+
+ private:
+  static std::string unique_socket() {
+    static std::atomic<int> next{0};
+    return "veltrane-test-" + std::to_string(::getpid()) + "-" + std::to_string(next++);
+  }
+  std::string socket_;
+};
+
+}  // namespace veltrane::tmux_test

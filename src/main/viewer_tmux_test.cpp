@@ -1,0 +1,347 @@
+// The interactive road as a user meets it, in a real terminal.
+#include <signal.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "main/program_test_util.h"
+#include "main/tmux_test_util.h"
+
+namespace veltrane {
+namespace {
+
+namespace fs = std::filesystem;
+using tmux_test::Tmux;
+
+class ViewerInTmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!tmux_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    // Outside the temporary directory: pairs from there are never recorded.
+    std::string pattern = (fs::current_path() / "veltrane-viewer-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::create_directories(dir_ / "config");
+    fs::create_directories(dir_ / "tmp");
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+
+  // A shell in the fixture directory with a private configuration file.
+  void start(Tmux& tmux, std::uint16_t width = 120, std::uint16_t height = 30) {
+    ASSERT_TRUE(tmux.start(dir_.string(), width, height,
+                           {{"VELTRANE_CONFIG", (dir_ / "config" / "config.toml").string()},
+                            {"TMPDIR", (dir_ / "tmp").string()}}));
+    tmux.command("echo shell-ready");
+    std::string screen;
+    ASSERT_TRUE(tmux.wait_for_text("\nshell-ready", &screen)) << screen;
+  }
+
+  fs::path dir_;
+};
+
+// Both of these are settled before any screen is set up, as in text mode.
+TEST_F(ViewerInTmux, PairsTheViewerCannotShowAreAnsweredOnTheShell) {
+  write("b1.bin", "\x80\x81\x82junk");
+  write("b2.bin", "\x80\x81\x83junk");
+  write("new.txt", "text\n");
+  struct Case {
+    std::string args;
+    std::string expected;
+    std::string status;
+  };
+  const Case cases[] = {
+      {"b1.bin b2.bin", "Binary files b1.bin and b2.bin differ", "status=0"},
+      {"missing.txt new.txt", "veltrane: Failed to read file missing.txt:", "status=2"},
+  };
+  for (const Case& c : cases) {
+    Tmux tmux;
+    start(tmux);
+    tmux.command(program_test::program() + " " + c.args + "; echo status=$?");
+    std::string screen;
+    EXPECT_TRUE(tmux.wait_for_text(c.status, &screen)) << c.args << "\n" << screen;
+    EXPECT_NE(screen.find(c.expected), std::string::npos) << c.args << "\n" << screen;
+    EXPECT_EQ(screen.find("not built"), std::string::npos) << screen;
+  }
+}
+
+constexpr const char* kBefore =
+    "#include <stdio.h>\n\nstatic int total(int a, int b) {\n    return a + b;\n}\n\n"
+    "int main(void) {\n    printf(\"%d\\n\", total(1, 2));\n    return 0;\n}\n";
+constexpr const char* kAfter =
+    "#include <stdio.h>\n\nstatic int total(int a, int b, int c) {\n    return a + b + c;\n}\n\n"
+    "int main(void) {\n    printf(\"%d\\n\", total(1, 2, 3));\n    return 0;\n}\n";
+
+bool has(const std::string& screen, const std::string& text) { return screen.find(text) != std::string::npos; }
+
+TEST_F(ViewerInTmux, ShowsBothSidesMovesBetweenChangesAndGivesTheShellBack) {
+  write("a.c", kBefore);
+  write("b.c", kAfter);
+  Tmux tmux;
+  start(tmux, 170, 20);
+  tmux.command("echo shell-was-here");
+  tmux.command(program_test::program() + " a.c b.c; echo status=$?");
+  std::string screen;
+  ASSERT_TRUE(tmux.wait_for_text("change 1/", &screen)) << screen;
+  EXPECT_TRUE(has(screen, " Before a.c ")) << screen;
+  EXPECT_TRUE(has(screen, " After b.c ")) << screen;
+  EXPECT_TRUE(has(screen, "static int total(int a, int b, int c) {")) << screen;
+  EXPECT_TRUE(has(screen, "Ln 1, Col 1")) << screen;
+  EXPECT_FALSE(has(screen, "shell-was-here")) << screen;
+  EXPECT_EQ(tmux.show("#{alternate_on}"), "1");
+
+  // The first change is on line 3 of each side.
+  tmux.type("n");
+  ASSERT_TRUE(tmux.wait_for_text("Ln 3, Col ", &screen)) << screen;
+  tmux.type("j");
+  ASSERT_TRUE(tmux.wait_for_text("Ln 4, Col ", &screen)) << screen;
+
+  tmux.type("q");
+  ASSERT_TRUE(tmux.wait_for_text("status=0", &screen)) << screen;
+  EXPECT_TRUE(has(screen, "shell-was-here")) << screen;
+  EXPECT_FALSE(has(screen, " Before ")) << screen;
+  EXPECT_EQ(tmux.show("#{alternate_on} #{cursor_flag}"), "0 1");
+}
+
+// The changed ranges carry the palette's colours.
+TEST_F(ViewerInTmux, PaintsTheChangedRanges) {
+  write("a.c", kBefore);
+  write("b.c", kAfter);
+  Tmux tmux;
+  start(tmux, 170, 20);
+  tmux.command("COLORTERM=truecolor " + program_test::program() + " a.c b.c");
+  std::string screen;
+  ASSERT_TRUE(tmux.wait_for_text("change 1/", &screen)) << screen;
+  const std::string styled = tmux.run({"capture-pane", "-p", "-e", "-t", "t"}).out;
+  // Dracula's insert background behind the added ", int c".
+  EXPECT_TRUE(has(styled, "48;2;")) << styled;
+  tmux.type("q");
+}
+
+// A viewer open on a.c and b.c, showing its first frame.
+class OpenViewer : public ViewerInTmux {
+ protected:
+  void open(std::uint16_t width = 170, std::uint16_t height = 20, const std::string& prefix = "") {
+    write("a.c", kBefore);
+    write("b.c", kAfter);
+    start(tmux_, width, height);
+    tmux_.command(prefix + program_test::program() + " a.c b.c; echo status=$?");
+    ASSERT_TRUE(tmux_.wait_for_text("Ln 1, Col 1", &screen_)) << screen_;
+  }
+  bool wait(const std::string& text) { return tmux_.wait_for_text(text, &screen_); }
+  std::string read(const std::string& name) {
+    std::ifstream in(dir_ / name);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  Tmux tmux_;
+  std::string screen_;
+};
+
+TEST_F(OpenViewer, SearchMovesToTheFirstMatchAndCountsThem) {
+  open();
+  tmux_.type("/");
+  ASSERT_TRUE(wait(" Search ")) << screen_;
+  tmux_.type("total");
+  ASSERT_TRUE(wait(" Search - 2 matches ")) << screen_;
+  EXPECT_TRUE(wait("/total")) << screen_;
+  tmux_.keys({"Enter"});
+  ASSERT_TRUE(wait("Ln 3, Col 12")) << screen_;
+  EXPECT_TRUE(has(screen_, "match 1/2")) << screen_;
+  tmux_.type(">");
+  EXPECT_TRUE(wait("match 2/2")) << screen_;
+  EXPECT_TRUE(has(screen_, "Ln 8, Col 20")) << screen_;
+}
+
+TEST_F(OpenViewer, GoToLine) {
+  open();
+  tmux_.type("g");
+  ASSERT_TRUE(wait(" Go to line ")) << screen_;
+  tmux_.type("9");
+  tmux_.keys({"Enter"});
+  EXPECT_TRUE(wait("Ln 9, Col 1")) << screen_;
+  EXPECT_FALSE(has(screen_, " Go to line ")) << screen_;
+  // A lone Esc is held for its sequence's rest, then let go: it quits.
+  tmux_.keys({"Escape"});
+  EXPECT_TRUE(wait("status=0")) << screen_;
+}
+
+TEST_F(OpenViewer, LayoutKeyCyclesAndIsSaved) {
+  open();
+  tmux_.type("v");
+  ASSERT_TRUE(wait("[layout: dual]")) << screen_;
+  EXPECT_NE(read("config/config.toml").find("layout = \"Dual\""), std::string::npos) << read("config/config.toml");
+  tmux_.type("v");
+  ASSERT_TRUE(wait("[layout: single]")) << screen_;
+  EXPECT_TRUE(has(screen_, " Before  - a.c - C (Tab to switch)")) << screen_;
+  EXPECT_NE(read("config/config.toml").find("layout = \"Single\""), std::string::npos);
+}
+
+TEST_F(OpenViewer, ResizeToOnePanelAndBack) {
+  open();
+  tmux_.run({"resize-window", "-t", "t", "-x", "100", "-y", "20"});
+  ASSERT_TRUE(wait(" Before  - a.c - C (Tab to switch)")) << screen_;
+  EXPECT_FALSE(has(screen_, " After b.c ")) << screen_;
+  tmux_.keys({"Tab"});
+  ASSERT_TRUE(wait(" After  - b.c - C (Tab to switch)")) << screen_;
+  tmux_.run({"resize-window", "-t", "t", "-x", "170", "-y", "20"});
+  ASSERT_TRUE(wait(" Before a.c ")) << screen_;
+  EXPECT_TRUE(has(screen_, " After b.c ")) << screen_;
+}
+
+TEST_F(OpenViewer, EditorKeyRunsVisualWithTheLineAndThePath) {
+  // The "editor" writes its arguments to a file and returns.
+  open(170, 20, "VISUAL='printf \"%s\\n\" >edited.txt' ");
+  tmux_.keys({"Tab"});
+  tmux_.type("jj");
+  ASSERT_TRUE(wait("Ln 3, Col 1")) << screen_;
+  tmux_.type("e");
+  std::string edited;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (edited.empty() && std::chrono::steady_clock::now() < deadline) {
+    edited = read("edited.txt");
+    if (edited.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(edited, "+3\n./b.c\n");
+  // Back in the viewer, diffed again, with the cursor where it was.
+  ASSERT_TRUE(wait(" After b.c ")) << screen_;
+  EXPECT_TRUE(wait("Ln 3, Col 1")) << screen_;
+  EXPECT_EQ(tmux_.show("#{alternate_on}"), "1");
+}
+
+TEST_F(OpenViewer, CtrlZStopsAndFgRedraws) {
+  open();
+  tmux_.keys({"C-z"});
+  ASSERT_TRUE(tmux_.wait_for([](const std::string& s) { return s.find(" Before a.c ") == std::string::npos; }, &screen_))
+      << screen_;
+  EXPECT_EQ(tmux_.show("#{alternate_on}"), "0");
+  tmux_.command("fg");
+  ASSERT_TRUE(wait(" Before a.c ")) << screen_;
+  EXPECT_TRUE(has(screen_, "Ln 1, Col 1")) << screen_;
+  tmux_.type("q");
+  // The shell already reported the stop, so only the screen tells.
+  EXPECT_TRUE(tmux_.wait_for([](const std::string& s) { return s.find(" Before a.c ") == std::string::npos; }, &screen_))
+      << screen_;
+  EXPECT_EQ(tmux_.show("#{alternate_on}"), "0");
+}
+
+TEST_F(ViewerInTmux, ReviewPickerOpensAStagedDeletionAndAnUntrackedFile) {
+  const std::string git = "git -c user.name=t -c user.email=t@t -c init.defaultBranch=main";
+  fs::create_directories(dir_ / "repo");
+  write("repo/keep.txt", "kept\n");
+  write("repo/gone.txt", "first\nsecond\n");
+  write("repo/old.txt", "moving\nalong\n");
+  Tmux tmux;
+  start(tmux, 170, 24);
+  tmux.command("cd repo && " + git + " init -q . && " + git + " add . && " + git + " commit -qm one && git rm -q gone.txt && " +
+               "git mv old.txt new.txt && echo fresh > untracked.txt && echo repo-ready");
+  std::string screen;
+  ASSERT_TRUE(tmux.wait_for_text("\nrepo-ready", &screen)) << screen;
+  tmux.command(program_test::program() + " --review; echo status=$?");
+  ASSERT_TRUE(tmux.wait_for_text("Recent commits (1)", &screen)) << screen;
+  EXPECT_TRUE(has(screen, "Working tree (1)")) << screen;
+  EXPECT_TRUE(has(screen, "? untracked.txt")) << screen;
+  EXPECT_TRUE(has(screen, "Staged (2)")) << screen;
+  EXPECT_TRUE(has(screen, "D gone.txt")) << screen;
+  EXPECT_TRUE(has(screen, "R new.txt (from old.txt)")) << screen;
+
+  // The first selectable row is the untracked file: nothing before it.
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("file 1/1 (working tree)", &screen)) << screen;
+  EXPECT_TRUE(has(screen, "New file - everything inserted")) << screen;
+  EXPECT_TRUE(has(screen, "fresh")) << screen;
+
+  tmux.type("G");
+  ASSERT_TRUE(tmux.wait_for_text("Staged (2)", &screen)) << screen;
+  tmux.type("j");
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("(staged)", &screen)) << screen;
+  EXPECT_TRUE(has(screen, "Deleted file - everything removed")) << screen;
+  EXPECT_TRUE(has(screen, "second")) << screen;
+  const std::string file = screen.find("file 1/2 (staged)") != std::string::npos ? "gone" : "new";
+  EXPECT_EQ(file, "gone") << screen;
+
+  // The next file of the set is the rename: old content against new.
+  tmux.type("]");
+  ASSERT_TRUE(tmux.wait_for_text("file 2/2 (staged)", &screen)) << screen;
+  EXPECT_TRUE(has(screen, "moving")) << screen;
+  EXPECT_FALSE(fs::is_empty(dir_ / "tmp"));
+
+  // The commit unfolds; its first file was added by it.
+  tmux.type("G");
+  ASSERT_TRUE(tmux.wait_for_text("Recent commits (1)", &screen)) << screen;
+  tmux.type("jjj");
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("A gone.txt", &screen)) << screen;
+  tmux.type("j");
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("file 1/3 (", &screen)) << screen;
+  EXPECT_TRUE(has(screen, "New file - everything inserted")) << screen;
+  EXPECT_TRUE(has(screen, "first")) << screen;
+
+  tmux.type("q");
+  ASSERT_TRUE(tmux.wait_for_text("status=0", &screen)) << screen;
+  // The sides written for the review went with the session.
+  EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+}
+
+TEST_F(ViewerInTmux, ASignalEndsTheSessionCleanly) {
+  const std::string git = "git -c user.name=t -c user.email=t@t -c init.defaultBranch=main";
+  fs::create_directories(dir_ / "repo");
+  write("repo/file.txt", "one\n");
+  Tmux tmux;
+  start(tmux, 170, 24);
+  tmux.command("cd repo && " + git + " init -q . && " + git + " add . && " + git +
+               " commit -qm one && echo two >> file.txt && echo repo-ready");
+  std::string screen;
+  ASSERT_TRUE(tmux.wait_for_text("\nrepo-ready", &screen)) << screen;
+  tmux.command(program_test::program() + " --review & echo $! > ../pid; fg");
+  ASSERT_TRUE(tmux.wait_for_text("Working tree (1)", &screen)) << screen;
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("file 1/1 (working tree)", &screen)) << screen;
+  EXPECT_FALSE(fs::is_empty(dir_ / "tmp"));
+  std::ifstream in(dir_ / "pid");
+  pid_t pid = 0;
+  in >> pid;
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(tmux.wait_for([](const std::string& s) { return s.find("file 1/1") == std::string::npos; }, &screen))
+      << screen;
+  EXPECT_EQ(tmux.show("#{alternate_on}"), "0");
+  EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+}
+
+TEST_F(ViewerInTmux, StartScreenOffersTheRecentPairs) {
+  write("a.c", kBefore);
+  write("b.c", kAfter);
+  Tmux tmux;
+  start(tmux, 170, 20);
+  tmux.command(program_test::program() + " a.c b.c; echo status=$?");
+  std::string screen;
+  ASSERT_TRUE(tmux.wait_for_text("change 1/", &screen)) << screen;
+  tmux.type("q");
+  ASSERT_TRUE(tmux.wait_for_text("status=0", &screen)) << screen;
+
+  tmux.command("clear; " + program_test::program() + "; echo status=$?");
+  ASSERT_TRUE(tmux.wait_for_text("Recent pairs", &screen)) << screen;
+  EXPECT_TRUE(has(screen, "  1  " + (dir_ / "a.c").string() + "  ↔  " + (dir_ / "b.c").string())) << screen;
+  tmux.type("1");
+  ASSERT_TRUE(tmux.wait_for_text("change 1/", &screen)) << screen;
+  EXPECT_TRUE(has(screen, "static int total(int a, int b, int c) {")) << screen;
+  tmux.type("q");
+  EXPECT_TRUE(tmux.wait_for_text("status=0", &screen)) << screen;
+}
+
+}  // namespace
+}  // namespace veltrane

@@ -1,0 +1,474 @@
+#include "tui/app/app.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tui/session.h"
+#include "tui/theme/sandbox_test_util.h"
+
+namespace tui::app {
+namespace {
+
+using term::KeyCode;
+using term::KeyEvent;
+
+class StringWriter final : public term::Writer {
+ public:
+  common::Result<void> write(std::string_view bytes) override {
+    out.append(bytes);
+    return {};
+  }
+  std::string out;
+};
+
+std::vector<actions::Action> drain(App& app) {
+  std::vector<actions::Action> out;
+  while (auto a = app.action_rx.try_recv()) out.push_back(std::move(*a));
+  return out;
+}
+
+std::vector<std::string_view> names(const std::vector<actions::Action>& list) {
+  std::vector<std::string_view> out;
+  for (const auto& a : list) out.push_back(actions::name(a));
+  return out;
+}
+
+actions::DiffSessionData session(std::string before, std::string after) {
+  actions::DiffSessionData data;
+  data.before_path = "/nonexistent/a.txt";
+  data.after_path = "/nonexistent/b.txt";
+  data.before_contents = std::move(before);
+  data.after_contents = std::move(after);
+  return data;
+}
+
+// Forty lines a side; line 10 of the before side moved to line 30 after.
+actions::DiffSessionData forty_lines() {
+  std::string text;
+  for (int i = 1; i <= 40; ++i) text += "line " + std::to_string(i) + "\n";
+  auto data = session(text, text);
+  using diff::text::render_options::TextOperation;
+  data.before_ranges = {{{9, 0, 9, 7}, {29, 0, 29, 7}, TextOperation::Move}};
+  data.after_ranges = {{{29, 0, 29, 7}, {9, 0, 9, 7}, TextOperation::Move}};
+  return data;
+}
+
+// Installing a diff records its pair and some keys save settings: every
+// test here runs with a private home and configuration.
+class AppEvents : public theme::ConfigSandbox {};
+class AppActions : public theme::ConfigSandbox {};
+class AppViewerKeys : public theme::ConfigSandbox {};
+class AppMouse : public theme::ConfigSandbox {};
+class AppOpening : public theme::ConfigSandbox {};
+class StatusBar : public theme::ConfigSandbox {};
+class Rendering : public theme::ConfigSandbox {};
+
+struct Fixture {
+  StringWriter writer;
+  term::Terminal terminal{writer, {100, 20}};
+  App app;
+
+  void feed(const events::Event& e) { ASSERT_TRUE(app.handle_event(e)); }
+  void apply() { ASSERT_TRUE(app.handle_actions(terminal)); }
+  void send(actions::Action a) { ASSERT_TRUE(app.action_tx.send(std::move(a))); }
+};
+
+TEST_F(AppEvents, AnIdleScreenIsNotRedrawnButOneAfterAKeyIs) {
+  Fixture f;
+  f.feed(events::Render{});
+  EXPECT_TRUE(drain(f.app).empty());
+
+  f.feed(KeyEvent::chr('j'));
+  EXPECT_EQ(names(drain(f.app)), (std::vector<std::string_view>{"Render"}));
+  f.feed(events::Render{});
+  f.apply();
+  EXPECT_FALSE(f.app.dirty);
+  f.feed(events::Render{});
+  EXPECT_TRUE(drain(f.app).empty());
+}
+
+TEST_F(AppEvents, WhileDiffingEveryFrameIsDrawn) {
+  Fixture f;
+  f.app.mode = AppMode::Diffing;
+  f.feed(events::Render{});
+  EXPECT_EQ(names(drain(f.app)), (std::vector<std::string_view>{"Render"}));
+}
+
+TEST_F(AppEvents, KeysByMode) {
+  struct Case {
+    AppMode mode;
+    KeyEvent key;
+    std::vector<std::string_view> sent;
+  };
+  const Case cases[] = {
+      {AppMode::Viewer, KeyEvent::chr('q'), {"Quit"}},
+      {AppMode::Viewer, KeyEvent::key(KeyCode::Esc), {"Quit"}},
+      {AppMode::Search, KeyEvent::chr('q'), {"SearchQueryChanged"}},
+      {AppMode::Search, KeyEvent::chr('c', term::Mods::kControl), {"Quit"}},
+      {AppMode::Help, KeyEvent::chr('z', term::Mods::kControl), {"Suspend"}},
+      {AppMode::GoToLine, KeyEvent::key(KeyCode::Esc), {"DialogCancelled"}},
+      {AppMode::Diffing, KeyEvent::chr('j'), {}},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.app.mode = c.mode;
+    f.app.search_modal = SearchModal{};
+    f.app.goto_input = "";
+    f.app.help = HelpModal{};
+    f.feed(c.key);
+    EXPECT_EQ(names(drain(f.app)), c.sent) << static_cast<int>(c.mode);
+  }
+}
+
+TEST_F(AppEvents, GoToLineSendsOnlyUsableNumbers) {
+  struct Case {
+    std::vector<char32_t> typed;
+    std::optional<std::size_t> line;
+  };
+  const Case cases[] = {{{'1', '2'}, 12}, {{'0'}, std::nullopt}, {{}, std::nullopt}, {{'x', '7'}, 7}};
+  for (const Case& c : cases) {
+    Fixture f;
+    f.feed(KeyEvent::chr('g'));
+    EXPECT_EQ(f.app.mode, AppMode::GoToLine);
+    for (char32_t ch : c.typed) f.feed(KeyEvent::chr(ch));
+    drain(f.app);
+    f.feed(KeyEvent::key(KeyCode::Enter));
+    const auto sent = drain(f.app);
+    ASSERT_EQ(sent.size(), 1u);
+    if (c.line) {
+      EXPECT_EQ(sent[0], actions::Action(actions::JumpToLineSubmitted{*c.line}));
+    } else {
+      EXPECT_EQ(sent[0], actions::Action(actions::DialogCancelled{}));
+    }
+  }
+}
+
+TEST_F(AppActions, AStaleDiffIsDroppedAndTheCurrentOneInstalled) {
+  Fixture f;
+  f.send(actions::StartDiff{"/nonexistent/a", "/nonexistent/b"});
+  f.apply();
+  // The job reports a failure for the missing files; only what was asked
+  // for last counts.
+  EXPECT_EQ(f.app.mode, AppMode::Diffing);
+  const std::uint64_t current = f.app.generation;
+  f.send(actions::DiffComputed{current - 1, actions::DiffReadyOutcome{session("old\n", "old2\n")}});
+  f.apply();
+  EXPECT_EQ(f.app.mode, AppMode::Diffing);
+  EXPECT_EQ(f.app.diff_viewer.before.line_count(), 0u);
+
+  f.send(actions::DiffComputed{current, actions::DiffReadyOutcome{session("one\ntwo\n", "one\n")}});
+  f.apply();
+  EXPECT_EQ(f.app.mode, AppMode::Viewer);
+  EXPECT_EQ(f.app.diff_viewer.before.line_count(), 2u);
+  EXPECT_FALSE(f.app.diff_started);
+}
+
+TEST_F(AppActions, EscWhileDiffingCancelsAndTheLateResultIsIgnored) {
+  Fixture f;
+  f.send(actions::StartDiff{"/nonexistent/a", "/nonexistent/b"});
+  f.apply();
+  const std::uint64_t started = f.app.generation;
+  f.feed(KeyEvent::key(KeyCode::Esc));
+  f.apply();
+  EXPECT_EQ(f.app.mode, AppMode::Viewer);
+  EXPECT_GT(f.app.generation, started);
+  f.send(actions::DiffComputed{started, actions::DiffFailedOutcome{"late"}});
+  f.apply();
+  EXPECT_FALSE(f.app.status);
+}
+
+TEST_F(AppActions, TheCursorComesBackAfterTheNextDiff) {
+  Fixture f;
+  f.app.diff_viewer.install(session("a\nbb\nccc\n", "a\nbb\nccc\n"));
+  f.app.diff_viewer.after.height = f.app.diff_viewer.before.height = 10;
+  f.app.diff_viewer.active = Panel::After;
+  f.app.diff_viewer.after.set_cursor_position(2, 2);
+  f.app.remember_cursor();
+  f.send(actions::DiffReady{session("a\nbb\nccc\n", "a\nbb\nccc\n")});
+  f.apply();
+  EXPECT_EQ(f.app.diff_viewer.active, Panel::After);
+  EXPECT_EQ(f.app.diff_viewer.after.cursor(), (components::diff_viewer::Cursor{2, 2}));
+  EXPECT_FALSE(f.app.restore_cursor);
+}
+
+TEST_F(AppActions, OnlyOptionsThatChangeTheDiffStartANewOne) {
+  struct Case {
+    std::size_t option;
+    bool rediff;
+  };
+  const Case cases[] = {{0, false}, {1, false}, {7, false}, {2, true}, {9, true}, {8, true}};
+  for (const Case& c : cases) {
+    Fixture f;
+    f.app.diff_viewer.install(forty_lines());
+    f.app.diff_viewer.before.set_cursor_position(5, 2);
+    f.app.before_path = "a.txt";
+    f.app.after_path = "b.txt";
+    RenderOptions options = f.app.diff_viewer.options;
+    options.toggle(c.option);
+    f.send(actions::RenderOptionsChanged{options});
+    f.apply();
+    EXPECT_EQ(f.app.diff_viewer.options, options);
+    // The new diff started within the same round of actions.
+    EXPECT_EQ(f.app.mode == AppMode::Diffing, c.rediff) << c.option;
+    EXPECT_EQ(f.app.restore_cursor.has_value(), c.rediff) << c.option;
+    EXPECT_EQ(theme::load_render_options(), options) << c.option;
+  }
+}
+
+TEST_F(AppActions, ReloadDiffsThePairAgainAndKeepsTheCursor) {
+  Fixture f;
+  f.app.diff_viewer.install(forty_lines());
+  f.app.diff_viewer.before.height = 10;
+  f.app.diff_viewer.before.set_cursor_position(7, 3);
+  f.app.before_path = "a.txt";
+  f.app.after_path = "b.txt";
+  f.feed(KeyEvent::chr('r'));
+  EXPECT_EQ(drain(f.app), (std::vector<actions::Action>{actions::StartDiff{"a.txt", "b.txt"}}));
+  ASSERT_TRUE(f.app.restore_cursor);
+  EXPECT_EQ(f.app.restore_cursor->line, 7u);
+  EXPECT_EQ(f.app.restore_cursor->column, 3u);
+}
+
+TEST_F(AppActions, ClipboardWritesOsc52AndCountsCharacters) {
+  struct Case {
+    std::string text;
+    std::string bytes;
+    std::size_t chars;
+  };
+  const Case cases[] = {
+      {"ñéü", "\x1b]52;c;w7HDqcO8\x07", 3},
+      {"", "\x1b]52;c;\x07", 0},
+      {"ab", "\x1b]52;c;YWI=\x07", 2},
+      {"a", "\x1b]52;c;YQ==\x07", 1},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.writer.out.clear();
+    f.send(actions::CopyToClipboard{c.text});
+    f.apply();
+    EXPECT_EQ(f.writer.out, c.bytes) << c.text;
+    EXPECT_EQ(f.app.copied_chars, c.chars);
+  }
+}
+
+TEST_F(AppActions, ADiffWithANoticeShowsItForSixteenTicks) {
+  Fixture f;
+  auto data = session("", "new\n");
+  using diff::text::render_options::TextOperation;
+  data.after_ranges = {{{0, 0, 0, 3}, {0, 0, 0, 0}, TextOperation::Insert}};
+  f.send(actions::DiffReady{data});
+  f.apply();
+  ASSERT_TRUE(f.app.notice);
+  EXPECT_EQ(*f.app.notice, diff::text::summary::DiffSummary::NewFile);
+  EXPECT_EQ(f.app.notice_ticks, 16);
+  f.send(actions::Tick{});
+  f.apply();
+  EXPECT_EQ(f.app.notice_ticks, 15);
+  f.feed(KeyEvent::chr('j'));
+  EXPECT_EQ(f.app.notice_ticks, 0);
+}
+
+TEST_F(AppViewerKeys, MoveTheCursorAndTheView) {
+  struct Case {
+    std::vector<KeyEvent> keys;
+    Panel panel;
+    std::size_t line, column, before_top, after_top;
+  };
+  const Case cases[] = {
+      {{KeyEvent::key(KeyCode::Down), KeyEvent::chr('l')}, Panel::Before, 1, 1, 0, 0},
+      {{KeyEvent::key(KeyCode::End)}, Panel::Before, 39, 0, 30, 30},
+      {{KeyEvent::key(KeyCode::End), KeyEvent::key(KeyCode::Home)}, Panel::Before, 0, 0, 0, 0},
+      {{KeyEvent::key(KeyCode::PageDown)}, Panel::Before, 0, 0, 10, 10},
+      {{KeyEvent::chr('e', term::Mods::kControl)}, Panel::Before, 0, 0, 1, 0},
+      // The change, then across to its counterpart.
+      {{KeyEvent::chr('n'), KeyEvent::key(KeyCode::Enter)}, Panel::After, 29, 0, 4, 24},
+      {{KeyEvent::key(KeyCode::Tab)}, Panel::After, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.app.diff_viewer.install(forty_lines());
+    f.app.diff_viewer.before.height = f.app.diff_viewer.after.height = 10;
+    for (const auto& k : c.keys) f.feed(k);
+    const auto& v = f.app.diff_viewer;
+    EXPECT_EQ(v.active, c.panel) << c.keys.size();
+    EXPECT_EQ(v.active_panel().cursor(), (components::diff_viewer::Cursor{c.line, c.column})) << c.line;
+    EXPECT_EQ(v.before.top, c.before_top) << c.line;
+    EXPECT_EQ(v.after.top, c.after_top) << c.line;
+  }
+}
+
+TEST_F(AppMouse, AClickOnTheGutterPutsTheCursorAtColumnZeroAndADragCopies) {
+  Fixture f;
+  f.app.diff_viewer.install(forty_lines());
+  f.app.diff_viewer.before.height = f.app.diff_viewer.after.height = 10;
+  f.app.diff_viewer.before_rect = {1, 1, 40, 10};
+  f.app.diff_viewer.after_rect = {43, 1, 40, 10};
+  using term::MouseEvent;
+  using term::MouseKind;
+  f.feed(MouseEvent{MouseKind::Down, term::MouseButton::Left, 44, 3, 0});
+  EXPECT_EQ(f.app.diff_viewer.active, Panel::After);
+  EXPECT_EQ(f.app.diff_viewer.after.cursor(), (components::diff_viewer::Cursor{2, 0}));
+  drain(f.app);
+  // Gutter of three columns: column 48 is byte 2 of its line.
+  f.feed(MouseEvent{MouseKind::Drag, term::MouseButton::Left, 48, 4, 0});
+  f.feed(MouseEvent{MouseKind::Up, term::MouseButton::Left, 48, 4, 0});
+  const auto sent = drain(f.app);
+  EXPECT_NE(std::find(sent.begin(), sent.end(), actions::Action(actions::CopyToClipboard{"line 3\nli"})), sent.end());
+  // A click outside both panels changes nothing.
+  f.feed(MouseEvent{MouseKind::Down, term::MouseButton::Left, 42, 3, 0});
+  EXPECT_EQ(f.app.diff_viewer.active, Panel::After);
+}
+
+TEST_F(StatusBar, CountsCharactersNotBytes) {
+  Fixture f;
+  f.app.diff_viewer.install(session("a\u00f1b\n", "a\u00f1b\n"));
+  f.app.diff_viewer.before.set_cursor_position(0, 3);
+  EXPECT_EQ(status_text(f.app).substr(0, 12), "Ln 1, Col 3");
+}
+
+TEST_F(StatusBar, RenderOptionsBadge) {
+  RenderOptions extended;
+  for (std::size_t i = 0; i < 10; ++i) *extended.field(i) = i != 2;
+  struct Case {
+    std::vector<std::size_t> flipped;
+    std::optional<std::string> badge;
+  };
+  const Case cases[] = {
+      {{}, std::nullopt},
+      {{2}, "[whole updates on]"},
+      {{0, 9}, "[indentation, whole words off]"},
+      {{0, 2}, "[indentation off; whole updates on]"},
+  };
+  for (const Case& c : cases) {
+    RenderOptions o = extended;
+    for (std::size_t i : c.flipped) o.toggle(i);
+    EXPECT_EQ(render_options_badge(o), c.badge);
+  }
+  RenderOptions minimal;
+  for (std::size_t i = 0; i < 10; ++i) *minimal.field(i) = false;
+  EXPECT_EQ(render_options_badge(minimal), "[minimal]");
+}
+
+TEST_F(Rendering, TwoPanelsFromTheWideColumnsWidth) {
+  struct Case {
+    std::uint16_t width;
+    std::optional<std::uint16_t> wide;
+    bool two;
+  };
+  const Case cases[] = {{159, std::nullopt, false}, {160, std::nullopt, true}, {100, 100, true}, {99, 100, false}};
+  for (const Case& c : cases) {
+    StringWriter writer;
+    term::Terminal terminal(writer, {c.width, 10});
+    App app;
+    app.diff_viewer.wide_columns = c.wide;
+    app.diff_viewer.install(session("x\n", "y\n"));
+    ASSERT_TRUE(app.render(terminal));
+    EXPECT_EQ(!app.diff_viewer.single_panel, c.two) << c.width;
+    EXPECT_EQ(writer.out.find(" After ") != std::string::npos, c.two) << c.width;
+  }
+}
+
+TEST_F(Rendering, DiffingShowsOnlyTheProgressLine) {
+  StringWriter writer;
+  term::Terminal terminal(writer, {40, 5});
+  App app;
+  app.mode = AppMode::Diffing;
+  ASSERT_TRUE(app.render(terminal));
+  terminal.swap_buffers();
+  // Blank cells are never written to a blank screen.
+  EXPECT_NE(writer.out.find("Diffing…"), std::string::npos) << writer.out;
+  EXPECT_NE(writer.out.find("cancels)"), std::string::npos) << writer.out;
+  EXPECT_EQ(writer.out.find("Ln 1"), std::string::npos);
+}
+
+TEST_F(Rendering, ThePromptPutsTheCursorAfterTheTypedText) {
+  StringWriter writer;
+  term::Terminal terminal(writer, {60, 10});
+  App app;
+  app.mode = AppMode::Search;
+  app.search_modal = SearchModal{std::nullopt, "世a", std::nullopt};
+  ASSERT_TRUE(app.render(terminal));
+  // Box 50 wide at x 5; the text after the border and the slash is 3
+  // columns wide.
+  EXPECT_NE(writer.out.find("\x1b[?25h"), std::string::npos);
+  EXPECT_NE(writer.out.find(fmt::format("\x1b[{};{}H", 3 + 1 + 1, 5 + 2 + 3 + 1)), std::string::npos) << writer.out;
+}
+
+TEST(Session, CommandLineRenderOptions) {
+  SessionOptions both;
+  both.minimal = both.extended = true;
+  auto none = render_options_override(both);
+  ASSERT_TRUE(none);
+  for (std::size_t i = 0; i < 10; ++i) EXPECT_FALSE(*none->field(i)) << i;
+
+  SessionOptions extended_whole;
+  extended_whole.extended = extended_whole.whole_updates = true;
+  auto all = render_options_override(extended_whole);
+  ASSERT_TRUE(all);
+  for (std::size_t i = 0; i < 10; ++i) EXPECT_TRUE(*all->field(i)) << i;
+
+  EXPECT_FALSE(render_options_override(SessionOptions{}));
+}
+
+TEST_F(AppOpening, AFileChosenInTheSelectorGoesToItsPanel) {
+  const std::string a = (work() / "chosen_a.txt").string(), b = (work() / "chosen_b.txt").string();
+  std::ofstream(a) << "one\n";
+  std::ofstream(b) << "two\nthree\n";
+  Fixture f;
+  ASSERT_TRUE(f.app.select_file_for_panel(Panel::Before, a));
+  f.app.dialog_panel = Panel::After;
+  f.app.mode = AppMode::FileDialog;
+  f.send(actions::FileSelected{b});
+  f.apply();
+  EXPECT_FALSE(f.app.dialog_panel);
+  EXPECT_EQ(f.app.after_path, b);
+  EXPECT_EQ(f.app.diff_viewer.after.line_count(), 2u);
+  // Both sides are set, so the pair's diff has started.
+  EXPECT_EQ(f.app.mode, AppMode::Diffing);
+}
+
+TEST_F(AppOpening, TheSecondFileStartsTheOneDiff) {
+  const std::string dir = work().string();
+  const std::string a = dir + "/app_open_a.txt", b = dir + "/app_open_b.txt", bin = dir + "/app_open.bin";
+  std::ofstream(a) << "one\n";
+  std::ofstream(b) << "two\n";
+  std::ofstream(bin) << "\x80\x81";
+  Fixture f;
+  ASSERT_TRUE(f.app.select_file_for_panel(Panel::Before, a));
+  EXPECT_TRUE(drain(f.app).empty());
+  EXPECT_EQ(f.app.diff_viewer.before.line_count(), 1u);
+  // A binary file leaves the panel as it was and says why.
+  ASSERT_TRUE(f.app.select_file_for_panel(Panel::After, bin));
+  EXPECT_TRUE(drain(f.app).empty());
+  EXPECT_EQ(f.app.status, "Binary file " + bin + " - nothing to show as text");
+  ASSERT_TRUE(f.app.select_file_for_panel(Panel::After, b));
+  EXPECT_EQ(drain(f.app), (std::vector<actions::Action>{actions::StartDiff{a, b}}));
+  ASSERT_TRUE(f.app.select_file_for_panel(Panel::After, dir + "/app_open_missing.txt"));
+  ASSERT_TRUE(f.app.status);
+  EXPECT_EQ(f.app.status->rfind("Failed to read file " + dir + "/app_open_missing.txt: ", 0), 0u) << *f.app.status;
+}
+
+TEST(Session, WideColumnsFromTheEnvironment) {
+  struct Case {
+    const char* value;
+    std::optional<std::uint16_t> width;
+  };
+  const Case cases[] = {{" 120 ", 120}, {"+120", 120}, {"39", std::nullopt}, {"1001", std::nullopt},
+                        {"-5", std::nullopt}, {"abc", std::nullopt}, {"", std::nullopt}, {nullptr, std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(wide_columns_from_env(c.value), c.width) << (c.value ? c.value : "unset");
+}
+
+TEST(Session, EditorCommand) {
+  const std::vector<std::string> relative = {"sh", "-c", "vi \"$@\"", "vi", "+12", "./docs/readme.md"};
+  EXPECT_EQ(editor_command("   ", nullptr, "docs/readme.md", 12), relative);
+  const std::vector<std::string> with_flag = {"sh", "-c", "code --wait \"$@\"", "code --wait", "+3", "/abs/-x.c"};
+  EXPECT_EQ(editor_command(nullptr, "code --wait", "/abs/-x.c", 3), with_flag);
+  EXPECT_EQ(editor_command("nano", "vim", "-rf", 1).back(), "./-rf");
+}
+
+}  // namespace
+}  // namespace tui::app

@@ -1,0 +1,83 @@
+#include "tui/app/diff_job.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include "tui/app/diff_computation.h"
+
+namespace tui::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DiffJobTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "veltrane-job-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    std::ofstream(dir_ / "a.c") << "int f(void) { return 1; }\n";
+    std::ofstream(dir_ / "b.c") << "int f(void) { return 2; }\n";
+  }
+  void TearDown() override {
+    set_diff_probe({});
+    fs::remove_all(dir_);
+  }
+  std::string path(const char* name) const { return (dir_ / name).string(); }
+  fs::path dir_;
+};
+
+TEST_F(DiffJobTest, ReportsTheDiffOrTheReadError) {
+  auto ready = run_diff_job({path("a.c"), path("b.c"), {}, 1});
+  ASSERT_TRUE(std::holds_alternative<actions::DiffReadyOutcome>(ready));
+  EXPECT_FALSE(std::get<actions::DiffReadyOutcome>(ready).data.after_ranges.empty());
+
+  auto failed = run_diff_job({path("missing.c"), path("b.c"), {}, 1});
+  ASSERT_TRUE(std::holds_alternative<actions::DiffFailedOutcome>(failed));
+  EXPECT_NE(std::get<actions::DiffFailedOutcome>(failed).message.find("missing.c"), std::string::npos);
+}
+
+TEST_F(DiffJobTest, AnInternalFailureBecomesAFailedOutcome) {
+  set_diff_probe([] { common::panic("probe"); });
+  auto failed = run_diff_job({path("a.c"), path("b.c"), {}, 1});
+  ASSERT_TRUE(std::holds_alternative<actions::DiffFailedOutcome>(failed));
+  EXPECT_EQ(std::get<actions::DiffFailedOutcome>(failed).message, "internal error while diffing: probe");
+}
+
+// While one job runs, a newer request takes the waiting one's place.
+TEST_F(DiffJobTest, OneRunsOneWaitsTheNewestWins) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> started{0};
+  set_diff_probe([&] {
+    if (started++ == 0) released.wait();
+  });
+  auto [tx, rx] = actions::channel();
+  DiffJobs jobs;
+  jobs.submit({path("a.c"), path("b.c"), {}, 1}, tx);
+  while (started.load() == 0) std::this_thread::yield();
+  jobs.submit({path("a.c"), path("b.c"), {}, 2}, tx);
+  jobs.submit({path("a.c"), path("b.c"), {}, 3}, tx);
+  release.set_value();
+  std::vector<std::uint64_t> seen;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (seen.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+    if (auto a = rx.try_recv()) {
+      seen.push_back(std::get<actions::DiffComputed>(*a).generation);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  EXPECT_EQ(seen, (std::vector<std::uint64_t>{1, 3}));
+  while (jobs.busy()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_FALSE(rx.try_recv());
+}
+
+}  // namespace
+}  // namespace tui::app

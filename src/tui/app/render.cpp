@@ -1,0 +1,357 @@
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "code/language.h"
+#include "common/term/block.h"
+#include "common/term/clear.h"
+#include "common/term/layout.h"
+#include "common/term/list.h"
+#include "common/term/paragraph.h"
+#include "common/text_width.h"
+#include "tui/app/app.h"
+#include "tui/headless/printable.h"
+#include "tui/term_color.h"
+
+namespace tui::app {
+
+namespace {
+
+using term::Color;
+using term::Named;
+using term::Rect;
+using term::Style;
+
+constexpr std::string_view kKeysHint =
+    "?:help  o:open  G:git  r:reload  n/p:next/prev  /:search  M:options  Tab:switch  q:quit";
+
+Style dark_grey() { return term::fg(Color::named(Named::DarkGray)); }
+Style cyan_bold() { return term::fg(Color::named(Named::Cyan)).with(term::Modifiers::kBold); }
+
+Rect centred(Rect frame, std::uint16_t width, std::uint16_t height) {
+  width = std::min(width, frame.width);
+  height = std::min(height, frame.height);
+  return Rect{static_cast<std::uint16_t>(frame.x + (frame.width - width) / 2),
+              static_cast<std::uint16_t>(frame.y + (frame.height - height) / 2), width, height};
+}
+
+Rect large_modal(Rect frame) {
+  return centred(frame, static_cast<std::uint16_t>(frame.width * 9 / 10),
+                 static_cast<std::uint16_t>(frame.height * 9 / 10));
+}
+
+Color notice_colour(diff::text::summary::DiffSummary kind) {
+  using diff::text::summary::DiffSummary;
+  switch (kind) {
+    case DiffSummary::NoChanges: return Color::named(Named::DarkGray);
+    case DiffSummary::NewFile: return Color::named(Named::Green);
+    case DiffSummary::DeletedFile: return Color::named(Named::Red);
+    case DiffSummary::WhitespaceOnly: return Color::named(Named::Cyan);
+    case DiffSummary::CommentOnly: return Color::named(Named::Blue);
+    case DiffSummary::RefactorMovedOnly: return Color::named(Named::Yellow);
+  }
+  return Color::reset();
+}
+
+std::string file_name(const components::diff_viewer::CodeViewer& panel) {
+  return panel.path ? panel.filename() : "(press 'o' to open a file)";
+}
+
+// A one-line prompt: bordered input, hint below, cursor after the text.
+void draw_prompt(term::Frame& frame, std::uint16_t width, std::string_view title, std::string_view input,
+                 std::string_view hint, Style hint_style) {
+  const Rect box = centred(frame.area(), width, 4);
+  term::clear(box, frame.buffer());
+  const auto parts = term::split(box, term::Direction::Vertical, {term::Constraint::min(1), term::Constraint::length(1)});
+  term::Paragraph field;
+  field.text = term::Text({term::Line(std::string(input))});
+  field.block = term::Block::bordered().titled(term::Line(std::string(title), cyan_bold()));
+  field.render(parts[0], frame.buffer());
+  term::Paragraph hint_row;
+  hint_row.text = term::Text({term::Line(std::string(hint), hint_style)});
+  hint_row.render(parts[1], frame.buffer());
+  // Behind the border and the prompt character, at the typed text's width.
+  const std::size_t typed = common::text_width(input.substr(std::min<std::size_t>(1, input.size())));
+  const unsigned x = box.x + 2 + typed;
+  if (x < frame.area().right() && box.height > 1) {
+    frame.set_cursor({static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(box.y + 1)});
+  }
+}
+
+void draw_help(term::Buffer& buffer, Rect area, std::uint16_t scroll) {
+  static const char* const kLines[] = {
+      "Moving",
+      "  arrows, h j k l     cursor",
+      "  PageUp / PageDown   page both panels",
+      "  Ctrl-u / Ctrl-d     half page",
+      "  Ctrl-y / Ctrl-e     scroll a line",
+      "  Home / End          first / last line",
+      "  n / p               next / previous change",
+      "  Enter               jump to the counterpart",
+      "  Tab                 switch panel",
+      "Finding",
+      "  /                   search",
+      "  < / >               previous / next match",
+      "  g                   go to line",
+      "Files",
+      "  r                   diff again",
+      "  G                   review a git repository",
+      "  [ / ]               previous / next reviewed file",
+      "  e                   open in $VISUAL or $EDITOR",
+      "  v                   layout: auto, dual, single",
+      "  Ctrl-z              suspend",
+      "  q, Esc              quit",
+  };
+  term::clear(area, buffer);
+  term::Paragraph p;
+  for (const char* line : kLines) p.text.lines.emplace_back(line);
+  p.block = term::Block::bordered().titled(term::Line(" Help ", cyan_bold()));
+  p.scroll_y = scroll;
+  p.render(area, buffer);
+}
+
+void draw_review(term::Buffer& buffer, Rect area, const ReviewDialog& dialog) {
+  term::clear(area, buffer);
+  const auto parts = term::split(area, term::Direction::Vertical, {term::Constraint::min(1), term::Constraint::length(1)});
+  term::List list;
+  for (const auto& row : dialog.rows()) {
+    Style style = row.kind == ReviewDialog::Row::Kind::Header ? cyan_bold() : Style{};
+    list.items.push_back(term::ListItem{term::Line(row.text), style});
+  }
+  list.block = term::Block::bordered().titled(term::Line(" Review changes ", cyan_bold()));
+  list.highlight_style = Style{}.with(term::Modifiers::kReversed);
+  term::ListState state{dialog.selected, 0};
+  list.render(parts[0], buffer, state);
+  term::Paragraph hint;
+  hint.text = term::Text({term::Line(" j/k: move | Enter: open file / fold commit | Esc: close ", dark_grey())});
+  hint.render(parts[1], buffer);
+}
+
+// The change map takes the rightmost column of a panel that shows text;
+// the rest is left for the text.
+Rect with_minimap(term::Buffer& buffer, Rect area, const components::diff_viewer::CodeViewer& panel,
+                  const theme::OverlayPalette& palette) {
+  if (area.width < 2 || panel.line_count() == 0) return area;
+  const Rect column{static_cast<std::uint16_t>(area.right() - 1), area.y, 1, area.height};
+  components::diff_viewer::render_minimap(buffer, column, panel.change_bands(area.height), palette);
+  return Rect{area.x, area.y, static_cast<std::uint16_t>(area.width - 1), area.height};
+}
+
+}  // namespace
+
+std::string status_text(const App& app) {
+  const auto& viewer = app.diff_viewer;
+  const auto& panel = viewer.active_panel();
+  std::vector<std::string> parts;
+  {
+    const std::string_view line = panel.line(panel.cursor().line);
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < std::min(panel.cursor().column, line.size()); ++i) {
+      chars += (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80;
+    }
+    parts.push_back(fmt::format("Ln {}, Col {}", panel.cursor().line + 1, chars + 1));
+  }
+  const auto at = std::pair{panel.cursor().line, panel.cursor().column};
+  if (!panel.search_matches.empty()) {
+    std::size_t before = 0;
+    for (const auto& m : panel.search_matches) before += std::pair{m.start_line, m.start_column} <= at;
+    parts.push_back(fmt::format("match {}/{}", std::max<std::size_t>(before, 1), panel.search_matches.size()));
+  } else if (const auto stops = viewer.change_stops(); !stops.empty()) {
+    const auto& side = viewer.panel(stops.front().panel);
+    const auto here = std::pair{side.cursor().line, side.cursor().column};
+    std::size_t index = stops.size();
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+      if (std::pair{stops[i].line, stops[i].column} >= here) {
+        index = i;
+        break;
+      }
+    }
+    // Inside a change the stop is the one that began it.
+    const bool on_change = !side.ranges_on(side.cursor().line).empty();
+    const bool past = index == stops.size() || std::pair{stops[index].line, stops[index].column} > here;
+    if (index == stops.size() || (on_change && past && index > 0)) --index;
+    parts.push_back(fmt::format("change {}/{}", index + 1, stops.size()));
+  }
+  if (app.review_position) {
+    const auto& r = *app.review_position;
+    std::string label;
+    if (std::holds_alternative<review::WorkingTree>(r.set)) label = "working tree";
+    else if (std::holds_alternative<review::Staged>(r.set)) label = "staged";
+    else label = std::get<review::CommitSet>(r.set).hash.substr(0, 7);
+    parts.push_back(fmt::format("file {}/{} ({})", r.index + 1, r.files.size(), label));
+  }
+  if (app.plain_text_fallback) parts.push_back("[plain text]");
+  if (app.copied_chars) parts.push_back(fmt::format("[copied {} chars]", *app.copied_chars));
+  if (viewer.layout != theme::PanelLayout::Auto) {
+    parts.push_back(fmt::format("[layout: {}]", viewer.layout == theme::PanelLayout::Dual ? "dual" : "single"));
+  }
+  if (auto badge = render_options_badge(viewer.options)) parts.push_back(*badge);
+  return fmt::format("{}", fmt::join(parts, "   "));
+}
+
+void App::draw_viewer(term::Buffer& buffer, Rect area) {
+  using term::Constraint;
+  std::vector<Constraint> rows;
+  const bool notice_row = notice.has_value();
+  if (notice_row) rows.push_back(Constraint::length(1));
+  rows.push_back(Constraint::min(1));
+  if (status) rows.push_back(Constraint::length(1));
+  rows.push_back(Constraint::length(1));
+  const auto parts = term::split(area, term::Direction::Vertical, rows);
+  std::size_t next = 0;
+  if (notice_row) {
+    term::Paragraph p;
+    p.text = term::Text({term::Line(std::string(notice_text(*notice)),
+                                    term::fg(notice_colour(*notice)).with(term::Modifiers::kBold))});
+    p.alignment = term::Alignment::Center;
+    p.render(parts[next++], buffer);
+  }
+  const Rect main = parts[next++];
+  if (status) {
+    term::Paragraph p;
+    p.text = term::Text({term::Line(*status, term::fg(Color::named(Named::Red)))});
+    p.render(parts[next++], buffer);
+  }
+  const Rect bar = parts[next];
+
+  const theme::OverlayPalette palette = theme::palette(theme);
+  const std::uint16_t wide = diff_viewer.wide_columns.value_or(160);
+  const bool two = diff_viewer.layout == theme::PanelLayout::Dual ||
+                   (diff_viewer.layout == theme::PanelLayout::Auto && main.width >= wide);
+  diff_viewer.single_panel = !two;
+  const auto page = static_cast<std::uint16_t>(main.height > 0 ? main.height - 1 : 0);
+  diff_viewer.before.height = diff_viewer.after.height = page;
+  diff_viewer.before_rect = diff_viewer.after_rect = Rect{};
+
+  const bool empty = !before_path && !after_path && diff_viewer.before.line_count() == 0 &&
+                     diff_viewer.after.line_count() == 0;
+  if (empty && !recent_pairs.empty()) {
+    term::Paragraph p;
+    p.text.lines.emplace_back("Recent pairs");
+    for (std::size_t i = 0; i < std::min<std::size_t>(recent_pairs.size(), 9); ++i) {
+      p.text.lines.emplace_back(fmt::format("  {}  {}  ↔  {}", i + 1,
+                                            headless::printable_path(recent_pairs[i].first.string()),
+                                            headless::printable_path(recent_pairs[i].second.string())));
+    }
+    p.text.lines.emplace_back("  press a digit to reopen, or 'o' to browse");
+    p.render(main, buffer);
+  } else if (two) {
+    const auto left_width = static_cast<std::uint16_t>(main.width / 2);
+    const Rect left{main.x, main.y, left_width, main.height};
+    const Rect right{static_cast<std::uint16_t>(main.x + left_width + 1), main.y,
+                     static_cast<std::uint16_t>(main.width > left_width + 1 ? main.width - left_width - 1 : 0),
+                     main.height};
+    for (const Panel side : {Panel::Before, Panel::After}) {
+      const bool before = side == Panel::Before;
+      const Rect inner = components::diff_viewer::panel_title(
+          buffer, before ? left : right, before ? " Before " : " After ",
+          to_term(before ? palette.before_title_fg : palette.after_title_fg), file_name(diff_viewer.panel(side)), diff_viewer.active == side);
+      auto& panel = diff_viewer.panel(side);
+      const Rect text = with_minimap(buffer, inner, panel, palette);
+      panel.height = text.height;
+      components::diff_viewer::draw_panel(buffer, text, panel, palette, diff_viewer.active == side);
+      (before ? diff_viewer.before_rect : diff_viewer.after_rect) = text;
+    }
+  } else {
+    const auto split = term::split(main, term::Direction::Vertical, {Constraint::length(1), Constraint::min(1)});
+    const bool before = diff_viewer.active == Panel::Before;
+    auto& panel = diff_viewer.active_panel();
+    const std::string language = panel.language ? std::string(code::language::human_name(*panel.language)) : "Plain Text";
+    term::Line title(std::vector<term::Span>{term::Span(before ? " Before " : " After ",
+                                 term::fg(to_term(before ? palette.before_title_fg : palette.after_title_fg))
+                                     .with(term::Modifiers::kBold)),
+                      term::Span(" - "), term::Span(file_name(panel), cyan_bold()),
+                      term::Span(" - "), term::Span(language, term::fg(Color::named(Named::Gray))),
+                      term::Span(" (Tab to switch)")});
+    buffer.set_line(split[0].x, split[0].y, title, split[0].width);
+    const Rect text = with_minimap(buffer, split[1], panel, palette);
+    panel.height = text.height;
+    components::diff_viewer::draw_panel(buffer, text, panel, palette, true);
+    (before ? diff_viewer.before_rect : diff_viewer.after_rect) = text;
+  }
+
+  if (notice && notice_ticks > 0) {
+    const std::string text(notice_text(*notice));
+    const Rect box = centred(main, static_cast<std::uint16_t>(std::min<std::size_t>(text.size() + 4, 0xFFFF)), 3);
+    term::clear(box, buffer);
+    term::Paragraph p;
+    p.text = term::Text({term::Line(text, term::fg(notice_colour(*notice)).with(term::Modifiers::kBold))});
+    p.alignment = term::Alignment::Center;
+    p.block = term::Block::bordered(term::BorderType::Rounded);
+    p.render(box, buffer);
+  }
+
+  const auto halves = term::split(bar, term::Direction::Horizontal, {Constraint::length(70), Constraint::min(0)});
+  term::Paragraph left;
+  left.text = term::Text({term::Line(status_text(*this), dark_grey())});
+  left.render(halves[0], buffer);
+  term::Paragraph right;
+  right.text = term::Text({term::Line(std::string(kKeysHint), dark_grey())});
+  right.alignment = term::Alignment::Right;
+  right.render(halves[1], buffer);
+}
+
+common::Result<void> App::render(term::Terminal& terminal) {
+  dirty = false;
+  if (auto done = terminal.write_raw("\x1b[?2026h"); !done) return done;
+  const term::Size size{terminal.area().width, terminal.area().height};
+  auto drawn = terminal.draw(size, [&](term::Frame& frame) {
+    const Rect area = frame.area();
+    switch (mode) {
+      case AppMode::Diffing: {
+        std::string text = "Diffing… (Esc cancels)";
+        if (diff_started) {
+          const auto elapsed = std::chrono::steady_clock::now() - *diff_started;
+          const double seconds = std::max(0.0, std::chrono::duration<double>(elapsed).count());
+          text = fmt::format("Diffing… {:.1f}s (Esc cancels)", seconds);
+        }
+        term::Paragraph p;
+        p.text = term::Text({term::Line(text)});
+        p.alignment = term::Alignment::Center;
+        p.render(Rect{area.x, area.y, area.width, std::min<std::uint16_t>(1, area.height)}, frame.buffer());
+        break;
+      }
+      case AppMode::Search:
+        draw_viewer(frame.buffer(), area);
+        if (search_modal) {
+          std::string title = " Search ";
+          if (search_modal->match_count) {
+            title = *search_modal->match_count == 1 ? " Search - 1 match "
+                                                    : fmt::format(" Search - {} matches ", *search_modal->match_count);
+          }
+          const std::string hint = !search_modal->previous || !search_modal->query.empty()
+                                       ? " Enter: jump to match | Esc: cancel "
+                                       : fmt::format(" Enter: repeat '{}' | Esc: cancel ", *search_modal->previous);
+          draw_prompt(frame, 50, title, "/" + search_modal->query, hint, Style{}.with(term::Modifiers::kDim));
+        }
+        break;
+      case AppMode::GoToLine:
+        draw_viewer(frame.buffer(), area);
+        if (goto_input) draw_prompt(frame, 40, " Go to line ", ":" + *goto_input, " Enter: jump | Esc: cancel ", dark_grey());
+        break;
+      case AppMode::Help:
+        draw_viewer(frame.buffer(), area);
+        if (help) draw_help(frame.buffer(), large_modal(area), help->scroll);
+        break;
+      case AppMode::Review:
+        draw_viewer(frame.buffer(), area);
+        if (review_dialog) draw_review(frame.buffer(), large_modal(area), *review_dialog);
+        break;
+      default:
+        draw_viewer(frame.buffer(), area);
+        break;
+    }
+    if (color_depth == color_depth::ColorDepth::Palette256) {
+      color_depth::FitCache cache;
+      const theme::OverlayPalette palette = theme::palette(theme);
+      std::vector<Color> colours;
+      for (std::size_t i = 0; i < theme::PALETTE_SIZE; ++i) colours.push_back(to_term(palette.at(i)));
+      color_depth::reserve(cache, colours);
+      color_depth::fit_frame(frame.buffer(), cache);
+    }
+  });
+  if (!drawn) return drawn;
+  return terminal.write_raw("\x1b[?2026l");
+}
+
+}  // namespace tui::app

@@ -1,0 +1,167 @@
+// The two code panels: each shows one text with its painted ranges, a
+// cursor and a scroll position, and the viewer keeps them in step.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "code/language.h"
+#include "common/error.h"
+#include "common/term/buffer.h"
+#include "common/term/text.h"
+#include "diff/text/range_match.h"
+#include "diff/text/render_options.h"
+#include "tui/actions/diff_session_data.h"
+#include "tui/theme/palette.h"
+#include "tui/theme/theme_config.h"
+
+namespace tui::components::diff_viewer {
+
+using diff::text::render_options::RangeMatch;
+using diff::text::render_options::RenderOptions;
+using diff::text_range::TextRange;
+
+enum class Panel : std::uint8_t { Before, After };
+inline Panel other(Panel p) { return p == Panel::Before ? Panel::After : Panel::Before; }
+
+struct Cursor {
+  std::size_t line = 0;
+  std::size_t column = 0;  // bytes into the line
+  friend bool operator==(const Cursor&, const Cursor&) = default;
+};
+
+class CodeViewer {
+ public:
+  std::optional<std::string> path;
+  std::optional<code::Language> language;
+  std::vector<TextRange> search_matches;
+  // Counterpart of the range under the other panel's cursor.
+  std::optional<TextRange> cross_highlight;
+  // Styled lines from a highlighter, one per line; empty draws plain text.
+  std::vector<term::Line> highlighted;
+  std::size_t top = 0;
+  std::size_t left = 0;  // display columns scrolled off to the left
+  std::uint16_t height = 0;
+
+  // Takes `text` (already made safe to show); ranges, cursor and scroll
+  // start afresh.
+  void load_text(std::optional<std::string> new_path, std::string text);
+  // Reads the file as text; "Failed to read file: {}" when it cannot.
+  common::Result<void> load_file(const std::string& file);
+  void load_ranges(std::vector<RangeMatch> ranges);
+
+  // The display name: the path's last ordinary component, made valid
+  // text; "Untitled" without a path.
+  std::string filename() const;
+  const std::string& text() const { return text_; }
+  std::size_t line_count() const { return line_starts_.size(); }
+  std::string_view line(std::size_t index) const;
+  const std::vector<RangeMatch>& ranges() const { return ranges_; }
+  const Cursor& cursor() const { return cursor_; }
+
+  // Clamped to the text and to a character start; scrolls to keep it shown.
+  void set_cursor_position(std::size_t line, std::size_t column);
+  void scroll_to_show_cursor();
+  void center_on(std::size_t line);
+  // The painted range under the cursor, if any.
+  std::optional<std::size_t> range_at_cursor() const;
+  // Indices of ranges that touch `line`.
+  const std::vector<std::uint32_t>& ranges_on(std::size_t line) const;
+  // The strongest change of each of `height` equal slices of the text;
+  // Identical where a slice has none.
+  std::vector<diff::text::render_options::TextOperation> change_bands(std::size_t height) const;
+
+ private:
+  std::string text_;
+  std::vector<std::size_t> line_starts_;
+  std::vector<RangeMatch> ranges_;
+  std::vector<std::vector<std::uint32_t>> line_ranges_;
+  std::vector<diff::text::render_options::TextOperation> line_operations_;
+  Cursor cursor_;
+};
+
+// A place a change begins: its panel and position.
+struct ChangeStop {
+  Panel panel;
+  std::size_t line;
+  std::size_t column;
+  friend bool operator==(const ChangeStop&, const ChangeStop&) = default;
+};
+
+class DiffViewer {
+ public:
+  CodeViewer before;
+  CodeViewer after;
+  Panel active = Panel::Before;
+  bool single_panel = false;
+  RenderOptions options;
+  theme::PanelLayout layout = theme::PanelLayout::Auto;
+  theme::OverlayTheme theme = theme::OverlayTheme::Dracula;
+  std::optional<std::uint16_t> wide_columns;
+  // Switches the highlighter will read; kept here so that they are saved
+  // and shown as the user set them.
+  bool node_highlight = false;
+  bool syntax_highlighting = true;
+  term::Rect before_rect;
+  term::Rect after_rect;
+
+  CodeViewer& panel(Panel p) { return p == Panel::Before ? before : after; }
+  const CodeViewer& panel(Panel p) const { return p == Panel::Before ? before : after; }
+  CodeViewer& active_panel() { return panel(active); }
+  const CodeViewer& active_panel() const { return panel(active); }
+
+  // Both panels take their side of a finished diff; the before panel
+  // becomes active.
+  void install(const actions::DiffSessionData& data);
+  // Re-paints both panels from the stored diff under `options`.
+  void apply_render_options();
+  void sync_cross_highlight();
+
+  void move_cursor_horizontal(int direction);
+  void move_cursor_vertical(int direction);
+  void move_cursor_half_page(int direction);
+  void scroll_view(int direction);
+  // Pages both panels (only the active one when single) without moving the
+  // cursor.
+  void page(int direction);
+  void jump_to_line(std::size_t line);
+  void jump_to_change(bool next);
+  void jump_to_search_match(bool next);
+  // Switches to the counterpart of the range under the cursor.
+  void follow_range();
+  void switch_panel();
+  // The other panel scrolled so that the counterpart of the active cursor's
+  // range is in view.
+  void show_counterpart();
+
+  // The active panel's change starts, in text order; a run of changed lines
+  // is one stop.
+  std::vector<ChangeStop> change_stops() const;
+
+ private:
+  std::vector<RangeMatch> before_all_;
+  std::vector<RangeMatch> after_all_;
+};
+
+// Frame and title of a panel; returns the area left for its text.
+term::Rect panel_title(term::Buffer& buffer, term::Rect area, std::string_view label, term::Color title_colour,
+                       std::string_view file_name, bool active);
+
+// The panel's text from its top line, with line numbers, painted ranges,
+// search matches, the counterpart highlight and, when `active`, the cursor.
+void draw_panel(term::Buffer& buffer, term::Rect area, const CodeViewer& panel,
+                const theme::OverlayPalette& palette, bool active);
+
+// The change map: one cell per band in its operation's colour.
+void render_minimap(term::Buffer& buffer, term::Rect column,
+                    const std::vector<diff::text::render_options::TextOperation>& bands,
+                    const theme::OverlayPalette& palette);
+
+// Width of the line-number gutter, its blank included.
+std::uint16_t gutter_width(const CodeViewer& panel);
+
+}  // namespace tui::components::diff_viewer

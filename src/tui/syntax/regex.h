@@ -1,0 +1,54 @@
+// Oniguruma regular expressions as grammars use them, with a bound on
+// backtracking so that a pathological pattern fails instead of hanging.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tui::syntax {
+
+struct Capture {
+  int start = -1;  // byte offsets; -1 when the group took no part
+  int end = -1;
+  int length() const { return end - start; }
+};
+
+// Attempts one match may make before the search gives up with an error.
+inline constexpr unsigned long kRetryLimit = 1'000'000;
+
+enum class SearchResult { Match, NoMatch, Error };
+
+class Regex {
+ public:
+  // Null when the pattern does not compile.
+  static std::unique_ptr<Regex> compile(std::string_view pattern);
+  ~Regex();
+  Regex(const Regex&) = delete;
+  Regex& operator=(const Regex&) = delete;
+
+  // The first match in `text` from `start` on; fills `captures` on a match.
+  SearchResult search(std::string_view text, std::size_t start, std::vector<Capture>& captures) const;
+
+  // Process-unique, for caches keyed by expression.
+  std::uint64_t id() const { return id_; }
+  // Whether it uses \G, whose meaning moves with the search start.
+  bool uses_search_anchor() const { return uses_g_; }
+  // A small number unique within one grammar, for dense caches; kNoSlot
+  // when none was given.
+  static constexpr std::uint32_t kNoSlot = 0xFFFFFFFF;
+  std::uint32_t slot() const { return slot_; }
+  void set_slot(std::uint32_t slot) { slot_ = slot; }
+
+ private:
+  Regex() = default;
+  void* regex_ = nullptr;
+  std::uint64_t id_ = 0;
+  bool uses_g_ = false;
+  std::uint32_t slot_ = kNoSlot;
+};
+
+}  // namespace tui::syntax
