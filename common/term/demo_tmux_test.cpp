@@ -38,9 +38,10 @@ class Tmux {
     return s;
   }
 
-  // Polls the pane until `ok` holds, for at most ten seconds.
+  // Polls the pane until `ok` holds, for at most 30 seconds (slow under a loaded
+  // sanitizer build).
   bool wait_for(const std::function<bool(const std::string&)>& ok, std::string* last) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
       *last = screen();
       if (ok(*last)) return true;
@@ -50,7 +51,7 @@ class Tmux {
   }
   // Polls a pane variable until it reads `expected`; returns what it read.
   std::string wait_for_show(const char* format, const std::string& expected) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     std::string value;
     while (std::chrono::steady_clock::now() < deadline) {
       value = show(format);

@@ -12,6 +12,7 @@
 #include "main/completions.h"
 #include "main/contained_run.h"
 #include "main/git_configure.h"
+#include "main/graphics_probe.h"
 #include "main/jj_configure.h"
 #include "main/man_page.h"
 #include "main/pair_paths.h"
@@ -35,10 +36,6 @@ namespace veltrane {
 
 namespace {
 
-common::Result<int> not_built(std::string_view what) {
-  return common::fail(fmt::format("{} is not built yet", what));
-}
-
 common::Result<int> print(const std::string& text) {
   if (auto written = tui::headless::write_stdout(text); !written) {
     return common::fail(std::move(written.error()));
@@ -51,7 +48,9 @@ common::Result<int> run_util(const UtilCommand& command) {
     return print(completion_script(veltrane_command(), completions->shell));
   }
   if (std::holds_alternative<Man>(command)) return print(man_page(veltrane_command()));
-  return not_built("the terminal graphics probe");
+  auto line = graphics_probe();
+  if (!line) return common::fail(std::move(line.error()));
+  return print(*line);
 }
 
 common::Result<int> run_command(const TopCommand& command) {

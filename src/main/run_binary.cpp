@@ -37,7 +37,7 @@ common::Result<int> run_binary(const Args& args, std::string_view before_path,
   std::string text;
   if (args.mode == Mode::Json) {
     auto doc = tui::json_output::binary_diff_json(std::string(before_path), std::string(after_path));
-    doc.content = std::move(content);
+    doc.set_content(std::move(content));
     auto json = tui::json_output::serialize(doc);
     if (!json) return common::fail(std::move(json.error()));
     text = std::move(*json);

@@ -82,9 +82,10 @@ class Tmux {
     return s;
   }
 
-  // Polls the pane until `ok` holds, for at most ten seconds.
+  // Polls the pane until `ok` holds, for at most 30 seconds (slow under a loaded
+  // sanitizer build).
   bool wait_for(const std::function<bool(const std::string&)>& ok, std::string* last) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
       *last = screen();
       if (ok(*last)) return true;

@@ -208,7 +208,7 @@ TEST_F(OpenViewer, EditorKeyRunsVisualWithTheLineAndThePath) {
   ASSERT_TRUE(wait("Ln 3, Col 1")) << screen_;
   tmux_.type("e");
   std::string edited;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (edited.empty() && std::chrono::steady_clock::now() < deadline) {
     edited = read("edited.txt");
     if (edited.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));

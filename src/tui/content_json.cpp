@@ -1,5 +1,7 @@
 #include "tui/content_json.h"
 
+#include "tui/picture_json.h"
+
 namespace tui::content_json {
 
 namespace {
@@ -39,8 +41,13 @@ ordered_json detail_json(const MemberDetail& detail) {
 }  // namespace
 
 ordered_json to_json(const diff::content::ContentDiff& diff) {
-  const auto& container = std::get<ContainerDiff>(diff.value);
   ordered_json out;
+  if (const auto* picture = std::get_if<diff::picture::PictureDiff>(&diff.value)) {
+    out["kind"] = "picture";
+    picture_json::add_keys(out, *picture);
+    return out;
+  }
+  const auto& container = std::get<ContainerDiff>(diff.value);
   out["kind"] = "container";
   out["family"] = diff::content::family_name(container.family);
   out["before"] = info_json(container.before);

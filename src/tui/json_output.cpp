@@ -12,6 +12,7 @@
 #include "diff/parallel_sides.h"
 #include "tui/app/diff_computation.h"
 #include "tui/content_json.h"
+#include "tui/picture_json.h"
 #include "tui/headless/painted_ranges.h"
 #include "tui/headless/reference_line.h"
 #include "tui/headless/write_stdout.h"
@@ -79,6 +80,14 @@ std::optional<HunkOperation> hunk_operation(TextOperation op) {
 
 }  // namespace
 
+void JsonDiff::set_content(std::optional<diff::content::ContentDiff> diff) {
+  picture.reset();
+  if (diff) {
+    if (const auto* p = std::get_if<diff::picture::PictureDiff>(&diff->value)) picture = *p;
+  }
+  content = std::move(diff);
+}
+
 common::Result<std::string> serialize(const JsonDiff& diff) {
   if (!common::is_valid_utf8(diff.before.path) || !common::is_valid_utf8(diff.after.path)) {
     return common::fail("path contains invalid UTF-8 characters");
@@ -89,6 +98,7 @@ common::Result<std::string> serialize(const JsonDiff& diff) {
   doc["large_residual"] = diff.large_residual;
   if (diff.summary) doc["summary"] = diff::text::summary::summary_name(*diff.summary);
   if (diff.binary) doc["binary"] = true;
+  if (diff.picture) doc["picture"] = picture_json::to_json(*diff.picture);
   if (diff.content) doc["content"] = content_json::to_json(*diff.content);
   try {
     // Every string is checked or ASCII; replacing stays the safety net.
@@ -176,7 +186,7 @@ common::Result<bool> run(headless::Pair pair, const diff::text::render_options::
   actions::DiffSessionData& data = diff->data;
   headless::apply_render_options(data, originals, options);
   JsonDiff doc = document(data, diff->large_residual, {&diff->before_code, &diff->after_code});
-  doc.content = std::move(content);
+  doc.set_content(std::move(content));
   auto text = serialize(doc);
   if (!text) return std::unexpected(std::move(text.error()));
   if (auto written = headless::write_stdout(*text); !written) return std::unexpected(std::move(written.error()));

@@ -55,7 +55,11 @@ struct JsonDiff {
   bool large_residual = false;
   std::optional<diff::text::summary::DiffSummary> summary;
   bool binary = false;
+  std::optional<diff::picture::PictureDiff> picture;  // a copy of a picture content diff
   std::optional<diff::content::ContentDiff> content;
+
+  // Sets `content`, and `picture` when it is a picture comparison.
+  void set_content(std::optional<diff::content::ContentDiff> diff);
 };
 
 // The document at two-space indent, with a final line feed; fails only for

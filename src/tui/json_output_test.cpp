@@ -2,6 +2,7 @@
 #include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -174,6 +175,56 @@ TEST(JsonOutput, SideOfAnUnknownLanguageHasNoReferenceLines) {
   ASSERT_EQ(side.hunks.size(), 1u);
   EXPECT_EQ(side.hunks[0].reference_line, std::nullopt);
   EXPECT_EQ(side.path, "/nonexistent/notes.unknownext");
+}
+
+}  // namespace
+}  // namespace tui::json_output
+
+namespace tui::json_output {
+namespace {
+
+TEST(JsonOutput, PictureKeyCopiesThePictureComparison) {
+  using namespace diff::picture;
+  JsonDiff doc = binary_diff_json("a.gif", "b.gif");
+  const PictureInfo before{"GIF", 2, 1, "RGBA8", 40, 3, 30};
+  const PictureInfo after{"GIF", 2, 1, "RGBA8", 41, 1, 0};
+  const FrameComparison frames{{SameFrames{0, 0, 1}, ChangedFrame{1, 1, 2, {{2, 0, 0, 2, 1}}, 1},
+                                DeletedFrames{2, 1}, InsertedFrames{2, 4}},
+                               2, false, true};
+  doc.set_content(diff::content::ContentDiff{PictureDiff{before, after, frames}});
+  ASSERT_TRUE(doc.picture);
+  const auto json = nlohmann::ordered_json::parse(*serialize(doc));
+  EXPECT_EQ(json["content"]["kind"], "picture");
+  auto content = json["content"];
+  content.erase("kind");
+  EXPECT_EQ(json["picture"], content);
+  EXPECT_EQ(json["picture"]["before"].dump(),
+            R"({"format":"GIF","width":2,"height":1,"color":"RGBA8","bytes":40,"frames":3,"duration_ms":30})");
+  EXPECT_EQ(json["picture"]["after"].dump(), R"({"format":"GIF","width":2,"height":1,"color":"RGBA8","bytes":41})");
+  EXPECT_EQ(json["picture"]["comparison"].dump(),
+            R"({"kind":"frames","steps":[{"kind":"same","before":0,"after":0,"frames":1},)"
+            R"({"kind":"changed","before":1,"after":1,"changed_pixels":2,)"
+            R"("regions":[{"x":0,"y":0,"width":2,"height":1,"changed_pixels":2}],"strong_pixels":1},)"
+            R"({"kind":"deleted","before":2,"frames":1},{"kind":"inserted","after":2,"frames":4}],)"
+            R"("total_pixels":2,"retimed":false,"faint":true})");
+}
+
+TEST(JsonOutput, PictureComparisonKinds) {
+  using namespace diff::picture;
+  const std::pair<Comparison, const char*> cases[] = {
+      {OneSided{}, R"({"kind":"one_sided"})"},
+      {Resized{false, std::nullopt}, R"({"kind":"resized","aspect_kept":false})"},
+      {Resized{true, Pixels{1, 4, {}, 1, 0, false}},
+       R"({"kind":"resized","aspect_kept":true,"scaled":{"kind":"pixels","changed_pixels":1,"total_pixels":4,)"
+       R"("regions":[],"differing_pixels":1,"strong_pixels":0,"layout_kept":false}})"},
+  };
+  for (const auto& [comparison, text] : cases) {
+    JsonDiff doc = binary_diff_json("a", "b");
+    doc.set_content(diff::content::ContentDiff{PictureDiff{std::nullopt, PictureInfo{}, comparison}});
+    const auto json = nlohmann::ordered_json::parse(*serialize(doc));
+    EXPECT_EQ(json["picture"]["comparison"].dump(), text);
+    EXPECT_TRUE(json["picture"]["before"].is_null());
+  }
 }
 
 }  // namespace

@@ -18,12 +18,17 @@ namespace tui::positional {
 // Nothing for any other count.
 std::optional<std::pair<std::string, std::string>> display_names(const std::vector<std::string>& paths);
 
+// "nothing", "{format} {w}x{h} {color}, {bytes} bytes", or for an animation
+// "{format} {w}x{h} {color}, {n} frames, {seconds}s, {bytes} bytes".
+std::string picture_notice(const std::optional<diff::picture::PictureInfo>& info);
+
 // "nothing", or "{format}, {n} member(s), {bytes} bytes".
 std::string container_notice(const std::optional<diff::content::container::ContainerInfo>& info);
 
-// A title line naming both sides, a count line, then up to 20 member lines;
-// a changed text member's changed lines follow its line. All names are
-// made printable.
+// A title line naming both sides, then for containers a count line and up
+// to 20 member lines (a changed text member's changed lines follow its
+// line), for pictures what changed: regions or frames, up to 10 of each.
+// All names are made printable.
 std::string content_notice(const std::vector<std::string>& paths, std::string_view before_path,
                            std::string_view after_path, const diff::content::ContentDiff& diff);
 

@@ -5,6 +5,8 @@
 #include "diff/content/container/compare.h"
 #include "diff/content/decode.h"
 #include "diff/content/format.h"
+#include "diff/picture/compare.h"
+#include "diff/picture/decode.h"
 
 namespace diff::content {
 
@@ -93,14 +95,21 @@ common::Result<std::optional<ContentDiff>> diff_at_depth(std::string_view before
   const std::optional<Format> before_format = sniff_side(before);
   const std::optional<Format> after_format = sniff_side(after);
   const PairKind kind = kind_of_pair(before, before_format, after, after_format);
-  // Pictures are compared once their decoders exist; until then a picture
-  // pair has no content comparison.
-  if (kind.kind != PairKind::Kind::Container) return std::optional<ContentDiff>{};
+  if (kind.kind == PairKind::Kind::NotContent) return std::optional<ContentDiff>{};
+  if (kind.kind == PairKind::Kind::Picture) {
+    auto pictures = picture::decode_pair(before, after);
+    if (!pictures) return std::unexpected(std::move(pictures.error()));
+    const auto& [b, a] = *pictures;
+    common::Result<std::optional<ContentDiff>> out{std::in_place};
+    out->emplace(ContentDiff{picture::compare_decoded(b ? &*b : nullptr, a ? &*a : nullptr)});
+    return out;
+  }
   auto decoded = decode_container_pair(before, before_format, after, after_format);
   if (!decoded) return std::unexpected(std::move(decoded.error()));
-  ContentDiff out{
-      container::compare(kind.family, decoded->first.get(), decoded->second.get(), depth)};
-  return std::optional<ContentDiff>(std::move(out));
+  common::Result<std::optional<ContentDiff>> out{std::in_place};
+  out->emplace(ContentDiff{
+      container::compare(kind.family, decoded->first.get(), decoded->second.get(), depth)});
+  return out;
 }
 
 }  // namespace diff::content

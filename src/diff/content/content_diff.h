@@ -9,6 +9,7 @@
 #include "common/error.h"
 #include "diff/content/container/member_diff.h"
 #include "diff/content/family.h"
+#include "diff/picture/comparison.h"
 
 namespace diff::content {
 
@@ -27,7 +28,7 @@ struct PairKind {
 
 // The comparison of a content pair; owns all it holds.
 struct ContentDiff {
-  std::variant<container::ContainerDiff> value;
+  std::variant<container::ContainerDiff, picture::PictureDiff> value;
 };
 
 PairKind pair_kind(std::string_view before, std::string_view after);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "diff/content/cursor.h"
+#include "diff/content/svg.h"
 
 namespace diff::content {
 
@@ -79,8 +80,9 @@ std::optional<Format> sniff(std::string_view b) {
   if (auto raster = raster_guess(b)) return Format::picture(*raster);
   if (n >= 6 && starts_with(b, "\x00\x00\x02\x00"sv) && (byte(b, 4) | byte(b, 5)) != 0)
     return Format::Cur;
-  // An SVG counts only once it parses as a self-contained picture, which
-  // needs the SVG reader; until then such a file goes on to the tests below.
+  if (svg::mentions_svg(b)) {
+    if (auto parsed = svg::parsed(b); parsed && (*parsed)->self_contained) return Format::Svg;
+  }
   if (sfnt(b)) return Format::Sfnt;
   if (starts_with(b, "wOFF"sv)) return Format::Woff;
   if (starts_with(b, "wOF2"sv)) return Format::Woff2;

@@ -70,9 +70,10 @@ class Tmux {
   }
   void literal(const std::string& text) { run({"send-keys", "-t", "t", "-l", text}); }
 
-  // Polls the pane until it shows `text`, for at most ten seconds.
+  // Polls the pane until it shows `text`, for at most 30 seconds (slow under a loaded
+  // sanitizer build).
   bool wait_for(const std::string& text, std::string* last) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
       *last = screen();
       if (last->find(text) != std::string::npos) return true;

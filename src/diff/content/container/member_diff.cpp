@@ -70,6 +70,7 @@ Verdict text_verdict(const TextDetail& text) {
 Verdict verdict(const MemberDetail& detail) {
   if (const auto* text = std::get_if<TextDetail>(&detail)) return text_verdict(*text);
   if (const auto* nested = std::get_if<ContentDetail>(&detail)) {
+    if (const auto* picture = std::get_if<picture::PictureDiff>(&nested->content->value)) return picture->verdict();
     return nested_verdict(std::get<ContainerDiff>(nested->content->value));
   }
   return {0, VerdictKind::Edited};
