@@ -109,14 +109,7 @@ Code build(std::string_view text, Language language, bool with_metadata) {
   Parser parser(ts_parser_new());
   code.parse(parser.get());
   parser.reset();
-  if (with_metadata && code.tree) {
-    auto ast = metadata::compute_ast_metadata(code);
-    if (ast) {
-      code.metadata.ast = std::move(*ast);
-    } else {
-      fmt::print(stderr, "Failed to compute AST metadata: {}\n", ast.error().message());
-    }
-  }
+  if (with_metadata) code.compute_metadata();
   return code;
 }
 
@@ -238,6 +231,16 @@ Code Code::from_string(std::string_view text, Language language) {
 
 Code Code::parse_only(std::string_view text, Language language) {
   return build(text, language, false);
+}
+
+void Code::compute_metadata() {
+  if (!tree) return;
+  auto ast = metadata::compute_ast_metadata(*this);
+  if (ast) {
+    metadata.ast = std::move(*ast);
+  } else {
+    fmt::print(stderr, "Failed to compute AST metadata: {}\n", ast.error().message());
+  }
 }
 
 common::Result<Code> Code::from_file(const std::string& path) {

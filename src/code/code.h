@@ -71,6 +71,9 @@ struct Code {
   static Code from_string(std::string_view text, Language language);
   // As from_string, without metadata.
   static Code parse_only(std::string_view text, Language language);
+  // The metadata parse_only left out; nothing without a tree. Failures are
+  // reported as from_string reports them.
+  void compute_metadata();
   // Reads, decodes and detects the language of `path`, then from_string.
   static common::Result<Code> from_file(const std::string& path);
 

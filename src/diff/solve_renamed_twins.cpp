@@ -87,10 +87,13 @@ void unpaired_twins_in_statements(const Side& before, const Side& after, ASTDiff
 }  // namespace
 
 std::size_t unpaired_copies(const code::ASTMetadata& tree, const LeafIndex& index,
-                            const code::ASTNodeMetadata& leaf, const DirectionMap& map) {
+                            const code::ASTNodeMetadata& leaf, const DirectionMap& map,
+                            std::size_t enough) {
   std::size_t n = 0;
-  for (NodeId id : index.leaves(leaf.kind, leaf.text))
+  for (NodeId id : index.leaves(leaf.kind, leaf.text)) {
+    if (n >= enough) break;
     if (!map.is_paired(id) && tree.node_metadata.at(id).is_named) ++n;
+  }
   return n;
 }
 
@@ -125,7 +128,7 @@ std::optional<NodeId> sole_twin(const Side& own, const Side& other, NodeId node,
   const std::optional<NodeId> statement = enclosing_statement(other.tree, twins.front());
   if (!statement || enclosing_statement(other.tree, partner) != statement || has_body(other.tree, *statement))
     return std::nullopt;
-  if (unpaired_copies(other.tree, other.index, *leaf, other.map) != 1) return std::nullopt;
+  if (unpaired_copies(other.tree, other.index, *leaf, other.map, 2) != 1) return std::nullopt;
   if (!unpaired_twins(own.tree, *parent, *leaf, own.map).empty()) return std::nullopt;
   return twins.front();
 }

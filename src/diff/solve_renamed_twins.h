@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -28,9 +29,11 @@ std::vector<code::NodeId> unpaired_twins(const code::ASTMetadata& tree, code::No
                                          const code::ASTNodeMetadata& leaf, const DirectionMap& map);
 
 // The named leaves of the whole tree with the leaf's kind and text that
-// `map` leaves unpaired.
+// `map` leaves unpaired, counted up to `enough`: a common name has
+// thousands of copies, and a caller asking for a sole one stops at two.
 std::size_t unpaired_copies(const code::ASTMetadata& tree, const LeafIndex& index,
-                            const code::ASTNodeMetadata& leaf, const DirectionMap& map);
+                            const code::ASTNodeMetadata& leaf, const DirectionMap& map,
+                            std::size_t enough = std::numeric_limits<std::size_t>::max());
 
 struct Side {
   const code::ASTMetadata& tree;

@@ -179,17 +179,14 @@ std::optional<std::string> encoding_of_file(const std::string& path) {
   return std::nullopt;
 }
 
-JsonSide build_side(std::string_view text, std::string path, std::span<const RangeMatch> ranges) {
+JsonSide build_side(std::string_view text, std::string path, std::span<const RangeMatch> ranges,
+                    const code::Code* known) {
   JsonSide side;
-  side.language = code::language::language_for_path_and_content(path, text);
-  std::optional<code::Code> parsed;
-  if (side.language) {
-    parsed.emplace(code::Code::parse_only(text, *side.language));
-    if (!parsed->tree) parsed.reset();
-  }
+  const headless::ShownTree shown(path, text, known);
+  side.language = shown.language();
   ReferenceLine reference;
-  if (parsed) {
-    reference = [&](std::size_t row) {
+  if (const code::Code* parsed = shown.code()) {
+    reference = [&, parsed](std::size_t row) {
       return headless::nearest_reference_line(*parsed, *side.language, row);
     };
   }
@@ -200,14 +197,14 @@ JsonSide build_side(std::string_view text, std::string path, std::span<const Ran
 }
 
 JsonDiff document(const actions::DiffSessionData& data, bool large_residual,
-                  const headless::OriginalTexts* originals) {
+                  const headless::OriginalTexts* originals, headless::ParsedSides parsed) {
   JsonDiff doc;
   doc.large_residual = large_residual;
   doc.summary = headless::summary_kind(data, originals);
   std::tie(doc.before, doc.after) = diff::parallel_sides(
       data.before_contents.size(), data.after_contents.size(),
-      [&] { return build_side(data.before_contents, data.before_path, data.before_ranges); },
-      [&] { return build_side(data.after_contents, data.after_path, data.after_ranges); });
+      [&] { return build_side(data.before_contents, data.before_path, data.before_ranges, parsed.before); },
+      [&] { return build_side(data.after_contents, data.after_path, data.after_ranges, parsed.after); });
   return doc;
 }
 
@@ -219,7 +216,7 @@ common::Result<bool> run(headless::Pair pair, const diff::text::render_options::
   if (!diff) return std::unexpected(std::move(diff.error()));
   actions::DiffSessionData& data = diff->data;
   headless::apply_render_options(data, originals, options);
-  JsonDiff doc = document(data, diff->large_residual, &originals);
+  JsonDiff doc = document(data, diff->large_residual, &originals, {&diff->before_code, &diff->after_code});
   doc.set_content(std::move(content));
   auto text = serialize(doc);
   if (!text) return std::unexpected(std::move(text.error()));

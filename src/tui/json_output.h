@@ -20,6 +20,7 @@
 #include "tui/actions/diff_session_data.h"
 #include "tui/headless/painted_ranges.h"
 #include "tui/headless/pair.h"
+#include "tui/headless/shown_tree.h"
 
 namespace tui::json_output {
 
@@ -76,14 +77,18 @@ std::vector<JsonHunk> hunks_of(std::span<const diff::text::render_options::Range
 std::optional<std::string> encoding_of_file(const std::string& path);
 
 // One side of a text pair: language from path and content, hunks with
-// reference lines, encoding from the file itself.
+// reference lines, encoding from the file itself. `known`: the diff's parse
+// of the side, if any.
 JsonSide build_side(std::string_view text, std::string path,
-                    std::span<const diff::text::render_options::RangeMatch> ranges);
+                    std::span<const diff::text::render_options::RangeMatch> ranges,
+                    const code::Code* known = nullptr);
 
 // The document of a finished diff (range lists already filtered); its
-// summary judged as the stacked layout's summary line is.
+// summary judged as the stacked layout's summary line is. `parsed`: the
+// diff's trees, looked up for reference lines instead of parsing again
+// where they match.
 JsonDiff document(const actions::DiffSessionData& data, bool large_residual,
-                  const headless::OriginalTexts* originals = nullptr);
+                  const headless::OriginalTexts* originals = nullptr, headless::ParsedSides parsed = {});
 
 // Diffs a text pair and writes its document to standard output; returns
 // whether the two files' bytes differ.

@@ -47,6 +47,27 @@ void substitute_both(code::Code& before, const std::string& before_path, code::C
   substitute_missing_language(after, before_language, after_path);
 }
 
+// A side as side_from_text builds it, without metadata yet.
+code::Code parsed_side_from_text(std::string_view name, std::string_view text) {
+  const code::Language language =
+      code::language::language_for_path_and_content(name, text).value_or(code::Language::Unknown);
+  code::Code side = code::Code::parse_only(text, language);
+  side.metadata.path = std::string(name);
+  return side;
+}
+
+// Metadata waits until both trees are known to be kept: with a side over
+// the node ceiling the pair goes to the line diff, which reads none.
+void compute_metadata_of_both(code::Code& before, code::Code& after) {
+  if (!before.tree || !after.tree) return;
+  auto compute = [](code::Code& side) {
+    if (!side.metadata.ast) side.compute_metadata();
+    return true;
+  };
+  (void)diff::parallel_sides(before.text.size(), after.text.size(), [&] { return compute(before); },
+                             [&] { return compute(after); });
+}
+
 DiffOutput line_diff(std::string before_path, std::string after_path, const code::Code& before,
                      const code::Code& after) {
   auto ranges = diff::text::plain_text_diff::plain_text_line_diff(before.text, after.text);
@@ -142,10 +163,8 @@ void set_diff_probe(std::function<void()> probe) {
 }
 
 code::Code side_from_text(std::string_view name, std::string_view text) {
-  const code::Language language =
-      code::language::language_for_path_and_content(name, text).value_or(code::Language::Unknown);
-  code::Code side = code::Code::from_string(text, language);
-  side.metadata.path = std::string(name);
+  code::Code side = parsed_side_from_text(name, text);
+  side.compute_metadata();
   return side;
 }
 
@@ -160,21 +179,31 @@ common::Result<DiffOutput> diff_parsed(std::string before_path, std::string afte
                                        code::Code before, code::Code after,
                                        const RenderOptions& options, bool want_node_lines) {
   run_probe();
-  if (!before.tree || !after.tree) {
-    return line_diff(std::move(before_path), std::move(after_path), before, after);
+  common::Result<DiffOutput> out =
+      !before.tree || !after.tree
+          ? line_diff(std::move(before_path), std::move(after_path), before, after)
+          : tree_diff(std::move(before_path), std::move(after_path), before, after, options,
+                      want_node_lines);
+  if (out) {
+    out->before_code = std::move(before);
+    out->after_code = std::move(after);
   }
-  return tree_diff(std::move(before_path), std::move(after_path), before, after, options,
-                   want_node_lines);
+  return out;
 }
 
 common::Result<std::pair<actions::DiffSessionData, bool>> compute_diff_with_options(
     const std::string& before_path, const std::string& after_path, const RenderOptions& options) {
-  auto [before, after] =
-      diff::both_sides([&before_path] { return code::Code::from_file(before_path); },
-                       [&after_path] { return code::Code::from_file(after_path); });
+  auto read_side = [](const std::string& path) -> common::Result<code::Code> {
+    auto text = code::read_text(path);
+    if (!text) return std::unexpected(std::move(text.error()));
+    return parsed_side_from_text(path, *text);
+  };
+  auto [before, after] = diff::both_sides([&] { return read_side(before_path); },
+                                          [&] { return read_side(after_path); });
   if (!before) return std::unexpected(std::move(before.error()));
   if (!after) return std::unexpected(std::move(after.error()));
   substitute_both(*before, before_path, *after, after_path);
+  compute_metadata_of_both(*before, *after);
   auto out = diff_parsed(before_path, after_path, std::move(*before), std::move(*after), options, false);
   if (!out) return std::unexpected(std::move(out.error()));
   return std::pair{std::move(out->data), out->large_residual};
@@ -182,9 +211,10 @@ common::Result<std::pair<actions::DiffSessionData, bool>> compute_diff_with_opti
 
 common::Result<DiffOutput> compute_diff_of_decoded(DecodedJob job) {
   auto [before, after] =
-      diff::both_sides([&job] { return side_from_text(job.before_path, job.before_text); },
-                       [&job] { return side_from_text(job.after_path, job.after_text); });
+      diff::both_sides([&job] { return parsed_side_from_text(job.before_path, job.before_text); },
+                       [&job] { return parsed_side_from_text(job.after_path, job.after_text); });
   substitute_both(before, job.before_path, after, job.after_path);
+  compute_metadata_of_both(before, after);
   return diff_parsed(std::move(job.before_path), std::move(job.after_path), std::move(before),
                      std::move(after), job.options, job.want_node_lines);
 }
@@ -194,13 +224,14 @@ common::Result<std::pair<actions::DiffSessionData, bool>> compute_diff_of_texts(
     std::string_view after_text, const RenderOptions& options) {
   auto [before, after] = diff::parallel_sides(
       before_text.size(), after_text.size(),
-      [&] { return side_from_text(before_name, before_text); },
-      [&] { return side_from_text(after_name, after_text); });
+      [&] { return parsed_side_from_text(before_name, before_text); },
+      [&] { return parsed_side_from_text(after_name, after_text); });
   return diff::on_pipeline_stack(
       [&]() -> common::Result<std::pair<actions::DiffSessionData, bool>> {
         const std::string before_path(before_name);
         const std::string after_path(after_name);
         substitute_both(before, before_path, after, after_path);
+        compute_metadata_of_both(before, after);
         auto out = diff_parsed(before_path, after_path, std::move(before), std::move(after),
                                options, false);
         if (!out) return std::unexpected(std::move(out.error()));

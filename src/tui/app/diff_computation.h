@@ -27,6 +27,10 @@ struct DiffOutput {
   bool large_residual = false;
   // Only when asked for and a tree diff was made.
   std::optional<headless::alignment::NodeLines> node_lines;
+  // The sides as the diff parsed them, so that the renderers need not parse
+  // them again.
+  code::Code before_code;
+  code::Code after_code;
 };
 
 // The job of the headless pair's diff thread.

@@ -73,14 +73,15 @@ common::Result<bool> run(Pair pair, const RunOptions& options) {
     std::fflush(stderr);
   }
   const std::optional<osc1717::Patch> large_patch = finish(rows_patch);
+  const ParsedSides parsed{&diff->before_code, &diff->after_code};
 
   std::optional<std::string> text = side_by_side::render(
       data, options.color, options.context, annotation ? &*annotation : nullptr,
       large_patch ? &*large_patch : nullptr, diff->node_lines ? &*diff->node_lines : nullptr, options.layout,
-      &originals);
+      &originals, parsed);
   if (!text) {
     text = render_annotated_text_diff(data, options.color, options.context, annotation ? &*annotation : nullptr,
-                                      &originals);
+                                      &originals, parsed);
   }
   if (auto written = write_stdout(*text); !written) return std::unexpected(std::move(written.error()));
   return differ;

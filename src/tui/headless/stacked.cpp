@@ -201,7 +201,7 @@ std::optional<std::string> summary_header(const actions::DiffSessionData& data, 
 
 std::string render_side(std::string_view text, std::span<const RangeMatch> ranges, bool is_before,
                         bool color, std::string_view path, std::size_t context,
-                        const osc1717::SectionRecords* records) {
+                        const osc1717::SectionRecords* records, const code::Code* known) {
   std::vector<std::size_t> annotated;
   if (records) {
     const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
@@ -210,16 +210,11 @@ std::string render_side(std::string_view text, std::span<const RangeMatch> range
     }
   }
   const SideLines side = SideLines::build(text, ranges, annotated);
-  std::optional<code::Code> parsed;
-  code::Language language = code::Language::Unknown;
-  if (auto detected = code::language::language_for_path_and_content(path, text)) {
-    language = *detected;
-    parsed.emplace(code::Code::parse_only(text, language));
-    if (!parsed->tree) parsed.reset();
-  }
+  const ShownTree shown(path, text, known);
+  const code::Language language = shown.language().value_or(code::Language::Unknown);
   const std::size_t width = digits(side.lines.size());
   std::string out;
-  for (const StackedRow& row : side_rows(side, ranges, is_before, parsed ? &*parsed : nullptr,
+  for (const StackedRow& row : side_rows(side, ranges, is_before, shown.code(),
                                          language, context, records)) {
     if (row.record) out += *row.record;
     if (const auto* gap = std::get_if<GapRow>(&row.row)) {
@@ -245,7 +240,7 @@ std::string render_side(std::string_view text, std::span<const RangeMatch> range
 
 std::string render_annotated_text_diff(const actions::DiffSessionData& data, bool color,
                                        std::size_t context, const osc1717::Annotation* annotation,
-                                       const OriginalTexts* originals) {
+                                       const OriginalTexts* originals, ParsedSides parsed) {
   std::optional<osc1717::SectionRecords> before_records, after_records;
   if (annotation != nullptr) {
     before_records = annotation->section(false);
@@ -253,11 +248,11 @@ std::string render_annotated_text_diff(const actions::DiffSessionData& data, boo
   }
   auto render_before = [&] {
     return render_side(data.before_contents, data.before_ranges, true, color, data.before_path,
-                       context, before_records ? &*before_records : nullptr);
+                       context, before_records ? &*before_records : nullptr, parsed.before);
   };
   auto render_after = [&] {
     return render_side(data.after_contents, data.after_ranges, false, color, data.after_path,
-                       context, after_records ? &*after_records : nullptr);
+                       context, after_records ? &*after_records : nullptr, parsed.after);
   };
   const auto [before, after] = diff::parallel_sides(
       data.before_contents.size(), data.after_contents.size(), render_before, render_after);

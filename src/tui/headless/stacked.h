@@ -14,6 +14,7 @@
 #include "diff/text/range_match.h"
 #include "tui/actions/diff_session_data.h"
 #include "tui/headless/painted_ranges.h"
+#include "tui/headless/shown_tree.h"
 #include "tui/headless/side_lines.h"
 #include "tui/osc1717.h"
 
@@ -42,16 +43,19 @@ struct StackedRow {
 // `data`'s range lists already filtered by the render options. With an
 // annotation each section and row carries its records, and the lines the
 // annotation's patch changes count as changed.
+// `parsed`: the diff's trees, used for reference lines where they match.
 std::string render_annotated_text_diff(const actions::DiffSessionData& data, bool color,
                                        std::size_t context,
                                        const osc1717::Annotation* annotation = nullptr,
-                                       const OriginalTexts* originals = nullptr);
+                                       const OriginalTexts* originals = nullptr,
+                                       ParsedSides parsed = {});
 
 // One side's rows, as printed.
 std::string render_side(std::string_view text,
                         std::span<const diff::text::render_options::RangeMatch> ranges,
                         bool is_before, bool color, std::string_view path, std::size_t context,
-                        const osc1717::SectionRecords* records = nullptr);
+                        const osc1717::SectionRecords* records = nullptr,
+                        const code::Code* known = nullptr);
 
 // The summary line and two line feeds, or nothing; judged as `summary_kind`.
 std::optional<std::string> summary_header(const actions::DiffSessionData& data, bool color,

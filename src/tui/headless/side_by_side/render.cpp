@@ -36,14 +36,6 @@ std::vector<std::size_t> annotated_lines(const std::optional<osc1717::SectionRec
   return lines;
 }
 
-std::optional<code::Code> parsed_side(std::string_view path, std::string_view text) {
-  const auto language = code::language::language_for_path_and_content(path, text);
-  if (!language) return std::nullopt;
-  code::Code code = code::Code::parse_only(text, *language);
-  if (!code.tree) return std::nullopt;
-  return code;
-}
-
 std::vector<Row> choose_rows(const actions::DiffSessionData& data, const osc1717::Patch* patch,
                              const alignment::NodeLines* node_lines,
                              std::span<const std::string_view> before_text,
@@ -161,7 +153,7 @@ std::optional<std::string> render(const actions::DiffSessionData& data, bool col
                                   const osc1717::Patch* line_patch,
                                   const alignment::NodeLines* node_lines,
                                   const LayoutRequest& request,
-                                  const OriginalTexts* originals) {
+                                  const OriginalTexts* originals, ParsedSides parsed_sides) {
   if (request.layout == Layout::Stacked || !request.width) return std::nullopt;
   const bool automatic = request.layout == Layout::Auto;
   const std::uint64_t before_count = osc1717::line_count(data.before_contents);
@@ -227,7 +219,7 @@ std::optional<std::string> render(const actions::DiffSessionData& data, bool col
     next_after[r] = rows[r].after ? *rows[r].after : next_after[r + 1];
   }
   // Parsed on first need: most blocks take their reference from the after side.
-  std::optional<std::optional<code::Code>> before_parsed, after_parsed;
+  std::optional<ShownTree> before_shown, after_shown;
 
   std::string out;
   if (auto summary = summary_header(data, color, originals)) out += *summary;
@@ -255,12 +247,15 @@ std::optional<std::string> render(const actions::DiffSessionData& data, bool col
     if (r == 0 || !kept[r - 1]) {
       // The unit around the block, from the after side when it has a line here.
       const bool after_side = row.after.has_value();
-      auto& slot = after_side ? after_parsed : before_parsed;
+      auto& slot = after_side ? after_shown : before_shown;
       if (!slot) {
-        slot.emplace(after_side ? parsed_side(data.after_path, data.after_contents)
-                                : parsed_side(data.before_path, data.before_contents));
+        if (after_side) {
+          slot.emplace(data.after_path, data.after_contents, parsed_sides.after);
+        } else {
+          slot.emplace(data.before_path, data.before_contents, parsed_sides.before);
+        }
       }
-      const auto& parsed = *slot;
+      const code::Code* parsed = slot->code();
       const Half& half = after_side ? right : left;
       const std::size_t line = after_side ? *row.after : *row.before;
       const auto& line_rows = after_side ? after_row : before_row;

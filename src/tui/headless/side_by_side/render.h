@@ -14,6 +14,7 @@
 #include "tui/headless/alignment/node_lines.h"
 #include "tui/headless/layout.h"
 #include "tui/headless/painted_ranges.h"
+#include "tui/headless/shown_tree.h"
 #include "tui/headless/side_lines.h"
 #include "tui/osc1717.h"
 
@@ -49,6 +50,6 @@ std::optional<std::string> render(const actions::DiffSessionData& data, bool col
                                   const osc1717::Patch* line_patch,
                                   const alignment::NodeLines* node_lines,
                                   const LayoutRequest& request,
-                                  const OriginalTexts* originals = nullptr);
+                                  const OriginalTexts* originals = nullptr, ParsedSides parsed = {});
 
 }  // namespace tui::headless::side_by_side
