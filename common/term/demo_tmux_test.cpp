@@ -1,72 +1,15 @@
 // The demo program in a real terminal: tmux on a private server.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <string>
-#include <thread>
 
-#include "common/process.h"
+#include "testing/tmux.h"
 
 namespace term {
 namespace {
 
-class Tmux {
- public:
-  Tmux() : socket_("term-demo-" + std::to_string(::getpid())) {}
-  ~Tmux() { run({"kill-server"}); }
-
-  common::ProcessOutput run(std::vector<std::string> args) {
-    common::Command c;
-    c.argv = {"tmux", "-L", socket_, "-f", "/dev/null"};
-    c.argv.insert(c.argv.end(), args.begin(), args.end());
-    c.env = {{"TMUX", std::nullopt}, {"TERM", "xterm-256color"}};
-    auto out = common::run_process(c);
-    if (!out) {
-      ADD_FAILURE() << out.error().message();
-      return {};
-    }
-    return *out;
-  }
-
-  std::string screen() { return run({"capture-pane", "-p", "-t", "t"}).out; }
-  std::string show(const char* format) {
-    std::string s = run({"display-message", "-p", "-t", "t", format}).out;
-    while (!s.empty() && s.back() == '\n') s.pop_back();
-    return s;
-  }
-
-  // Polls the pane until `ok` holds, for at most 30 seconds (slow under a loaded
-  // sanitizer build).
-  bool wait_for(const std::function<bool(const std::string&)>& ok, std::string* last) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-      *last = screen();
-      if (ok(*last)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
-  // Polls a pane variable until it reads `expected`; returns what it read.
-  std::string wait_for_show(const char* format, const std::string& expected) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    std::string value;
-    while (std::chrono::steady_clock::now() < deadline) {
-      value = show(format);
-      if (value == expected) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return value;
-  }
-  bool wait_for_text(const std::string& text, std::string* last) {
-    return wait_for([&](const std::string& s) { return s.find(text) != std::string::npos; }, last);
-  }
-
- private:
-  std::string socket_;
-};
+using test_support::Tmux;
 
 TEST(DemoInTmux, DrawsResizesRedrawsAndGivesTheShellBack) {
   const char* bin = std::getenv("VELTRANE_BIN");

@@ -9,18 +9,18 @@
 #include <gtest/gtest.h>
 
 #include "main/program_test_util.h"
-#include "main/tmux_test_util.h"
+#include "testing/tmux.h"
 
 namespace veltrane {
 namespace {
 
 namespace fs = std::filesystem;
-using tmux_test::Tmux;
+using test_support::Tmux;
 
 class DialogsInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!tmux_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    if (!test_support::tmux_available()) GTEST_SKIP() << "tmux is not installed";
     std::string pattern = (fs::current_path() / "veltrane-dialogs-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;

@@ -5,15 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "main/program_test_util.h"
-#include "main/tmux_test_util.h"
+#include "testing/tmux.h"
 
 namespace veltrane {
 namespace {
 
-using tmux_test::Tmux;
+using test_support::Tmux;
 
 TEST(GraphicsProbeInTmux, PrintsTheChosenProtocol) {
-  if (!tmux_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  if (!test_support::tmux_available()) GTEST_SKIP() << "tmux is not installed";
   struct Case {
     std::string env;
     std::string expected;

@@ -1,18 +1,14 @@
 // kes in a real terminal: tmux on a private server per test, a real rg.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
-#include <thread>
 
 #include "common/process.h"
 #include "testing/temp_dir.h"
+#include "testing/tmux.h"
 
 namespace ui::app {
 namespace {
@@ -30,60 +26,19 @@ std::string quoted(const std::string& s) {
   return out + "'";
 }
 
-class Tmux {
+// kes with `args` in `dir`, then its status, in a pane of the given size.
+class KesTmux : public test_support::Tmux {
  public:
-  Tmux() {
-    static std::atomic<int> n{0};
-    socket_ = "kes-app-" + std::to_string(::getpid()) + "-" + std::to_string(n++);
-  }
-  ~Tmux() { run({"kill-server"}); }
-
-  common::ProcessOutput run(std::vector<std::string> args) {
-    common::Command c;
-    c.argv = {"tmux", "-L", socket_, "-f", "/dev/null"};
-    c.argv.insert(c.argv.end(), args.begin(), args.end());
-    c.env = {{"TMUX", std::nullopt}, {"TERM", "xterm-256color"}};
-    auto out = common::run_process(c);
-    if (!out) {
-      ADD_FAILURE() << out.error().message();
-      return {};
-    }
-    return *out;
-  }
-
-  // kes with `args` in `dir`, then its status, in a pane of the given size.
-  void start(const fs::path& dir, const std::string& args, int width = 80, int height = 24) {
+  void start(const fs::path& dir, const std::string& args, std::uint16_t width = 80, std::uint16_t height = 24) {
     const char* bin = std::getenv("VELTRANE_BIN");
     ASSERT_NE(bin, nullptr);
     const std::string command = "cd " + quoted(dir.string()) + " && " +
                                 quoted(std::string(bin) + "/kes") + " " + args +
                                 "; echo status=$?; sleep 600";
-    ASSERT_TRUE(run({"new-session", "-d", "-s", "t", "-x", std::to_string(width), "-y",
-                     std::to_string(height), "sh", "-c", command})
-                    .status.success());
+    ASSERT_TRUE(start_program({"sh", "-c", command}, width, height));
   }
-
-  std::string screen() { return run({"capture-pane", "-p", "-t", "t"}).out; }
-  void keys(std::vector<std::string> keys) {
-    keys.insert(keys.begin(), {"send-keys", "-t", "t"});
-    run(keys);
-  }
-  void literal(const std::string& text) { run({"send-keys", "-t", "t", "-l", text}); }
-
-  // Polls the pane until it shows `text`, for at most 30 seconds (slow under a loaded
-  // sanitizer build).
-  bool wait_for(const std::string& text, std::string* last) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-      *last = screen();
-      if (last->find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
-
- private:
-  std::string socket_;
+  void literal(const std::string& text) { type(text); }
+  bool wait_for(const std::string& text, std::string* last) { return wait_for_text(text, last); }
 };
 
 std::string sed(const std::string& script, const fs::path& file) {
@@ -103,7 +58,7 @@ class Session : public ::testing::Test {
   const fs::path& dir() { return temp_.path(); }
 
   test_support::TempDir temp_;
-  Tmux tmux_;
+  KesTmux tmux_;
   std::string screen_;
 };
 

@@ -1,10 +1,11 @@
-// The built program in a real terminal: a shell in tmux on a private server
-// of its own, driven with send-keys and read back with capture-pane.
+// A program in a real terminal: tmux on a private server of its own, driven
+// with send-keys and read back with capture-pane.
 #pragma once
 
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -18,7 +19,7 @@
 
 #include "common/process.h"
 
-namespace veltrane::tmux_test {
+namespace test_support {
 
 inline bool tmux_available() {
   common::Command c;
@@ -62,6 +63,13 @@ class Tmux {
     args.push_back("sh");
     return run(args).status.success();
   }
+  // `command` as the session's only program, `width` x `height`.
+  bool start_program(const std::vector<std::string>& command, std::uint16_t width, std::uint16_t height) {
+    std::vector<std::string> args = {"new-session", "-d", "-s", "t", "-x", std::to_string(width),
+                                     "-y", std::to_string(height)};
+    args.insert(args.end(), command.begin(), command.end());
+    return run(args).status.success();
+  }
 
   void type(const std::string& text) { run({"send-keys", "-t", "t", "-l", text}); }
   void keys(const std::vector<std::string>& names) {
@@ -93,6 +101,17 @@ class Tmux {
     }
     return false;
   }
+  // Polls a pane variable until it reads `expected`; returns what it read.
+  std::string wait_for_show(const char* format, const std::string& expected) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::string value;
+    while (std::chrono::steady_clock::now() < deadline) {
+      value = show(format);
+      if (value == expected) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return value;
+  }
   bool wait_for_text(const std::string& text, std::string* last) {
     return wait_for([&](const std::string& s) { return s.find(text) != std::string::npos; }, last);
   }
@@ -100,9 +119,9 @@ class Tmux {
  private:
   static std::string unique_socket() {
     static std::atomic<int> next{0};
-    return "veltrane-test-" + std::to_string(::getpid()) + "-" + std::to_string(next++);
+    return "tmux-test-" + std::to_string(::getpid()) + "-" + std::to_string(next++);
   }
   std::string socket_;
 };
 
-}  // namespace veltrane::tmux_test
+}  // namespace test_support
