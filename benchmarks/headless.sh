@@ -28,22 +28,8 @@ edits=$(diff "$before" "$after" | grep -c '^[0-9]' || true)
 export HOME=$work GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null NO_COLOR=1
 unset GIT_EXTERNAL_DIFF OSC1717
 
-best_time() { # command...: best wall seconds of five runs
-  local best=""
-  for _ in 1 2 3 4 5; do
-    local s e
-    s=$(date +%s.%N)
-    "$@" > /dev/null 2>&1 || true
-    e=$(date +%s.%N)
-    best=$(awk -v b="$best" -v t="$(awk -v s="$s" -v e="$e" 'BEGIN { print e - s }')" \
-      'BEGIN { if (b == "" || t < b) print t; else print b }')
-  done
-  echo "$best"
-}
-
-peak_kib() { # command...: maximum resident set size in KiB
-  /usr/bin/time -f %M "$@" 2>&1 > /dev/null | tail -1
-}
+# shellcheck source=benchmarks/timing.sh
+. "$root/benchmarks/timing.sh"
 
 git diff --no-index -- "$before" "$after" > /dev/null || true  # warm the cache
 git_time=$(best_time git diff --no-index --no-color -- "$before" "$after")

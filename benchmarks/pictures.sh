@@ -32,18 +32,8 @@ for name, (w, h) in {"shot": (1920, 1080), "large": (4096, 4096)}.items():
     open(f"{work}/{name}-b.png", "wb").write(png(w, h, True))
 PY
 
-best_time() { # command...: best wall seconds of five runs
-  local best=""
-  for _ in 1 2 3 4 5; do
-    local s e
-    s=$(date +%s.%N)
-    "$@" > /dev/null 2>&1 || true
-    e=$(date +%s.%N)
-    best=$(awk -v b="$best" -v t="$(awk -v s="$s" -v e="$e" 'BEGIN { print e - s }')" \
-      'BEGIN { if (b == "" || t < b) print t; else print b }')
-  done
-  echo "$best"
-}
+# shellcheck source=benchmarks/timing.sh
+. "$root/benchmarks/timing.sh"
 
 printf '%-8s %-22s %9s %10s\n' pair run seconds "peak KiB"
 for name in shot large; do
