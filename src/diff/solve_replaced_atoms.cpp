@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "diff/nodes.h"
+#include "diff/solve_unrelated_imports.h"
 
 namespace diff::solve_replaced_atoms {
 
@@ -120,16 +121,7 @@ bool is_atom(const code::ASTMetadata& tree, NodeId node) {
 }
 
 std::vector<NodeId> subtree(const code::ASTMetadata& tree, NodeId node) {
-  std::vector<NodeId> out;
-  std::vector<NodeId> stack{node};
-  while (!stack.empty()) {
-    const NodeId at = stack.back();
-    stack.pop_back();
-    out.push_back(at);
-    if (const code::ASTNodeMetadata* record = tree.node_metadata.find(at))
-      stack.insert(stack.end(), record->children.begin(), record->children.end());
-  }
-  return out;
+  return solve_unrelated_imports::subtree(tree, node);
 }
 
 std::string atom_text(const code::ASTMetadata& tree, NodeId node) {
