@@ -16,7 +16,7 @@
 #include "common/utf8.h"
 #include "common/utf8_decode.h"
 #include "diff/parallel_sides.h"
-#include "tui/app/diff_computation.h"
+#include "tui/job/diff_computation.h"
 #include "tui/content_json.h"
 #include "tui/picture_json.h"
 #include "tui/headless/painted_ranges.h"

@@ -9,7 +9,7 @@
 
 #include "common/error.h"
 #include "diff/text/render_options.h"
-#include "tui/app/diff_computation.h"
+#include "tui/job/diff_computation.h"
 
 namespace tui::headless {
 
@@ -38,7 +38,7 @@ struct Pair {
 
   // Diffs a text pair on a "veltrane-diff" thread and waits for it; an
   // internal failure there is raised again here.
-  common::Result<app::DiffOutput> diff_and_node_lines(
+  common::Result<job::DiffOutput> diff_and_node_lines(
       const diff::text::render_options::RenderOptions& options, bool want_node_lines) &&;
 };
 

@@ -1,4 +1,4 @@
-#include "tui/app/diff_computation.h"
+#include "tui/job/diff_computation.h"
 
 #include <unistd.h>
 
@@ -15,7 +15,7 @@
 #include "diff/text/range_match_test_printers.h"
 #include "testing/temp_dir.h"
 
-namespace tui::app {
+namespace tui::job {
 namespace {
 
 namespace fs = std::filesystem;
@@ -247,4 +247,4 @@ TEST_F(DiffComputation, FailureOnTheDiffThreadReachesTheCaller) {
 }
 
 }  // namespace
-}  // namespace tui::app
+}  // namespace tui::job

@@ -1,4 +1,4 @@
-#include "tui/app/diff_computation.h"
+#include "tui/job/diff_computation.h"
 
 #include <fmt/format.h>
 
@@ -18,10 +18,10 @@
 #include "diff/text/plain_ranges.h"
 #include "diff/text/plain_text_diff.h"
 #include "diff/text/trailing_whitespace.h"
-#include "tui/app/display_safe.h"
+#include "tui/job/display_safe.h"
 #include "tui/headless/alignment/mapping.h"
 
-namespace tui::app {
+namespace tui::job {
 
 namespace {
 
@@ -239,4 +239,4 @@ common::Result<std::pair<actions::DiffSessionData, bool>> compute_diff_of_texts(
       });
 }
 
-}  // namespace tui::app
+}  // namespace tui::job

@@ -17,7 +17,7 @@
 #include "tui/actions/diff_session_data.h"
 #include "tui/headless/alignment/node_lines.h"
 
-namespace tui::app {
+namespace tui::job {
 
 using diff::text::render_options::RenderOptions;
 
@@ -76,4 +76,4 @@ code::Code side_from_text(std::string_view name, std::string_view text);
 // test can make it fail there. Empty in normal runs.
 void set_diff_probe(std::function<void()> probe);
 
-}  // namespace tui::app
+}  // namespace tui::job
