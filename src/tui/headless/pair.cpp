@@ -30,14 +30,15 @@ common::Result<Pair> Pair::read(const std::string& before_path, const std::strin
 }
 
 common::Result<job::DiffOutput> Pair::diff_and_node_lines(
-    const diff::text::render_options::RenderOptions& options, bool want_node_lines) && {
+    const diff::text::render_options::RenderOptions& options, bool want_node_lines,
+    std::optional<std::pair<std::string, std::string>> display_names) && {
   auto* text = std::get_if<TextContents>(&contents);
   if (text == nullptr) {
     return common::fail(fmt::format("{} and {} are not both text", printable_path(before_path),
                                     printable_path(after_path)));
   }
-  job::DecodedJob decoded{before_path,  std::move(text->before), after_path, std::move(text->after),
-                          options,      want_node_lines};
+  job::DecodedJob decoded{before_path, std::move(text->before), after_path, std::move(text->after),
+                          options,     want_node_lines,         std::move(display_names)};
   return diff::on_pipeline_stack([&] { return job::compute_diff_of_decoded(std::move(decoded)); });
 }
 

@@ -9,20 +9,32 @@
 
 #include "code/code.h"
 #include "code/language.h"
+#include "tui/job/diff_computation.h"
 
 namespace tui::headless {
 
-// The diff's parses of both sides; either may be absent.
+// What the diff found of one side: the language its file calls for and
+// the diff's parse, if any.
+struct ParsedSide {
+  std::optional<code::Language> language;
+  const code::Code* code = nullptr;
+};
+
+// Both sides; a side the caller has no diff for takes its language from
+// the path it is shown under.
 struct ParsedSides {
-  const code::Code* before = nullptr;
-  const code::Code* after = nullptr;
+  std::optional<ParsedSide> before;
+  std::optional<ParsedSide> after;
+
+  // Borrows from `diff`.
+  static ParsedSides of(const job::DiffOutput& diff);
 };
 
 class ShownTree {
  public:
-  // The language detected from `path` and `text`, and that text's tree in
-  // it; `known` is used instead of a new parse when it matches both.
-  ShownTree(std::string_view path, std::string_view text, const code::Code* known);
+  // The side's language and `text`'s tree in it; the diff's tree is used
+  // instead of a new parse when it is of that text in that language.
+  ShownTree(std::string_view path, std::string_view text, const std::optional<ParsedSide>& known);
   ShownTree(const ShownTree&) = delete;
   ShownTree& operator=(const ShownTree&) = delete;
 

@@ -1,6 +1,7 @@
 // Two files or two texts turned into one finished diff session: read,
 // decode and parse both sides, diff them, paint both texts' ranges and make
-// the texts safe to show. Every entry point works on its own copies.
+// the texts safe to show. The viewer and the headless outputs both run it.
+// Every entry point works on its own copies.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +32,10 @@ struct DiffOutput {
   // them again.
   code::Code before_code;
   code::Code after_code;
+  // The languages the files themselves call for, before an empty side
+  // borrows the other's; set by compute_diff_of_decoded only.
+  std::optional<code::Language> before_language;
+  std::optional<code::Language> after_language;
 };
 
 // The job of the headless pair's diff thread.
@@ -41,6 +46,8 @@ struct DecodedJob {
   std::string after_text;
   RenderOptions options;
   bool want_node_lines = false;
+  // Shown in place of the paths; the paths still pick the languages.
+  std::optional<std::pair<std::string, std::string>> display_names;
 };
 
 // Reads both files, the before one on a side thread. Runs on the viewer
