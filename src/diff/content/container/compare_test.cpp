@@ -178,7 +178,9 @@ TEST(Compare, ComparesMembersOfEachKind) {
   for (Case& c : cases) {
     const MemberDetail detail = compare_members(std::move(c.before), std::move(c.after), 0);
     EXPECT_EQ(detail_kind(detail), c.kind) << c.what;
-    if (c.sizes) EXPECT_EQ(std::get<BinaryDetail>(detail), *c.sizes) << c.what;
+    if (c.sizes) {
+      EXPECT_EQ(std::get<BinaryDetail>(detail), *c.sizes) << c.what;
+    }
   }
 }
 
