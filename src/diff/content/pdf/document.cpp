@@ -159,9 +159,15 @@ common::Result<container::MemberContent> Document::open_from(const Parsed& parse
   if (!size) return std::unexpected(std::move(size.error()));
   auto pixels = pixel_size(*size);
   if (!pixels) return std::unexpected(std::move(pixels.error()));
-  // Pages are compared by their hashes until they can be compared as
-  // pictures.
-  return common::fail("a page picture");
+  auto drawn = render_page(ctx, parsed.doc(), static_cast<int>(page), *pixels);
+  if (!drawn) return std::unexpected(std::move(drawn.error()));
+  const std::uint32_t width = drawn->width, height = drawn->height;
+  std::vector<std::pair<picture::Rgba, std::uint32_t>> one;
+  one.emplace_back(std::move(*drawn), 0);
+  auto frames = picture::Frames::from_frames(std::move(one));
+  if (!frames) return std::unexpected(std::move(frames.error()));
+  picture::PictureInfo info{"PAGE", width, height, "RGBA8", 0, 1, 0};
+  return container::PictureContent{picture::Decoded{std::move(info), std::move(*frames)}};
 }
 
 common::Result<container::MemberContent> Document::open(std::size_t index) const {
