@@ -9,7 +9,7 @@
 #include "common/lines.h"
 #include "diff/apted/common/myers.h"
 #include "diff/text/plain_text_diff.h"
-#include "tui/app/display_safe.h"
+#include "tui/job/display_safe.h"
 
 namespace tui::components::text_pair_view {
 namespace {
@@ -44,8 +44,8 @@ std::string plain_diff(std::string_view before, std::string_view after) {
   }
   // Safe texts keep every byte offset, so they split into the same lines.
   std::string out;
-  section(out, "before", app::display_safe(before), before_matched, "31");
-  section(out, "after", app::display_safe(after), after_matched, "32");
+  section(out, "before", job::display_safe(before), before_matched, "31");
+  section(out, "after", job::display_safe(after), after_matched, "32");
   return out;
 }
 

@@ -12,7 +12,7 @@
 #include "common/text_width.h"
 #include "common/utf8_decode.h"
 #include "diff/text/render_options.h"
-#include "tui/app/diff_computation.h"
+#include "tui/job/diff_computation.h"
 #include "tui/components/text_pair_view/plain_diff.h"
 #include "tui/headless/stacked.h"
 #include "tui/theme/location.h"
@@ -56,7 +56,7 @@ TextPairView TextPairView::create(std::string name, std::string before, std::str
   std::string reason;
   if (std::max(before.size(), after.size()) > kMaxSyntaxBytes) {
     reason = "too large to diff by syntax";
-  } else if (auto diffed = app::compute_diff_of_texts(name, before, name, after, options); !diffed) {
+  } else if (auto diffed = job::compute_diff_of_texts(name, before, name, after, options); !diffed) {
     reason = "the diff failed";
   } else {
     actions::DiffSessionData& data = diffed->first;
