@@ -1,10 +1,5 @@
 #include "tui/components/picture_viewer/markup.h"
 
-namespace tui::components::text_pair_view {
-// Stands in until the text pair view exists; never constructed.
-class TextPairView {};
-}  // namespace tui::components::text_pair_view
-
 namespace tui::components::picture_viewer {
 
 Markup::Markup(std::string label, std::string before, std::string after)

@@ -32,7 +32,7 @@ class Markup {
  private:
   std::string label_;
   std::optional<std::pair<std::string, std::string>> texts_;
-  std::unique_ptr<text_pair_view::TextPairView> view_;
+  std::shared_ptr<text_pair_view::TextPairView> view_;
 };
 
 }  // namespace tui::components::picture_viewer
