@@ -69,7 +69,9 @@ common::Result<bool> run(Pair pair, const RunOptions& options) {
     std::fflush(stderr);
   }
   const std::optional<osc1717::Patch> large_patch = finish(rows_patch);
-  const ParsedSides parsed = ParsedSides::of(*diff);
+  ParsedSides parsed = ParsedSides::of(*diff);
+  parsed.before->lines = before_lines;
+  parsed.after->lines = after_lines;
 
   std::optional<std::string> text = side_by_side::render(
       data, options.color, options.context, annotation ? &*annotation : nullptr,

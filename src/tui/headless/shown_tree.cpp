@@ -3,8 +3,8 @@
 namespace tui::headless {
 
 ParsedSides ParsedSides::of(const job::DiffOutput& diff) {
-  return {ParsedSide{diff.before_language, &diff.before_code},
-          ParsedSide{diff.after_language, &diff.after_code}};
+  return {ParsedSide{diff.before_language, &diff.before_code, std::nullopt},
+          ParsedSide{diff.after_language, &diff.after_code, std::nullopt}};
 }
 
 ShownTree::ShownTree(std::string_view path, std::string_view text, const std::optional<ParsedSide>& known)

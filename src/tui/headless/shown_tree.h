@@ -4,6 +4,7 @@
 // text, in the very language, that the renderer would parse.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -13,11 +14,13 @@
 
 namespace tui::headless {
 
-// What the diff found of one side: the language its file calls for and
-// the diff's parse, if any.
+// What the road already knows of one side: the language its file calls
+// for, the diff's parse and the side's line count, each if any.
 struct ParsedSide {
   std::optional<code::Language> language;
   const code::Code* code = nullptr;
+  // As osc1717::line_count counts them.
+  std::optional<std::uint64_t> lines;
 };
 
 // Both sides; a side the caller has no diff for takes its language from

@@ -25,17 +25,17 @@ TEST(ShownTree, TakesTheDiffsTreeOnlyForTheSameTextAndLanguage) {
     bool reused;
     bool has_tree;
   } cases[] = {
-      {"same text and language", "a.c", text, ParsedSide{Language::C, &known}, true, true},
-      {"no diff tree given", "a.c", text, ParsedSide{Language::C, nullptr}, false, true},
+      {"same text and language", "a.c", text, ParsedSide{Language::C, &known, std::nullopt}, true, true},
+      {"no diff tree given", "a.c", text, ParsedSide{Language::C, nullptr, std::nullopt}, false, true},
       {"no diff at all: language from the path", "a.c", text, std::nullopt, false, true},
       // Display-safe contents differ from the text the diff parsed.
-      {"other text", "a.c", "int f(void) { return 2; }\n", ParsedSide{Language::C, &known}, false, true},
+      {"other text", "a.c", "int f(void) { return 2; }\n", ParsedSide{Language::C, &known, std::nullopt}, false, true},
       // An empty side's tree borrows the other side's language.
-      {"other language", "a.c", text, ParsedSide{Language::Python, &known}, false, true},
+      {"other language", "a.c", text, ParsedSide{Language::Python, &known, std::nullopt}, false, true},
       // A display name shown as the path picks no grammar of its own.
-      {"the diff's language over the shown path", "a.py", text, ParsedSide{Language::C, &known}, true, true},
-      {"rejected by the diff stays rejected", "a.c", text, ParsedSide{Language::C, &rejected}, false, false},
-      {"no grammar", "a.c", text, ParsedSide{std::nullopt, &known}, false, false},
+      {"the diff's language over the shown path", "a.py", text, ParsedSide{Language::C, &known, std::nullopt}, true, true},
+      {"rejected by the diff stays rejected", "a.c", text, ParsedSide{Language::C, &rejected, std::nullopt}, false, false},
+      {"no grammar", "a.c", text, ParsedSide{std::nullopt, &known, std::nullopt}, false, false},
       {"no grammar for the path", "a.unknown-extension", text, std::nullopt, false, false},
   };
   for (const Case& c : cases) {
