@@ -81,6 +81,8 @@ void Picture::prepare(PixelSize size) {
 }
 
 void Picture::draw(Buffer& buffer, Rect area) {
+  // Pixel output cannot be cut off, so the picture fits what is on screen.
+  area = area.intersection(buffer.area());
   if (fitted_area(area).empty()) return;
   prepare(fitted_pixels(area));
   if (picker_.protocol == Protocol::HalfBlocks) prepare(fitted_pixels(area));

@@ -37,7 +37,7 @@ class Picture {
   // Half blocks are drawn into the cells. Pixel protocols mark the fitted
   // cells skip and place the encoded picture there, for the terminal to
   // write after the frame's cells; one that fails to encode falls back to
-  // half blocks.
+  // half blocks. Only the part of `area` inside the buffer counts.
   void draw(Buffer& buffer, Rect area);
 
  private:

@@ -168,6 +168,11 @@ TEST(Picture, SkipCellsCoverTheFitOnly) {
   EXPECT_EQ(buffer.placements()[0].area, (Rect{1, 1, 3, 3}));
   EXPECT_TRUE(buffer.placements()[0].bytes->starts_with("\x1bP9;1;0q\"1;1;30;60"));
   EXPECT_FALSE(buffer.placements()[0].erase);
+  // An area running off the buffer: the picture fits the part inside.
+  Buffer small(Rect{0, 0, 10, 5});
+  picture.draw(small, Rect{8, 3, 10, 10});
+  ASSERT_EQ(small.placements().size(), 1u);
+  EXPECT_EQ(small.placements()[0].area, (Rect{8, 3, 2, 2}));
 }
 
 TEST(Picture, ReencodesOnlyWhenTheFitChanges) {
