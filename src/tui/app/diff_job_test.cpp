@@ -9,7 +9,7 @@
 #include <future>
 #include <thread>
 
-#include "tui/app/diff_computation.h"
+#include "tui/job/diff_computation.h"
 
 namespace tui::app {
 namespace {
@@ -26,7 +26,7 @@ class DiffJobTest : public ::testing::Test {
     std::ofstream(dir_ / "b.c") << "int f(void) { return 2; }\n";
   }
   void TearDown() override {
-    set_diff_probe({});
+    job::set_diff_probe({});
     fs::remove_all(dir_);
   }
   std::string path(const char* name) const { return (dir_ / name).string(); }
@@ -49,7 +49,7 @@ TEST_F(DiffJobTest, ReportsTheDiffOrTheReadError) {
 }
 
 TEST_F(DiffJobTest, AnInternalFailureBecomesAFailedOutcome) {
-  set_diff_probe([] { common::panic("probe"); });
+  job::set_diff_probe([] { common::panic("probe"); });
   auto failed = run_diff_job({path("a.c"), path("b.c"), {}, 1, {}});
   ASSERT_TRUE(std::holds_alternative<actions::DiffFailedOutcome>(failed));
   EXPECT_EQ(std::get<actions::DiffFailedOutcome>(failed).message, "internal error while diffing: probe");
@@ -60,7 +60,7 @@ TEST_F(DiffJobTest, OneRunsOneWaitsTheNewestWins) {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   std::atomic<int> started{0};
-  set_diff_probe([&] {
+  job::set_diff_probe([&] {
     if (started++ == 0) released.wait();
   });
   auto [tx, rx] = actions::channel();

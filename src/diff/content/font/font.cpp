@@ -10,6 +10,7 @@
 #include "common/panic.h"
 #include "diff/content/font/cmap.h"
 #include "diff/content/font/glyph_names.h"
+#include "diff/content/font/glyph_picture.h"
 #include "diff/content/font/listings.h"
 #include "diff/content/font/outlines.h"
 #include "diff/content/font/recorder.h"
@@ -120,12 +121,14 @@ common::Result<container::MemberContent> Font::open(std::size_t index) const {
     return container::TextContent{*text};
   }
   const Glyph glyph = std::get<Glyph>(sources_[index]);
-  auto faces = fonts(data_);
-  if (!faces) return std::unexpected(std::move(faces.error()));
-  if (glyph.font >= faces->size()) return common::fail("a font of the collection");
-  // Glyphs are compared by their hashes until they can be drawn as
-  // pictures.
-  return common::fail("a glyph picture");
+  auto rgba = draw_glyph(data_, glyph.font, glyph.id);
+  if (!rgba) return std::unexpected(std::move(rgba.error()));
+  std::vector<std::pair<picture::Rgba, std::uint32_t>> one;
+  one.emplace_back(picture::Rgba{kGlyphSide, kGlyphSide, {rgba->begin(), rgba->end()}}, 0);
+  auto frames = picture::Frames::from_frames(std::move(one));
+  if (!frames) return std::unexpected(std::move(frames.error()));
+  picture::PictureInfo info{"GLYPH", kGlyphSide, kGlyphSide, "RGBA8", 0, 1, 0};
+  return container::PictureContent{picture::Decoded{std::move(info), std::move(*frames)}};
 }
 
 }  // namespace diff::content::font
