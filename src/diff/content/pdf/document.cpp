@@ -10,6 +10,7 @@
 #include "common/panic.h"
 #include "diff/content/pdf/date.h"
 #include "diff/content/pdf/page_hash.h"
+#include "diff/content/pdf/page_list.h"
 #include "diff/content/pdf/pdf_text.h"
 #include "diff/content/pdf/render.h"
 
@@ -124,9 +125,12 @@ common::Result<std::unique_ptr<Document>> Document::create(std::string_view byte
   document->members_.push_back(
       {"metadata", code::hash::MetroHash64::hash(document->text_)});
   std::uint64_t budget = kDocumentBudget;
+  const PageList list = PageList::walk(ctx, doc, pages);
   for (int n = 0; n < pages; ++n) {
-    pdf_obj* page = nullptr;
-    auto found = attempt(ctx, [&] { page = pdf_lookup_page_obj(ctx, doc, n); });
+    pdf_obj* page = list.complete() ? list[n] : nullptr;
+    auto found = attempt(ctx, [&] {
+      if (!page) page = pdf_lookup_page_obj(ctx, doc, n);
+    });
     if (!found) return common::fail(std::move(found.error()).context("reading the PDF"));
     auto hashed = page_hash(ctx, page, budget);
     if (!hashed) return common::fail(std::move(hashed.error()).context("reading the PDF"));
