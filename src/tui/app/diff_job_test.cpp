@@ -1,36 +1,27 @@
 #include "tui/app/diff_job.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <thread>
 
+#include "testing/temp_dir.h"
 #include "tui/job/diff_computation.h"
 
 namespace tui::app {
 namespace {
 
-namespace fs = std::filesystem;
-
 class DiffJobTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "veltrane-job-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    std::ofstream(dir_ / "a.c") << "int f(void) { return 1; }\n";
-    std::ofstream(dir_ / "b.c") << "int f(void) { return 2; }\n";
+    dir_.write("a.c", "int f(void) { return 1; }\n");
+    dir_.write("b.c", "int f(void) { return 2; }\n");
   }
-  void TearDown() override {
-    job::set_diff_probe({});
-    fs::remove_all(dir_);
-  }
-  std::string path(const char* name) const { return (dir_ / name).string(); }
-  fs::path dir_;
+  void TearDown() override { job::set_diff_probe({}); }
+  std::string path(const char* name) const { return (dir_.path() / name).string(); }
+  test_support::TempDir dir_;
 };
 
 TEST_F(DiffJobTest, ReportsTheDiffOrTheReadError) {

@@ -16,8 +16,8 @@
 #include "common/term/block.h"
 #include "common/term/paragraph.h"
 #include "diff/text/summary.h"
-#include "tui/job/display_safe.h"
 #include "tui/display_columns.h"
+#include "tui/job/display_safe.h"
 #include "tui/term_color.h"
 #include "tui/widgets/code_viewer/highlight.h"
 

@@ -18,8 +18,8 @@
 #include "diff/text/plain_ranges.h"
 #include "diff/text/plain_text_diff.h"
 #include "diff/text/trailing_whitespace.h"
-#include "tui/job/display_safe.h"
 #include "tui/headless/alignment/mapping.h"
+#include "tui/job/display_safe.h"
 
 namespace tui::job {
 

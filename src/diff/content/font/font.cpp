@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "code/hash.h"
+#include "common/control_chars.h"
 #include "common/panic.h"
 #include "diff/content/font/cmap.h"
 #include "diff/content/font/glyph_names.h"
@@ -47,7 +48,7 @@ struct Entry {
 std::string code_point_label(char32_t c) {
   std::string label = fmt::format("U+{:04X}", static_cast<std::uint32_t>(c));
   const bool scalar = c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-  const bool control = c <= 0x1F || (c >= 0x7F && c <= 0x9F);
+  const bool control = common::is_control(c);
   if (scalar && !control && !u_isUWhiteSpace(static_cast<UChar32>(c))) {
     label.push_back(' ');
     append_utf8(label, c);

@@ -70,8 +70,8 @@ dp::Rgba changed_areas(std::span<const dp::Region> regions, std::uint32_t line_w
   return out;
 }
 
-Pane difference(const dp::Rgba& before, const dp::Rgba& after, Rgb mark) {
-  dp::Rgba out = after;
+Pane difference(const dp::Rgba& before, dp::Rgba after, Rgb mark) {
+  dp::Rgba& out = after;
   const std::size_t n = out.pixel_count();
   if (before.width != after.width || before.height != after.height) {
     for (std::size_t i = 0; i < n; ++i) fade(out.pixels.data() + i * 4);
@@ -92,20 +92,20 @@ Pane difference(const dp::Rgba& before, const dp::Rgba& after, Rgb mark) {
   return {"difference: changed pixels on the faded after picture", std::move(out)};
 }
 
-Pane blend(const dp::Rgba& before, const dp::Rgba& after) {
+Pane blend(const dp::Rgba& before, dp::Rgba after) {
   dp::Rgba scratch;
   const dp::Rgba& b = at_size_of(before, after, scratch);
-  dp::Rgba out = after;
+  dp::Rgba& out = after;
   for (std::size_t i = 0; i < out.pixels.size(); ++i) {
     out.pixels[i] = static_cast<std::uint8_t>((unsigned{b.pixels[i]} + out.pixels[i]) / 2);
   }
   return {"blend: before and after, half and half", std::move(out)};
 }
 
-Pane swipe(const dp::Rgba& before, const dp::Rgba& after, std::uint16_t divider, std::uint32_t line_width) {
+Pane swipe(const dp::Rgba& before, dp::Rgba after, std::uint16_t divider, std::uint32_t line_width) {
   dp::Rgba scratch;
   const dp::Rgba& b = at_size_of(before, after, scratch);
-  dp::Rgba out = after;
+  dp::Rgba& out = after;
   const std::uint64_t W = out.width;
   const std::uint64_t s = W * divider / 100;
   const std::uint64_t line_from = s > line_width ? s - line_width : 0;

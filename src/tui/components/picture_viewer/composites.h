@@ -35,11 +35,11 @@ diff::picture::Rgba changed_areas(std::span<const diff::picture::Region> regions
 
 // The after picture faded, with the pixels that changed in the mark colour
 // when the two can be compared pixel by pixel.
-Pane difference(const diff::picture::Rgba& before, const diff::picture::Rgba& after, Rgb mark);
+Pane difference(const diff::picture::Rgba& before, diff::picture::Rgba after, Rgb mark);
 // Byte by byte average; the before picture stretched to the after size.
-Pane blend(const diff::picture::Rgba& before, const diff::picture::Rgba& after);
+Pane blend(const diff::picture::Rgba& before, diff::picture::Rgba after);
 // Before left of the divider (percent), after right of it, split by a line.
-Pane swipe(const diff::picture::Rgba& before, const diff::picture::Rgba& after, std::uint16_t divider,
+Pane swipe(const diff::picture::Rgba& before, diff::picture::Rgba after, std::uint16_t divider,
            std::uint32_t line_width);
 
 // The zoomed window of the picture; the picture itself at level 0.

@@ -56,8 +56,7 @@ void PictureViewer::draw(term::Buffer& buffer, term::Rect area, Rgb mark_colour)
 void PictureViewer::draw(term::Buffer& buffer, term::Rect area, Rgb mark_colour, Clock::time_point now) {
   advance_clock(now);
   if (mode == View::Text && markup) {
-    // TODO(text view): the text pair view draws itself into the whole area,
-    // titled "{before} -> {after}", once it exists.
+    markup->view().draw(buffer, area, fmt::format("{} -> {}", before_title, after_title));
     return;
   }
   const std::vector<term::Rect> areas = pane_areas(area);

@@ -19,8 +19,7 @@ bool PictureViewer::handle_key(const term::KeyEvent& key, Clock::time_point now)
   if (mode == View::Text && markup) {
     const bool scrolls = c == U'J' || c == U'K' || key.code == KeyCode::PageDown || key.code == KeyCode::PageUp;
     if (!scrolls) return false;
-    // TODO(text view): hand the key to the text pair view once it exists.
-    return markup->view() != nullptr;
+    return markup->view().handle_key(key);
   }
   const bool animated = moments.size() >= 2;
   const bool zoomed = zoom.level > 0;

@@ -1,20 +1,18 @@
 #include "tui/components/picture_viewer/markup.h"
 
-namespace tui::components::text_pair_view {
-// Stands in until the text pair view exists; never constructed.
-class TextPairView {};
-}  // namespace tui::components::text_pair_view
-
 namespace tui::components::picture_viewer {
 
 Markup::Markup(std::string label, std::string before, std::string after)
     : label_(std::move(label)), texts_(std::pair{std::move(before), std::move(after)}) {}
-Markup::Markup(Markup&&) noexcept = default;
-Markup& Markup::operator=(Markup&&) noexcept = default;
-Markup::~Markup() = default;
 
-// TODO(text view): build the text pair view here once it exists; until then
-// the text view has nothing to show.
-text_pair_view::TextPairView* Markup::view() { return view_.get(); }
+text_pair_view::TextPairView& Markup::view() {
+  if (!view_) {
+    auto [before, after] = std::move(*texts_);
+    texts_.reset();
+    view_ = std::make_unique<text_pair_view::TextPairView>(
+        text_pair_view::TextPairView::create(label_, std::move(before), std::move(after)));
+  }
+  return *view_;
+}
 
 }  // namespace tui::components::picture_viewer

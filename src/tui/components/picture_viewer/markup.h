@@ -6,9 +6,7 @@
 #include <string>
 #include <utility>
 
-namespace tui::components::text_pair_view {
-class TextPairView;
-}
+#include "tui/components/text_pair_view/text_pair_view.h"
 
 namespace tui::components::picture_viewer {
 
@@ -16,18 +14,16 @@ class Markup {
  public:
   // `label` names the pair for the text diff and picks its language.
   Markup(std::string label, std::string before, std::string after);
-  Markup(Markup&&) noexcept;
-  Markup& operator=(Markup&&) noexcept;
-  ~Markup();
 
   const std::string& label() const { return label_; }
   // The two texts until the view is built, then nothing.
   const std::optional<std::pair<std::string, std::string>>& texts() const { return texts_; }
-  bool built() const { return view_ != nullptr; }
-
-  // The text pair view, built from the texts on the first call.
-  text_pair_view::TextPairView* view();
+  // The view once built, else nothing.
   const text_pair_view::TextPairView* built_view() const { return view_.get(); }
+
+  // The text pair view, built from the texts on the first call: that runs
+  // the syntax diff, so it waits for the user to ask.
+  text_pair_view::TextPairView& view();
 
  private:
   std::string label_;

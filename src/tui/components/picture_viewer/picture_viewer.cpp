@@ -82,9 +82,9 @@ std::vector<Pane> PictureViewer::composites(const Built& key) const {
         panes.push_back({before_caption + " · changed areas", changed_areas(m.regions, key.line_width, *before)});
         panes.push_back({after_caption + " · changed areas", changed_areas(m.regions, key.line_width, *after)});
         break;
-      case View::Difference: panes.push_back(difference(*before, *after, key.mark_colour)); break;
-      case View::Blend: panes.push_back(blend(*before, *after)); break;
-      case View::Swipe: panes.push_back(swipe(*before, *after, key.divider, key.line_width)); break;
+      case View::Difference: panes.push_back(difference(*before, std::move(*after), key.mark_colour)); break;
+      case View::Blend: panes.push_back(blend(*before, std::move(*after))); break;
+      case View::Swipe: panes.push_back(swipe(*before, std::move(*after), key.divider, key.line_width)); break;
       case View::Text: break;
     }
   }

@@ -46,7 +46,7 @@ std::string frame_piece(std::optional<std::size_t> index, std::size_t count) {
 }  // namespace
 
 std::string PictureViewer::status() const {
-  // TODO(text view): the text pair view's own status once it exists.
+  if (mode == View::Text && markup && markup->built_view()) return markup->built_view()->status();
   const std::string zoom_piece =
       zoom.level > 0 ? fmt::format(" · zoom {}x (+/-, HJKL pan)", 1u << zoom.level) : std::string(" · +: zoom");
   return fmt::format("{} -> {} · {}{} · view: {} (t){}{}", side(diff.before), side(diff.after), summary(diff),

@@ -12,9 +12,9 @@
 #include "common/text_width.h"
 #include "common/utf8_decode.h"
 #include "diff/text/render_options.h"
-#include "tui/job/diff_computation.h"
 #include "tui/components/text_pair_view/plain_diff.h"
 #include "tui/headless/stacked.h"
+#include "tui/job/diff_computation.h"
 #include "tui/theme/location.h"
 #include "tui/theme/storage.h"
 
