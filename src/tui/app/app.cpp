@@ -11,6 +11,7 @@
 #include "diff/text/summary.h"
 #include "review/workspace.h"
 #include "tui/headless/printable.h"
+#include "tui/settings_examples.h"
 #include "tui/theme/location.h"
 #include "tui/theme/storage.h"
 #include "tui/widgets/code_viewer/highlight.h"
@@ -121,9 +122,12 @@ void App::install_diff(const actions::DiffSessionData& data, const widgets::code
 
 void App::open_settings(components::settings_menu::Tab tab) {
   using namespace components;
+  const auto& active = diff_viewer.active_panel();
   settings_menu.emplace(settings_menu::SettingsMenu{
       tab,
-      render_options_dialog::RenderOptionsDialog(diff_viewer.options, diff_viewer.node_highlight, true),
+      render_options_dialog::RenderOptionsDialog(diff_viewer.options, diff_viewer.node_highlight, theme,
+                                                 &settings_examples::example_for(active.path.has_value(),
+                                                                                 active.language)),
       settings_menu::LayoutSettings{0, diff_viewer.wide_columns.value_or(160), 0, diff_viewer.layout,
                                     wide_columns_source},
       theme_dialog::ThemeDialog(theme, widgets::code_viewer::THEME_SET->names(), syntax_theme,

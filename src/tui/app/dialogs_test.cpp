@@ -85,5 +85,25 @@ TEST_F(AppDialogs, EscClosesTheSelectorAndALateListingIsDropped) {
   EXPECT_FALSE(f.app.file_dialog);
 }
 
+TEST_F(AppDialogs, TheHighlightingTabShowsTheActiveFilesLanguageInTheCurrentTheme) {
+  Fixture f;
+  f.key(KeyEvent::chr('M'));
+  ASSERT_TRUE(f.app.settings_menu);
+  EXPECT_EQ(f.app.settings_menu->highlighting.example->file_name, "example.rs");  // no file open
+  f.key(KeyEvent::key(KeyCode::Esc));
+
+  f.app.diff_viewer.active = Panel::After;
+  f.app.diff_viewer.after.path = "tool.py";
+  f.app.diff_viewer.after.language = code::Language::Python;
+  f.key(KeyEvent::chr('c'));
+  ASSERT_TRUE(f.app.settings_menu);
+  EXPECT_EQ(f.app.settings_menu->highlighting.example->file_name, "example.py");
+  EXPECT_EQ(f.app.settings_menu->highlighting.theme, theme::OverlayTheme::Dracula);
+  // A theme chosen on the Colors tab paints the example from then on.
+  f.key(KeyEvent::key(KeyCode::Right));
+  EXPECT_EQ(f.app.theme, theme::OverlayTheme::Nord);
+  EXPECT_EQ(f.app.settings_menu->highlighting.theme, theme::OverlayTheme::Nord);
+}
+
 }  // namespace
 }  // namespace tui::app

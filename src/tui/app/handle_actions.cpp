@@ -117,6 +117,7 @@ common::Result<void> App::apply(actions::Action action, term::Terminal& terminal
   } else if (const auto* themed = std::get_if<ThemeChanged>(&action)) {
     theme = themed->theme;
     diff_viewer.theme = themed->theme;
+    if (settings_menu) settings_menu->highlighting.theme = themed->theme;
     theme::save_theme(themed->theme);
   } else if (const auto* syntax = std::get_if<SyntaxThemeChanged>(&action)) {
     syntax_theme = syntax->name;
