@@ -208,7 +208,10 @@ common::Result<void> App::handle_mode_key(const term::KeyEvent& key) {
               viewer.node_highlight = !viewer.node_highlight;
               theme::save_node_highlight(viewer.node_highlight);
               break;
-            case 'S': viewer.toggle_syntax_highlighting(); break;
+            case 'S':
+              viewer.toggle_syntax_highlighting();
+              recolour();
+              break;
             default: return {};
           }
           break;
