@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "tui/app/diff_computation.h"
+#include "tui/job/diff_computation.h"
 
 namespace tui::settings_examples {
 
@@ -56,7 +56,7 @@ const SettingsExample& example_for(bool file_open, std::optional<code::Language>
 
 std::optional<PaintedExample> painted(const SettingsExample& example,
                                       const diff::text::render_options::RenderOptions& options) {
-  auto diffed = app::compute_diff_of_texts(example.file_name, example.before, example.file_name, example.after,
+  auto diffed = job::compute_diff_of_texts(example.file_name, example.before, example.file_name, example.after,
                                            options);
   if (!diffed) return std::nullopt;
   auto& data = diffed->first;

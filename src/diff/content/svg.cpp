@@ -32,6 +32,9 @@ Tree::Tree(std::unique_ptr<Handle> handle, float width, float height)
 Tree::~Tree() = default;
 
 common::Result<void> Tree::render(unsigned char* argb, int width, int height, int stride, double scale) const {
+  // An empty viewport shows nothing, and the renderer aborts the process
+  // when a filter meets one.
+  if (!(width_ > 0) || !(height_ > 0)) return {};
   cairo_surface_t* surface = cairo_image_surface_create_for_data(argb, CAIRO_FORMAT_ARGB32, width, height, stride);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);

@@ -113,6 +113,37 @@ TEST(Svg, RasterSizesRoundAndNeverVanish) {
   }
 }
 
+TEST(Svg, EntitiesThatExpandBeyondReasonAreRefused) {
+  // Ten levels of ten: a billion copies of "lol" from under 1 KB.
+  std::string nested = R"(<!ENTITY l0 "lol">)";
+  for (int i = 1; i <= 9; ++i) {
+    std::string refs;
+    for (int j = 0; j < 10; ++j) refs += fmt::format("&l{};", i - 1);
+    nested += fmt::format(R"(<!ENTITY l{} "{}">)", i, refs);
+  }
+  // One flat entity of 20 KB used 20,000 times: 400 MB from 100 KB.
+  std::string uses;
+  for (int i = 0; i < 20000; ++i) uses += "&l9;";
+  const std::string flat = fmt::format(R"(<!ENTITY l9 "{}">)", std::string(20000, 'x'));
+  for (const auto& [entities, body] : {std::pair{nested, std::string("&l9;")}, std::pair{flat, uses}}) {
+    auto p = parse(fmt::format("<!DOCTYPE svg [{}]>", entities) + drawing("<desc>" + body + "</desc>"), true);
+    ASSERT_FALSE(p);
+    EXPECT_EQ(p.error().message(), "reading the SVG: Detected an entity reference loop");
+  }
+}
+
+TEST(Svg, AnEmptyViewportDrawsNothing) {
+  const std::string blurred = R"(<filter id="f"><feGaussianBlur stdDeviation="1"/></filter>)"
+                              R"x(<g filter="url(#f)"><rect width="3" height="3"/></g>)x";
+  for (const char* size : {R"(width="0" height="6")", R"(width="6" height="0")", R"(viewBox="0 0 0 0")"}) {
+    auto p = parse(drawing(blurred, size), true);
+    ASSERT_TRUE(p) << size;
+    auto r = rasterize(*(*p)->tree, 1.0f);
+    ASSERT_TRUE(r) << size;
+    EXPECT_EQ(r->pixels, std::vector<std::uint8_t>(r->pixels.size(), 0)) << size;
+  }
+}
+
 TEST(Svg, PixelsAreStraightAlphaOnNothing) {
   auto p = parse(drawing(R"(<rect width="2" height="4" fill="#ff0000" fill-opacity="0.502"/>)", R"(width="4" height="4")"),
                  true);

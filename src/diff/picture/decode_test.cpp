@@ -66,6 +66,33 @@ TEST(CanvasLimit, AHugeHeaderIsRefusedBeforeAnyPixelIsRead) {
   EXPECT_EQ(chain(d.error()), "a 16384x16384 canvas, past 536870912 bytes");
   EXPECT_TRUE(check_canvas(16384, 8192));
   EXPECT_FALSE(check_canvas(16385, 8192));
+  // Sides whose product times 4 wraps to nothing.
+  EXPECT_FALSE(check_canvas(std::uint64_t{1} << 31, std::uint64_t{1} << 31));
+  EXPECT_FALSE(check_canvas(4294967295u, 4294967295u));
+  EXPECT_TRUE(check_canvas(0, 4294967295u));
+}
+
+TEST(CanvasLimit, TinyFilesClaimingHugeCanvasesAreRefused) {
+  const auto le16 = [](std::uint32_t v) { return std::string{static_cast<char>(v & 0xff), static_cast<char>(v >> 8)}; };
+  const auto le32 = [&](std::uint32_t v) { return le16(v & 0xffff) + le16(v >> 16); };
+  const std::string gif = "GIF89a" + le16(60000) + le16(60000) + std::string(3, '\0') + "," + std::string(4, '\0') +
+                          le16(60000) + le16(60000) + std::string(1, '\0') + "\x02\x00;";
+  const std::string bmp = "BM" + le32(54) + le32(0) + le32(54) + le32(40) + le32(60000) + le32(60000) + le16(1) +
+                          le16(24) + std::string(24, '\0');
+  const std::string refused = "a 60000x60000 canvas, past 536870912 bytes";
+  struct Case {
+    const char* name;
+    std::string bytes, error;
+  };
+  const Case cases[] = {{"PNG", pictures::png_rows(60000, 60000, 6, 8, {}), refused},
+                        {"GIF", gif, refused},
+                        {"BMP", bmp, "decoding the picture: " + refused}};
+  for (const Case& c : cases) {
+    ASSERT_LT(c.bytes.size(), 100u) << c.name;
+    auto d = decode_at(c.bytes);
+    ASSERT_FALSE(d) << c.name;
+    EXPECT_EQ(chain(d.error()), c.error) << c.name;
+  }
 }
 
 TEST(DecodeApng, FramesAreCompositedWithTheirDisposeAndBlend) {

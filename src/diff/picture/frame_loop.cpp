@@ -7,7 +7,8 @@
 namespace diff::picture {
 
 common::Result<void> check_canvas(std::uint64_t width, std::uint64_t height) {
-  if (width * height * 4 > kCanvasBytes)
+  // Divided, not multiplied: two 32-bit sides overflow 64 bits times 4.
+  if (width != 0 && height > kCanvasBytes / 4 / width)
     return common::fail(fmt::format("a {}x{} canvas, past {} bytes", width, height, kCanvasBytes));
   return {};
 }

@@ -10,7 +10,7 @@
 
 #include "common/thread.h"
 #include "diff/diff.h"
-#include "tui/app/diff_computation.h"
+#include "tui/job/diff_computation.h"
 #include "tui/panic_guard.h"
 
 namespace tui::app {
@@ -41,7 +41,7 @@ actions::DiffOutcome run_diff_job(const DiffRequest& request) {
     ++panic_guard::HERE;
     try {
       result = diff::on_pipeline_stack(
-          [&] { return compute_diff_with_options(request.before_path, request.after_path, request.options); });
+          [&] { return job::compute_diff_with_options(request.before_path, request.after_path, request.options); });
       // Colouring here keeps a slow grammar off the interface thread.
       if (*result) {
         const actions::DiffSessionData& data = (*result)->first;

@@ -16,8 +16,8 @@
 #include "common/term/block.h"
 #include "common/term/paragraph.h"
 #include "diff/text/summary.h"
-#include "tui/app/display_safe.h"
 #include "tui/display_columns.h"
+#include "tui/job/display_safe.h"
 #include "tui/term_color.h"
 #include "tui/widgets/code_viewer/highlight.h"
 
@@ -70,7 +70,7 @@ void CodeViewer::load_text(std::optional<std::string> new_path, std::string text
 common::Result<void> CodeViewer::load_file(const std::string& file) {
   auto text = code::read_text(file);
   if (!text) return common::fail(fmt::format("Failed to read file: {}", text.error().message()));
-  load_text(file, app::display_safe(*text));
+  load_text(file, job::display_safe(*text));
   return {};
 }
 
