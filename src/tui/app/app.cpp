@@ -107,7 +107,7 @@ void App::record_pair(const std::string& before, const std::string& after) {
 void App::install_diff(const actions::DiffSessionData& data, const widgets::code_viewer::HighlightPair& highlight) {
   using diff::text::render_options::TextOperation;
   using diff::text::summary::DiffSummary;
-  mode = AppMode::Viewer;
+  if (!settings_menu) mode = AppMode::Viewer;
   diff_started.reset();
   status.reset();
   record_pair(data.before_path, data.after_path);

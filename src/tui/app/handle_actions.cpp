@@ -91,7 +91,8 @@ common::Result<void> App::apply(actions::Action action, term::Terminal& terminal
     review_dialog.reset();
     mode = AppMode::Viewer;
   } else if (const auto* start = std::get_if<StartDiff>(&action)) {
-    mode = AppMode::Diffing;
+    // A setting that needs a new diff keeps the settings menu on screen.
+    if (!settings_menu) mode = AppMode::Diffing;
     diff_started = std::chrono::steady_clock::now();
     notice.reset();
     line_counts.reset();
@@ -109,7 +110,7 @@ common::Result<void> App::apply(actions::Action action, term::Terminal& terminal
   } else if (const auto* failed = std::get_if<DiffFailed>(&action)) {
     LOGF_ERROR("diff failed: {}", failed->text);
     status = failed->text;
-    mode = AppMode::Viewer;
+    if (!settings_menu) mode = AppMode::Viewer;
     diff_started.reset();
     line_counts.reset();
     notice.reset();
