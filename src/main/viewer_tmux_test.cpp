@@ -340,6 +340,28 @@ TEST_F(ViewerInTmux, StartScreenOffersTheRecentPairs) {
   EXPECT_TRUE(tmux.wait_for_text("status=0", &screen)) << screen;
 }
 
+// A name made to steer the terminal: a title change, a line feed, a bidi
+// override, a screen clear and a byte of no character. Each is drawn as
+// U+FFFD and none reaches the terminal itself.
+TEST_F(ViewerInTmux, HostileFileNamesReachTheScreenAsReplacementCharacters) {
+  const std::string name = "a\x1b]2;pwned\x07\n\u202e\x1b[2J\xff" "b.c";
+  write(name, "int main() { return 1; }\n");
+  write("b.c", "int main() { return 0; }\n");
+  Tmux tmux;
+  start(tmux, 120, 20);
+  // The shell rebuilds the name from octal escapes.
+  tmux.command("f=$(printf 'a\\033]2;pwned\\007\\n\\342\\200\\256\\033[2J\\377b.c'); " + program_test::program() +
+               " \"$f\" b.c; echo status=$?");
+  std::string screen;
+  ASSERT_TRUE(tmux.wait_for_text("int main() { return 1; }", &screen)) << screen;
+  const std::string r = "\uFFFD";
+  EXPECT_TRUE(has(screen, "a" + r + "]2;pwned" + r + r + r + r + "[2J" + r + "b.c")) << screen;
+  EXPECT_NE(tmux.show("#{pane_title}"), "pwned");
+  tmux.type("q");
+  ASSERT_TRUE(tmux.wait_for_text("status=0", &screen)) << screen;
+  EXPECT_NE(tmux.show("#{pane_title}"), "pwned");
+}
+
 }  // namespace
 }  // namespace veltrane
 

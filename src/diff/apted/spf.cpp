@@ -15,22 +15,31 @@ namespace {
 
 std::int64_t signed_of(Index value) { return static_cast<std::int64_t>(value); }
 
-// Delta and rename lookups for one orientation.
+// Delta and rename lookups for one orientation: both matrices are
+// [before][after], so a cell lies at f * f_scale + g * g_scale.
 struct Oriented {
-  EngineCtx& ctx;
-  DeltaMatrix& delta;
+  Oriented(EngineCtx& ctx, DeltaMatrix& delta, bool path_in_before)
+      : cells(delta.cells.data()),
+        ren_costs(ctx.ren_costs.cells.data()),
+        f_scale(path_in_before ? delta.cols : 1),
+        g_scale(path_in_before ? 1 : delta.cols),
+        path_in_before(path_in_before) {
+    ::common::check(ctx.ren_costs.cols == delta.cols && ctx.ren_costs.rows == delta.rows,
+                    "rename costs and delta differ in shape");
+  }
+
+  std::int64_t* cells;
+  const std::uint64_t* ren_costs;
+  std::size_t f_scale, g_scale;
   bool path_in_before;
 
-  std::int64_t& cell(Index f, Index g) const {
-    return path_in_before ? delta.at(f, g) : delta.at(g, f);
-  }
+  std::int64_t& cell(Index f, Index g) const { return cells[f * f_scale + g * g_scale]; }
   std::int64_t delta_at(Index f, Index g) const {
     std::int64_t value = cell(f, g);
     return value < 0 ? 0 : value;
   }
   std::int64_t ren(Index f, Index g) const {
-    return static_cast<std::int64_t>(path_in_before ? ctx.ren_costs.at(f, g)
-                                                    : ctx.ren_costs.at(g, f));
+    return static_cast<std::int64_t>(ren_costs[f * f_scale + g * g_scale]);
   }
   void write(const char* which, Index f, Index g, std::int64_t value) const {
     cell(f, g) = value;
@@ -160,7 +169,7 @@ std::int64_t spf_a(EngineCtx& ctx, DeltaMatrix& delta, bool path_in_before, Inde
   ++ctx.stats.spf_a_calls;
   const AptedIndexer& f = path_in_before ? ctx.before_index : ctx.after_index;
   const AptedIndexer& g = path_in_before ? ctx.after_index : ctx.before_index;
-  const Oriented o{ctx, delta, path_in_before};
+  const Oriented o(ctx, delta, path_in_before);
   const std::vector<Index>& f_sum = path_in_before ? f.delete_sum : f.insert_sum;
   const std::vector<Index>& g_sum = path_in_before ? g.insert_sum : g.delete_sum;
   auto fsum = [&](std::int64_t x) { return signed_of(f_sum[x]); };

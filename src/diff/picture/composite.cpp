@@ -23,6 +23,8 @@ void over(std::uint8_t* dst, const std::uint8_t* src) {
 }  // namespace
 
 void draw(Rgba& canvas, const Rgba& patch, Rect rect, Blend blend) {
+  // A canvas of no width has no row to point into.
+  if (rect.width == 0) return;
   for (std::uint32_t y = 0; y < rect.height; ++y) {
     std::uint8_t* dst = canvas.pixels.data() + ((std::size_t{rect.y} + y) * canvas.width + rect.x) * 4;
     const std::uint8_t* src = patch.pixels.data() + std::size_t{y} * rect.width * 4;
@@ -35,6 +37,7 @@ void draw(Rgba& canvas, const Rgba& patch, Rect rect, Blend blend) {
 }
 
 void clear(Rgba& canvas, Rect rect) {
+  if (rect.width == 0) return;
   for (std::uint32_t y = 0; y < rect.height; ++y) {
     std::uint8_t* dst = canvas.pixels.data() + ((std::size_t{rect.y} + y) * canvas.width + rect.x) * 4;
     std::memset(dst, 0, std::size_t{rect.width} * 4);

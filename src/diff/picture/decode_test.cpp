@@ -168,6 +168,17 @@ TEST(DecodeGif, TransparencyAndDisposal) {
   EXPECT_EQ(at(f3, 2, 2), kClear);
 }
 
+TEST(DecodeGif, AScreenOfNoWidthClearsNothing) {
+  // Frames that fall outside the screen and are then cleared.
+  const std::vector<pictures::GifFrame> frames{{0, 0, 1, 2, indices(2, 1), -1, 2, 1},
+                                               {1, 0, 1, 2, indices(2, 0), -1, 2, 1}};
+  auto d = decode_at(pictures::gif(0, 2, {{255, 0, 0}, {0, 0, 255}}, frames));
+  ASSERT_TRUE(d) << chain(d.error());
+  EXPECT_EQ(d->info.width, 0u);
+  EXPECT_EQ(d->info.height, 2u);
+  EXPECT_EQ(d->info.frames, 2u);
+}
+
 TEST(DecodeGif, OneFrameIsAStill) {
   auto d = decode_at(pictures::gif(2, 2, {{1, 2, 3}}, {{0, 0, 2, 2, indices(4, 0), -1, 0, 10}}));
   ASSERT_TRUE(d);

@@ -137,9 +137,18 @@ common::Result<void> App::open_files(const std::string& before, const std::strin
 }
 
 void App::start_diff(const std::string& before, const std::string& after) {
-  diff_jobs.submit(DiffRequest{before, after, diff_viewer.options, generation,
-                               {diff_viewer.syntax_theme, diff_viewer.syntax_highlighting}},
+  diff_jobs.submit(DiffRequest{before, after, diff_viewer.options, generation, diff_viewer.highlight_settings()},
                    action_tx);
+}
+
+void App::recolour() {
+  const auto& before = diff_viewer.before;
+  const auto& after = diff_viewer.after;
+  auto started = recolour_jobs.submit({before.path.value_or(""), before.text(), after.path.value_or(""), after.text(),
+                                       diff_viewer.highlight_settings()},
+                                      action_tx);
+  // Without a job thread the colours are still owed.
+  if (!started) diff_viewer.rebuild_highlight();
 }
 
 void App::remember_cursor() {
@@ -163,7 +172,7 @@ void App::record_pair(const std::string& before, const std::string& after) {
 void App::install_diff(const actions::DiffSessionData& data, const widgets::code_viewer::HighlightPair& highlight) {
   using diff::text::render_options::TextOperation;
   using diff::text::summary::DiffSummary;
-  mode = AppMode::Viewer;
+  if (!settings_menu) mode = AppMode::Viewer;
   diff_started.reset();
   status.reset();
   record_pair(data.before_path, data.after_path);
@@ -172,7 +181,7 @@ void App::install_diff(const actions::DiffSessionData& data, const widgets::code
   if (notice == DiffSummary::RefactorMovedOnly && data.comment_only) notice = DiffSummary::CommentOnly;
   notice_ticks = notice ? 16 : 0;
   plain_text_fallback = data.plain_text_fallback;
-  diff_viewer.install(data, highlight);
+  if (!diff_viewer.install(data, highlight)) recolour();
   LineCounts counts;
   for (auto op : diff::text::summary::line_operations(diff_viewer.before.ranges(), diff_viewer.before.line_count())) {
     if (op == TextOperation::Delete) ++counts.removed;

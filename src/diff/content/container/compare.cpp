@@ -30,7 +30,10 @@ std::optional<std::string> as_text(std::string_view bytes) {
 MemberDetail compare_bytes(std::string before, std::string after, unsigned depth) {
   if (depth < kMaxDepth) {
     auto nested = diff_at_depth(before, after, depth + 1);
-    if (nested && *nested) return ContentDetail(std::move(**nested));
+    if (nested && *nested) {
+      if (auto* pictures = std::get_if<picture::PictureDiff>(&(*nested)->value)) return std::move(*pictures);
+      return ContentDetail(std::move(**nested));
+    }
   }
   auto before_text = as_text(before);
   auto after_text = as_text(after);
@@ -52,8 +55,7 @@ MemberDetail compare_members(MemberContent before, MemberContent after, unsigned
   auto* before_picture = std::get_if<PictureContent>(&before);
   auto* after_picture = std::get_if<PictureContent>(&after);
   if (before_picture && after_picture) {
-    return ContentDetail(
-        ContentDiff{picture::compare_decoded(&before_picture->decoded, &after_picture->decoded)});
+    return picture::compare_decoded(&before_picture->decoded, &after_picture->decoded);
   }
   return BinaryDetail{size_of(before), size_of(after)};
 }

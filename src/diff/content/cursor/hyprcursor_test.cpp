@@ -139,8 +139,7 @@ TEST(Hyprcursor, TwoThemesCompareAsCursorsMemberByMember) {
   ASSERT_EQ(c.members.size(), 2u);
   for (const auto& member : c.members) {
     ASSERT_TRUE(member.detail) << member.key;
-    const auto& nested = *std::get<container::ContentDetail>(*member.detail).content;
-    const auto& pictures = std::get<picture::PictureDiff>(nested.value);
+    const auto& pictures = std::get<picture::PictureDiff>(*member.detail);
     const auto& pixels = std::get<picture::Pixels>(pictures.comparison);
     if (member.key == "a.svg") {
       EXPECT_EQ(pictures.after->format, "SVG");

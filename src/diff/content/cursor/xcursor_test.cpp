@@ -156,8 +156,7 @@ TEST(Xcursor, AChangedSizeComparesAsAPictureAndTheOthersAsSame) {
   ASSERT_EQ(c.members.size(), 2u);
   EXPECT_EQ(c.members[0].key, "24px");
   ASSERT_TRUE(c.members[0].detail) << "the changed size opens";
-  const auto& nested = *std::get<container::ContentDetail>(*c.members[0].detail).content;
-  const auto& pictures = std::get<picture::PictureDiff>(nested.value);
+  const auto& pictures = std::get<picture::PictureDiff>(*c.members[0].detail);
   EXPECT_EQ(pictures.after->format, "XCURSOR");
   EXPECT_EQ(std::get<picture::Pixels>(pictures.comparison).changed_pixels, 1u);
   EXPECT_EQ(c.members[1].key, "48px");

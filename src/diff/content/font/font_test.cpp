@@ -119,8 +119,7 @@ TEST(Font, AChangedGlyphComparesAsItsPicture) {
     ASSERT_EQ(diff.members.size(), 1u) << c.member;
     EXPECT_EQ(diff.members[0].key, c.member);
     ASSERT_TRUE(diff.members[0].detail) << c.member << " opens";
-    const auto& nested = *std::get<container::ContentDetail>(*diff.members[0].detail).content;
-    const auto& pictures = std::get<picture::PictureDiff>(nested.value);
+    const auto& pictures = std::get<picture::PictureDiff>(*diff.members[0].detail);
     EXPECT_EQ(pictures.after, (picture::PictureInfo{"GLYPH", 96, 96, "RGBA8", 0, 1, 0}));
     EXPECT_GT(std::get<picture::Pixels>(pictures.comparison).changed_pixels, 0u) << c.member;
   }

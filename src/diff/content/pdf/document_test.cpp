@@ -102,8 +102,7 @@ TEST(PdfDocument, AChangedPageComparesAsItsPicture) {
   const auto diff = container::compare(Family::Documents, before.get(), after.get(), 0);
   ASSERT_EQ(diff.members.size(), 1u);
   ASSERT_TRUE(diff.members[0].detail) << "the page is drawn";
-  const auto& nested = *std::get<container::ContentDetail>(*diff.members[0].detail).content;
-  const auto& pictures = std::get<picture::PictureDiff>(nested.value);
+  const auto& pictures = std::get<picture::PictureDiff>(*diff.members[0].detail);
   EXPECT_EQ(pictures.before, (picture::PictureInfo{"PAGE", 750, 1000, "RGBA8", 0, 1, 0}));
   const auto& pixels = std::get<picture::Pixels>(pictures.comparison);
   EXPECT_GT(pixels.changed_pixels, 0u);

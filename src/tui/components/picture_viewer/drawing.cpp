@@ -66,7 +66,10 @@ void PictureViewer::draw(term::Buffer& buffer, term::Rect area, Rgb mark_colour,
     std::vector<PreparedPane> prepared;
     for (Pane& pane : composites(key)) {
       PreparedPane p{std::move(pane.caption), std::nullopt};
-      if (pane.picture) p.picture.emplace(over_backdrop(std::move(*pane.picture)), drawing_picker);
+      if (pane.picture) {
+        diff::picture::Rgba opaque = over_backdrop(std::move(*pane.picture));
+        p.picture.emplace(opaque.width, opaque.height, std::move(opaque.pixels), drawing_picker);
+      }
       prepared.push_back(std::move(p));
     }
     built.emplace(key, std::move(prepared));

@@ -109,6 +109,27 @@ TEST(Draw, RealPixelsDoubleTheLineWidthOverTheCellWidth) {
   EXPECT_EQ(v.built->first.line_width, 4u);  // 2000 / (8 x 78)
 }
 
+TEST(Draw, PixelProtocolsPlaceAPicturePerPaneUnlessHalfBlocksAreForced) {
+  term::graphics::Picker picker;
+  picker.protocol = term::graphics::Protocol::Kitty;
+  picker.cell = {10, 20};
+  PictureViewer v = viewer(still(solid(40, 40, kRed)), still(solid(40, 40, kBlue)), picker);
+  term::Buffer buffer({0, 0, 80, 12});
+  draw(v, buffer);
+  EXPECT_EQ(buffer.placements().size(), 2u);
+  EXPECT_TRUE(buffer.at(1, 1).skip);
+  EXPECT_TRUE(buffer.at(41, 1).skip);
+  EXPECT_FALSE(buffer.at(0, 1).skip);  // the border stays text
+
+  HALF_BLOCKS_ONLY = true;
+  term::Buffer forced({0, 0, 80, 12});
+  draw(v, forced);
+  HALF_BLOCKS_ONLY = false;
+  EXPECT_TRUE(forced.placements().empty());
+  EXPECT_FALSE(forced.at(1, 1).skip);
+  EXPECT_EQ(forced.at(1, 1).symbol, "\u2580");
+}
+
 TEST(Draw, TheClockMovesBeforeDrawing) {
   PictureViewer v = viewer(std::nullopt, animation(2, 2, {100, 100, 100}));
   v.handle_key(term::KeyEvent::chr(' '), kNow);
