@@ -130,6 +130,24 @@ TEST(Draw, PixelProtocolsPlaceAPicturePerPaneUnlessHalfBlocksAreForced) {
   EXPECT_EQ(forced.at(1, 1).symbol, "\u2580");
 }
 
+TEST(Draw, TinyAreasDrawWhatFitsInEveryView) {
+  PictureViewer v = viewer(still(solid(3, 3, kRed)), still(solid(5, 2, kBlue)));
+  for (const term::Rect area : {term::Rect{0, 0, 1, 1}, term::Rect{0, 0, 3, 2}, term::Rect{2, 1, 0, 5}}) {
+    for (int i = 0; i < 5; ++i) {
+      term::Buffer buffer({0, 0, 6, 6});
+      v.draw(buffer, area, kMark, kNow);
+      for (std::uint16_t y = 0; y < 6; ++y) {
+        for (std::uint16_t x = 0; x < 6; ++x) {
+          if (!area.contains({x, y})) {
+            EXPECT_EQ(buffer.at(x, y), term::Cell{}) << x << "," << y;
+          }
+        }
+      }
+      v.handle_key(term::KeyEvent::chr('t'));
+    }
+  }
+}
+
 TEST(Draw, TheClockMovesBeforeDrawing) {
   PictureViewer v = viewer(std::nullopt, animation(2, 2, {100, 100, 100}));
   v.handle_key(term::KeyEvent::chr(' '), kNow);
