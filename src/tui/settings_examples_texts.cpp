@@ -235,7 +235,7 @@ count_words() {
     load "$1"
     save "$counter"
   fi
-  echo "$counter"
+  printf '%s\n' "$counter"
 }
 )~";
 
@@ -274,6 +274,7 @@ constexpr std::string_view kCssAfter = R"~(/* Card styles: Initialise the spacin
 .card {   
   margin: 1.10em;
   padding: 4px 0 8px;
+  border: none;
   color: #333;
 }
 @media (min-width: 600px) {
@@ -350,8 +351,11 @@ constexpr std::string_view kJsonAfter = R"~({
   "name": "word-count",   
   "version": "1.2.4",
   "counter": 110,
+  "private": true,
   "keywords": ["cli", "text", "words"],
-  "main": "index.js"
+  "files": {
+    "main": "index.js"
+  }
 }
 )~";
 
@@ -371,6 +375,7 @@ jobs:
   steps:
     - test
     - package
+  cache: true
 )~";
 
 constexpr std::string_view kCBefore = R"~(/* Count the words and initialise the total. */
@@ -710,14 +715,14 @@ sub count_words {
 )~";
 
 constexpr std::string_view kSqlBefore = R"~(-- Orders per customer: initialise the report.
-SELECT name, count(*) AS count
+SELECT name, coalesce(total, 0) AS count
 FROM orders
 WHERE status = 'open'
   AND total > 1.4
 GROUP BY name;
 )~";
 constexpr std::string_view kSqlAfter = R"~(-- Orders per customer: Initialise the report.
-SELECT name, count(*) AS counter
+SELECT name, coalesce(discount, total, 0) AS counter
 FROM orders   
 WHERE status = 'closed'
   AND total > 1.10
