@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "testing/temp_dir.h"
+
 namespace common::log {
 namespace {
 
@@ -91,9 +93,8 @@ std::string slurp(const std::filesystem::path& p) {
 
 // One process-wide logger: the whole life of one is one test.
 TEST(Logging, OffWhenUnsetThenOnceOnAndWritingRecords) {
-  char pattern[] = "/tmp/log-test-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const std::filesystem::path root = pattern;
+  const test_support::TempDir dir;
+  const std::filesystem::path& root = dir.path();
   Env xdg("XDG_STATE_HOME", (root / "state").c_str());
 
   for (const char* off : {static_cast<const char*>(nullptr), ""}) {
@@ -131,7 +132,6 @@ TEST(Logging, OffWhenUnsetThenOnceOnAndWritingRecords) {
   auto again = initialize("TEST_LOG", "app");
   ASSERT_FALSE(again);
   EXPECT_EQ(again.error().message(), "a logger is already installed");
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -19,11 +19,13 @@ Buffer::Buffer(Rect area) : area_(area), cells_(area.area()) {}
 
 void Buffer::reset() {
   for (Cell& c : cells_) c.reset();
+  placements_.clear();
 }
 
 void Buffer::resize(Rect area) {
   area_ = area;
   cells_.assign(area.area(), Cell{});
+  placements_.clear();
 }
 
 void Buffer::put(std::uint16_t x, std::uint16_t y, std::string_view symbol, int width, const Style& style) {

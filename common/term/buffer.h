@@ -11,6 +11,7 @@
 
 #include "common/term/cell.h"
 #include "common/term/geometry.h"
+#include "common/term/placement.h"
 
 namespace term {
 
@@ -40,7 +41,12 @@ class Buffer {
   void set_style(Rect area, const Style& style);
   // Marks the cells of `area` as owned by raw output (see Cell::skip).
   void set_skip(Rect area, bool skip);
+  // Queues raw output for the terminal to write after this frame's cells;
+  // the caller marks its cells skip.
+  void place(Placement placement) { placements_.push_back(std::move(placement)); }
+  const std::vector<Placement>& placements() const { return placements_; }
 
+  // Blank cells and no placements.
   void reset();
   void resize(Rect area);
 
@@ -57,6 +63,7 @@ class Buffer {
 
   Rect area_;
   std::vector<Cell> cells_;
+  std::vector<Placement> placements_;
 };
 
 }  // namespace term

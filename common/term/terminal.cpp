@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <iterator>
 
 #include "common/text_width.h"
@@ -144,6 +145,7 @@ Terminal::~Terminal() {
 }
 
 common::Result<void> Terminal::resize(Size size) {
+  if (auto r = erase_placements(); !r) return r;
   const Rect area{0, 0, size.width, size.height};
   buffers_[current_].resize(area);
   buffers_[1 - current_].resize(area);
@@ -155,9 +157,44 @@ common::Result<void> Terminal::autoresize(Size size) {
   return resize(size);
 }
 
+namespace {
+
+bool same_placement(const Placement& a, const Placement& b) { return a.id == b.id && a.area == b.area; }
+
+}  // namespace
+
+void encode_placements(const Buffer& previous, const Buffer& next, std::string& out) {
+  const auto& before = previous.placements();
+  const auto& now = next.placements();
+  const auto in = [](const std::vector<Placement>& list, const Placement& p) {
+    return std::any_of(list.begin(), list.end(), [&](const Placement& q) { return same_placement(p, q); });
+  };
+  // Erasing first, as a moved picture may reuse what the old place erases.
+  for (const Placement& p : before)
+    if (p.erase && !in(now, p)) out += *p.erase;
+  for (const Placement& p : now) {
+    if (!p.bytes || in(before, p)) continue;
+    // Blank the cells first: what the picture leaves uncovered must not
+    // keep the text it replaces.
+    for (std::uint16_t y = p.area.y; y < p.area.bottom(); ++y)
+      fmt::format_to(std::back_inserter(out), "\x1b[{};{}H\x1b[{}X", y + 1, p.area.x + 1, p.area.width);
+    fmt::format_to(std::back_inserter(out), "\x1b[{};{}H", p.area.y + 1, p.area.x + 1);
+    out += *p.bytes;
+  }
+}
+
+common::Result<void> Terminal::erase_placements() {
+  scratch_.clear();
+  for (const Placement& p : buffers_[1 - current_].placements())
+    if (p.erase) scratch_ += *p.erase;
+  if (scratch_.empty()) return {};
+  return out_.write(scratch_);
+}
+
 common::Result<void> Terminal::flush() {
   scratch_.clear();
   encode_diff(buffers_[1 - current_], buffers_[current_], scratch_);
+  encode_placements(buffers_[1 - current_], buffers_[current_], scratch_);
   flushed_bytes_ += scratch_.size();
   if (scratch_.empty()) return {};
   return out_.write(scratch_);
@@ -169,6 +206,7 @@ void Terminal::swap_buffers() {
 }
 
 common::Result<void> Terminal::clear() {
+  if (auto r = erase_placements(); !r) return r;
   buffers_[1 - current_].reset();
   return out_.write("\x1b[0m\x1b[2J");
 }

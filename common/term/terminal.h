@@ -38,6 +38,11 @@ class FdWriter final : public Writer {
 // whose old occupant was wide is rewritten with the cell it uncovers.
 void encode_diff(const Buffer& previous, const Buffer& next, std::string& out);
 
+// Appends the placements of `next` that `previous` lacks, each after
+// blanking its cells, and before them the erase bytes of those of
+// `previous` that `next` no longer places.
+void encode_placements(const Buffer& previous, const Buffer& next, std::string& out);
+
 class Terminal;
 
 // What a draw call hands to the drawing code.
@@ -73,13 +78,14 @@ class Terminal {
   common::Result<void> autoresize(Size size);
   common::Result<void> resize(Size size);
 
-  // Writes the cells that changed since the last swap.
+  // Writes the cells that changed since the last swap, then the buffer's
+  // new placements.
   common::Result<void> flush();
   // The current buffer becomes what the screen shows; the next frame starts
   // blank.
   void swap_buffers();
-  // Forces a full redraw: the screen is erased and the next flush writes
-  // every cell that is not blank.
+  // Forces a full redraw: the screen is erased, placements included, and
+  // the next flush writes every cell that is not blank and every placement.
   common::Result<void> clear();
 
   common::Result<void> hide_cursor();
@@ -99,6 +105,9 @@ class Terminal {
   std::size_t take_flushed_bytes() { return std::exchange(flushed_bytes_, 0); }
 
  private:
+  // The erase bytes of every placement the screen shows.
+  common::Result<void> erase_placements();
+
   Writer& out_;
   Buffer buffers_[2];
   int current_ = 0;

@@ -147,3 +147,67 @@ TEST(Terminal, ReleasedWithTheCursorHiddenShowsItAgain) {
 
 }  // namespace
 }  // namespace term
+
+namespace term {
+namespace {
+
+Placement placement(Rect area, std::uint64_t id, std::string bytes, std::string erase = {}) {
+  return {area, id, std::make_shared<const std::string>(std::move(bytes)),
+          erase.empty() ? nullptr : std::make_shared<const std::string>(std::move(erase))};
+}
+
+TEST(Terminal, PlacementsAfterTheCellsOnlyWhenNew) {
+  StringWriter out;
+  Terminal terminal(out, Size{6, 3});
+  out.take();
+  const auto frame = [&](const std::vector<Placement>& list, const char* text = "") {
+    EXPECT_TRUE(terminal.draw(Size{6, 3}, [&](Frame& f) {
+      f.buffer().set_string(0, 2, text, {});
+      for (const Placement& p : list) {
+        f.buffer().set_skip(p.area, true);
+        f.buffer().place(p);
+      }
+    }));
+    return out.take();
+  };
+  const Placement a = placement(Rect{1, 0, 3, 2}, 7, "<pic>", "<gone>");
+  // Cells first, then the picture's cells blanked and the picture at its corner.
+  EXPECT_EQ(frame({a}, "x"), "\x1b[3;1Hx\x1b[1;2H\x1b[3X\x1b[2;2H\x1b[3X\x1b[1;2H<pic>\x1b[?25l");
+  // The same picture at the same place is not sent again.
+  EXPECT_EQ(frame({a}, "x"), "\x1b[?25l");
+  // Moved: the old place is erased before the new one is drawn.
+  Placement moved = a;
+  moved.area.x = 2;
+  EXPECT_EQ(frame({moved}, "x"), "\x1b[1;2H \x1b[2;2H <gone>\x1b[1;3H\x1b[3X\x1b[2;3H\x1b[3X\x1b[1;3H<pic>\x1b[?25l");
+  // Re-encoded under a new id at the same place: sent again.
+  Placement redone = moved;
+  redone.id = 8;
+  redone.bytes = std::make_shared<const std::string>("<new>");
+  EXPECT_EQ(frame({redone}, "x"), "<gone>\x1b[1;3H\x1b[3X\x1b[2;3H\x1b[3X\x1b[1;3H<new>\x1b[?25l");
+  // Gone: its erase bytes, and its cells written again.
+  EXPECT_EQ(frame({}, "x"), "\x1b[1;3H   \x1b[2;3H   <gone>\x1b[?25l");
+}
+
+TEST(Terminal, ClearErasesAndResendsPlacements) {
+  StringWriter out;
+  Terminal terminal(out, Size{4, 2});
+  const Placement a = placement(Rect{0, 0, 1, 1}, 1, "<pic>", "<gone>");
+  const auto draw = [&](Size size) {
+    EXPECT_TRUE(terminal.draw(size, [&](Frame& f) {
+      f.buffer().set_skip(a.area, true);
+      f.buffer().place(a);
+    }));
+    return out.take();
+  };
+  draw(Size{4, 2});
+  ASSERT_TRUE(terminal.clear());
+  EXPECT_EQ(out.take(), "<gone>\x1b[0m\x1b[2J");
+  EXPECT_NE(draw(Size{4, 2}).find("<pic>"), std::string::npos);
+  // A resize clears the screen too.
+  const std::string resized = draw(Size{5, 2});
+  EXPECT_EQ(resized.find("<gone>"), 0u);
+  EXPECT_NE(resized.find("<pic>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace term

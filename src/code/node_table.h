@@ -24,6 +24,18 @@ class NodeIndex {
   explicit NodeIndex(std::vector<NodeId> ids_in_preorder);
 
   std::optional<std::uint32_t> find(NodeId id) const {
+    if (!slots_.empty()) {
+      // Ids are addresses of one tree's nodes: as offsets from the lowest
+      // they fit 32 bits, and a probe touches one slot array only.
+      const NodeId offset = id - base_;
+      if (id < base_ || (offset & low_mask_) != 0 || (offset >> shift_) >= max_key_) return std::nullopt;
+      const std::uint32_t key = static_cast<std::uint32_t>(offset >> shift_) + 1;
+      for (std::size_t at = slot_of(key);; at = (at + 1) & slot_mask_) {
+        const Slot& slot = slots_[at];
+        if (slot.key == key) return slot.position;
+        if (slot.key == 0) return std::nullopt;
+      }
+    }
     auto it = positions_.find(id);
     if (it == positions_.end()) return std::nullopt;
     return it->second;
@@ -36,7 +48,26 @@ class NodeIndex {
   std::size_t size() const { return ids_.size(); }
 
  private:
+  struct Slot {
+    std::uint32_t key = 0;  // offset >> shift, plus one; 0 is empty
+    std::uint32_t position = 0;
+  };
+  // Runs of neighbouring keys (siblings sit side by side in memory) share
+  // a cache line; the runs themselves are spread by a multiplicative hash.
+  std::size_t slot_of(std::uint32_t key) const {
+    const std::uint64_t run = static_cast<std::uint64_t>(key >> 3) * 0x9E3779B97F4A7C15ull;
+    return ((static_cast<std::size_t>(run >> run_shift_) << 3) | (key & 7)) & slot_mask_;
+  }
+
   std::vector<NodeId> ids_;
+  std::vector<Slot> slots_;
+  NodeId base_ = 0;
+  NodeId low_mask_ = 0;
+  unsigned shift_ = 0;
+  NodeId max_key_ = 0;
+  std::size_t slot_mask_ = 0;
+  unsigned run_shift_ = 63;
+  // Ids too far apart for the slots.
   NodeMap<std::uint32_t> positions_;
 };
 

@@ -1,10 +1,11 @@
 #include "diff/solve_mutual_ancestors.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <utility>
 
+#include "common/panic.h"
 #include "diff/nodes.h"
 
 namespace diff::solve_mutual_ancestors {
@@ -12,33 +13,86 @@ namespace diff::solve_mutual_ancestors {
 namespace {
 
 constexpr ASTMapping kMutual{MappingOrigin::Tag::MutualAncestors, 0, MappingKind::Match};
+constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
-// A climb that runs out of parents before the two sides meet stops there
-// and answers with the node reached on u's side.
-NodeId lowest_common_ancestor(NodeId u, NodeId v, const code::ASTMetadata& meta) {
-  auto du = meta.depths.get(u);
-  auto dv = meta.depths.get(v);
-  if (!du || !dv) return u;
-  while (*du > *dv) {
-    auto p = meta.parents.get(u);
-    if (!p) return u;
-    u = *p;
-    --*du;
+// One aggregate: a node of the other tree and its preorder there (kNone
+// for an id that tree does not hold); id 0 for none.
+struct Aggregate {
+  NodeId id = 0;
+  std::uint32_t pre = kNone;
+};
+
+// The other tree's parents and depths by preorder, so that a climb reads
+// arrays instead of looking every step up by id.
+class Climber {
+ public:
+  explicit Climber(const code::ASTMetadata& meta) : meta_(meta), parent_(meta.node_count(), kNone) {
+    for (std::uint32_t i = 0; i < parent_.size(); ++i) {
+      const NodeId p = meta.parents.by_preorder(i);
+      if (p == 0) continue;
+      if (auto at = meta.preorder_of(p)) parent_[i] = *at;
+    }
   }
-  while (*dv > *du) {
-    auto p = meta.parents.get(v);
-    if (!p) return u;
-    v = *p;
-    --*dv;
+
+  Aggregate at(NodeId id) const {
+    auto pre = meta_.preorder_of(id);
+    return {id, pre ? *pre : kNone};
   }
-  while (u != v) {
-    auto pu = meta.parents.get(u);
-    auto pv = meta.parents.get(v);
-    if (!pu || !pv) return u;
-    u = *pu;
-    v = *pv;
+
+  // A climb that runs out of parents before the two sides meet stops there
+  // and answers with the node reached on u's side.
+  Aggregate lowest_common_ancestor(Aggregate u, Aggregate v) const {
+    if (u.pre == kNone || v.pre == kNone || u.pre >= meta_.depths.size() || v.pre >= meta_.depths.size())
+      return u;
+    std::uint32_t pu = u.pre, pv = v.pre;
+    std::uint32_t du = meta_.depths.by_preorder(pu), dv = meta_.depths.by_preorder(pv);
+    while (du > dv) {
+      if (parent_[pu] == kNone) return node(pu);
+      pu = parent_[pu];
+      --du;
+    }
+    while (dv > du) {
+      if (parent_[pv] == kNone) return node(pu);
+      pv = parent_[pv];
+      --dv;
+    }
+    while (pu != pv) {
+      if (parent_[pu] == kNone || parent_[pv] == kNone) return node(pu);
+      pu = parent_[pu];
+      pv = parent_[pv];
+    }
+    return node(pu);
   }
-  return u;
+
+ private:
+  Aggregate node(std::uint32_t pre) const { return {meta_.index->id_at(pre), pre}; }
+
+  const code::ASTMetadata& meta_;
+  std::vector<std::uint32_t> parent_;
+};
+
+// The aggregates of `root`'s subtree by preorder index of `meta` (all of
+// the tree's nodes, none outside the subtree), children before parents.
+std::vector<Aggregate> aggregates(NodeId root, const code::ASTMetadata& meta, const Climber& other,
+                                  const DirectionMap& held) {
+  std::vector<Aggregate> out(meta.node_count());
+  const auto root_pre = meta.preorder_of(root);
+  if (!root_pre) return out;
+  const std::uint32_t end = *root_pre + meta.subtree_sizes.by_preorder(*root_pre);
+  for (std::uint32_t i = end; i-- > *root_pre;) {
+    const code::ASTNodeMetadata& m = meta.node_metadata.by_preorder(i);
+    Aggregate running;
+    if (auto partner = held.get(meta.index->id_at(i)); partner && *partner != 0) running = other.at(*partner);
+    std::uint32_t child = i + 1;
+    for (NodeId id : m.children) {
+      common::check(meta.index->id_at(child) == id, "children out of preorder");
+      const Aggregate& below = out[child];
+      if (below.id != 0) running = running.id != 0 ? other.lowest_common_ancestor(running, below) : below;
+      child += meta.subtree_sizes.by_preorder(child);
+    }
+    out[i] = running;
+  }
+  return out;
 }
 
 }  // namespace
@@ -46,54 +100,31 @@ NodeId lowest_common_ancestor(NodeId u, NodeId v, const code::ASTMetadata& meta)
 code::NodeMap<NodeId> aggregate_lca(NodeId root, const code::ASTMetadata& meta,
                                     const code::ASTMetadata& other_meta, const DirectionMap& held) {
   code::NodeMap<NodeId> out;
-  std::vector<std::pair<NodeId, bool>> stack{{root, false}};
-  while (!stack.empty()) {
-    auto [node, expanded] = stack.back();
-    stack.pop_back();
-    const code::ASTNodeMetadata* m = meta.node_metadata.find(node);
-    if (!m) continue;
-    if (!expanded) {
-      stack.emplace_back(node, true);
-      for (std::size_t i = m->children.size(); i-- > 0;) stack.emplace_back(m->children[i], false);
-      continue;
-    }
-    std::optional<NodeId> running;
-    if (held.is_paired(node)) running = *held.get(node);
-    for (NodeId child : m->children) {
-      auto it = out.find(child);
-      if (it == out.end()) continue;
-      running = running ? lowest_common_ancestor(*running, it->second, other_meta) : it->second;
-    }
-    if (running) out[node] = *running;
-  }
-  return out;
-}
-
-std::vector<code::NodePair> mutual_pairs(const code::NodeMap<NodeId>& before_lca,
-                                         const code::NodeMap<NodeId>& after_lca,
-                                         const code::ASTMetadata& before_meta, const DirectionMap& before_to_after) {
-  std::vector<code::NodePair> out;
-  for (const auto& [f, d] : before_lca) {
-    if (before_to_after.contains(f)) continue;
-    auto back = after_lca.find(d);
-    if (back != after_lca.end() && back->second == f) out.emplace_back(f, d);
-  }
-  auto preorder = [&](NodeId id) {
-    const auto p = before_meta.preorder_of(id);
-    return p ? *p : std::numeric_limits<std::uint32_t>::max();
-  };
-  std::sort(out.begin(), out.end(), [&](const auto& x, const auto& y) { return preorder(x.first) < preorder(y.first); });
+  const std::vector<Aggregate> found = aggregates(root, meta, Climber(other_meta), held);
+  for (std::uint32_t i = 0; i < found.size(); ++i)
+    if (found[i].id != 0) out.emplace(meta.index->id_at(i), found[i].id);
   return out;
 }
 
 void solve(const code::Code& before, const code::Code& after, const code::ASTMetadata& before_meta,
            const code::ASTMetadata& after_meta, ASTDiff& diff) {
   if (!before.tree || !after.tree) return;
-  const auto before_lca = aggregate_lca(code::node_id(before.tree.root_node()), before_meta, after_meta,
-                                        diff.before_to_after);
-  const auto after_lca = aggregate_lca(code::node_id(after.tree.root_node()), after_meta, before_meta,
-                                       diff.after_to_before);
-  for (auto [f, d] : mutual_pairs(before_lca, after_lca, before_meta, diff.before_to_after)) {
+  const Climber before_climber(before_meta), after_climber(after_meta);
+  const auto before_lca =
+      aggregates(code::node_id(before.tree.root_node()), before_meta, after_climber, diff.before_to_after);
+  const auto after_lca =
+      aggregates(code::node_id(after.tree.root_node()), after_meta, before_climber, diff.after_to_before);
+  // Undecided before nodes whose aggregate points at an after node that
+  // points back, in preorder of the before node.
+  std::vector<code::NodePair> pairs;
+  for (std::uint32_t i = 0; i < before_lca.size(); ++i) {
+    const Aggregate& d = before_lca[i];
+    if (d.id == 0 || d.pre == kNone || d.pre >= after_lca.size()) continue;
+    const NodeId f = before_meta.index->id_at(i);
+    if (diff.before_to_after.contains(f) || after_lca[d.pre].id != f) continue;
+    pairs.emplace_back(f, d.id);
+  }
+  for (auto [f, d] : pairs) {
     if (diff.before_to_after.contains(f) || diff.after_to_before.contains(d)) continue;
     const code::ASTNodeMetadata* fm = before_meta.node_metadata.find(f);
     const code::ASTNodeMetadata* dm = after_meta.node_metadata.find(d);

@@ -18,12 +18,6 @@ namespace diff::solve_mutual_ancestors {
 code::NodeMap<NodeId> aggregate_lca(NodeId root, const code::ASTMetadata& meta,
                                     const code::ASTMetadata& other_meta, const DirectionMap& held);
 
-// Undecided before nodes whose aggregate points at an after node that
-// points back, by preorder index of the before node.
-std::vector<code::NodePair> mutual_pairs(const code::NodeMap<NodeId>& before_lca,
-                                         const code::NodeMap<NodeId>& after_lca,
-                                         const code::ASTMetadata& before_meta, const DirectionMap& before_to_after);
-
 void solve(const code::Code& before, const code::Code& after, const code::ASTMetadata& before_meta,
            const code::ASTMetadata& after_meta, ASTDiff& diff);
 

@@ -16,6 +16,13 @@ std::vector<NodeId> undecided(const code::Code& code, const NodeCache::Map& node
                               const DirectionMap& held) {
   std::vector<NodeId> out;
   if (!code.tree) return out;
+  // The metadata lists the same walk already; a cursor is only for a tree without it.
+  if (const code::ASTMetadata* meta = code.metadata.ast ? &*code.metadata.ast : nullptr;
+      meta && meta->node_count() && meta->root() == code::node_id(code.tree.root_node())) {
+    for (NodeId id : meta->index->ids())
+      if (!held.contains(id) && nodes.contains(id)) out.push_back(id);
+    return out;
+  }
   TSTreeCursor cursor = ts_tree_cursor_new(code.tree.root_node());
   for (;;) {
     const NodeId id = code::node_id(ts_tree_cursor_current_node(&cursor));

@@ -53,20 +53,28 @@ std::optional<NodeId> View::partner_of_kept(NodeId before) const {
 }
 
 void solve(const code::ASTMetadata& before_meta, const code::ASTMetadata& after_meta, ASTDiff& diff) {
-  std::vector<code::NodePair> candidates;
+  // Only same-kind statement bodies can be repointed; their preorder pairs
+  // are unique, so the order below does not depend on the map's.
+  struct Candidate {
+    std::pair<std::uint32_t, std::uint32_t> order;
+    code::NodePair pair;
+  };
+  std::vector<Candidate> found;
+  constexpr std::uint32_t kOutside = std::numeric_limits<std::uint32_t>::max();
   for (const auto& [key, mapping] : diff.mappings) {
     if (mapping.kind != MappingKind::Identical || key.first == 0 || key.second == 0) continue;
-    const code::ASTNodeMetadata* m = before_meta.node_metadata.find(key.first);
-    if (m && !m->children.empty()) candidates.push_back(key);
+    const auto bp = before_meta.preorder_of(key.first);
+    if (!bp) continue;
+    const code::ASTNodeMetadata& m = before_meta.node_metadata.by_preorder(*bp);
+    if (m.children.empty()) continue;
+    if (!nodes::is_statement_sequence_body(m.kind) && m.kind != "statement_block") continue;
+    // A grouped node has several mappings; its partners' order settles them.
+    found.push_back({{*bp, after_meta.preorder_of(key.second).value_or(kOutside)}, key});
   }
-  // A grouped node has several mappings; its partners' order settles them.
-  auto preorder = [](const code::ASTMetadata& meta, NodeId id) {
-    return meta.preorder_of(id).value_or(std::numeric_limits<std::uint32_t>::max());
-  };
-  std::sort(candidates.begin(), candidates.end(), [&](const auto& x, const auto& y) {
-    return std::pair{preorder(before_meta, x.first), preorder(after_meta, x.second)} <
-           std::pair{preorder(before_meta, y.first), preorder(after_meta, y.second)};
-  });
+  std::sort(found.begin(), found.end(), [](const Candidate& x, const Candidate& y) { return x.order < y.order; });
+  std::vector<code::NodePair> candidates;
+  candidates.reserve(found.size());
+  for (const Candidate& c : found) candidates.push_back(c.pair);
 
   const View view(before_meta, after_meta, diff);
   for (auto [b, a] : candidates) {

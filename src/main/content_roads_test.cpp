@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "testing/archive_fixtures.h"
+#include "testing/picture_fixtures.h"
 #include "main/program_test_util.h"
 #include "testing/temp_dir.h"
 
@@ -145,6 +146,53 @@ TEST_F(ContentRoads, AComparisonThatFailsFallsBackToTheBinaryLine) {
   EXPECT_EQ(out.status, 0) << out.err;
   EXPECT_EQ(out.out, fmt::format("Binary files {} and {} differ\n", a, b));
   EXPECT_EQ(out.err, "");
+}
+
+TEST_F(ContentRoads, APictureMemberIsDescribedByItsPixels) {
+  namespace pictures = test_support::pictures;
+  auto picture = pictures::solid(4, 4, {255, 0, 0, 255});
+  const std::string before_png = pictures::png(picture);
+  pictures::set(picture, 1, 2, {0, 0, 255, 255});
+  const std::string after_png = pictures::png(picture);
+  const auto a = file("a.zip", fixtures::zip_of({{"p.png", before_png}}));
+  const auto b = file("b.zip", fixtures::zip_of({{"p.png", after_png}}));
+  const auto out = veltrane({a, b, "--headless"});
+  EXPECT_NE(out.out.find("\n    changed  p.png: 6.25% of pixels changed, in 1 region\n"), std::string::npos)
+      << out.out;
+  const auto json = veltrane({a, b, "--mode", "json"});
+  EXPECT_NE(json.out.find(fmt::format(R"(
+        "detail": {{
+          "kind": "picture",
+          "before": {{
+            "format": "PNG",
+            "width": 4,
+            "height": 4,
+            "color": "RGBA8",
+            "bytes": {}
+          }},
+          "after": {{
+            "format": "PNG",
+            "width": 4,
+            "height": 4,
+            "color": "RGBA8",
+            "bytes": {}
+          }},
+          "comparison": {{
+            "kind": "pixels",
+            "changed_pixels": 1,
+            "total_pixels": 16,
+            "regions": [
+              {{
+                "x": 1,
+                "y": 2,
+                "width": 1,
+                "height": 1,
+                "changed_pixels": 1
+              }}
+            ],)",
+                                      before_png.size(), after_png.size())),
+            std::string::npos)
+      << json.out;
 }
 
 }  // namespace

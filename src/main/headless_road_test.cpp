@@ -18,7 +18,7 @@
 #include "common/process.h"
 #include "main/program_test_util.h"
 #include "main/run.h"
-#include "tui/app/diff_computation.h"
+#include "tui/job/diff_computation.h"
 #include "testing/temp_dir.h"
 
 extern char** environ;
@@ -35,7 +35,7 @@ using program_test::Ran;
 
 class HeadlessRoad : public ::testing::Test {
  protected:
-  void TearDown() override { tui::app::set_diff_probe({}); }
+  void TearDown() override { tui::job::set_diff_probe({}); }
 
   std::string file(const std::string& name, std::string_view bytes) { return tmp_.write(name, bytes); }
 
@@ -321,7 +321,7 @@ Args headless_args(std::vector<std::string> paths) {
 TEST_F(HeadlessRoad, InternalFailureInsideTheDiffIsReportedNotFatal) {
   const std::string a = file("a.txt", "a\n");
   const std::string b = file("b.txt", "b\n");
-  tui::app::set_diff_probe([] { common::panic("forced for the test"); });
+  tui::job::set_diff_probe([] { common::panic("forced for the test"); });
 
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();

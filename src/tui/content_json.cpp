@@ -32,6 +32,8 @@ ordered_json detail_json(const MemberDetail& detail) {
   } else if (const auto* binary = std::get_if<BinaryDetail>(&detail)) {
     out["before_bytes"] = binary->before_bytes;
     out["after_bytes"] = binary->after_bytes;
+  } else if (const auto* pictures = std::get_if<diff::picture::PictureDiff>(&detail)) {
+    picture_json::add_keys(out, *pictures);
   } else {
     out["content"] = to_json(*std::get<ContentDetail>(detail).content);
   }

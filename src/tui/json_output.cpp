@@ -16,8 +16,8 @@
 #include "common/utf8.h"
 #include "common/utf8_decode.h"
 #include "diff/parallel_sides.h"
-#include "tui/app/diff_computation.h"
 #include "tui/content_json.h"
+#include "tui/job/diff_computation.h"
 #include "tui/picture_json.h"
 #include "tui/headless/painted_ranges.h"
 #include "tui/headless/reference_line.h"
@@ -180,7 +180,7 @@ std::optional<std::string> encoding_of_file(const std::string& path) {
 }
 
 JsonSide build_side(std::string_view text, std::string path, std::span<const RangeMatch> ranges,
-                    const code::Code* known) {
+                    const std::optional<headless::ParsedSide>& known) {
   JsonSide side;
   const headless::ShownTree shown(path, text, known);
   side.language = shown.language();
@@ -216,7 +216,7 @@ common::Result<bool> run(headless::Pair pair, const diff::text::render_options::
   if (!diff) return std::unexpected(std::move(diff.error()));
   actions::DiffSessionData& data = diff->data;
   headless::apply_render_options(data, originals, options);
-  JsonDiff doc = document(data, diff->large_residual, &originals, {&diff->before_code, &diff->after_code});
+  JsonDiff doc = document(data, diff->large_residual, &originals, headless::ParsedSides::of(*diff));
   doc.set_content(std::move(content));
   auto text = serialize(doc);
   if (!text) return std::unexpected(std::move(text.error()));

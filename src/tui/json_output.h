@@ -76,12 +76,12 @@ std::vector<JsonHunk> hunks_of(std::span<const diff::text::render_options::Range
 // The byte-order mark among a file's first four bytes, by name.
 std::optional<std::string> encoding_of_file(const std::string& path);
 
-// One side of a text pair: language from path and content, hunks with
-// reference lines, encoding from the file itself. `known`: the diff's parse
-// of the side, if any.
+// One side of a text pair: language as the diff found it (without
+// `known`, from path and content), hunks with reference lines, encoding
+// from the file itself.
 JsonSide build_side(std::string_view text, std::string path,
                     std::span<const diff::text::render_options::RangeMatch> ranges,
-                    const code::Code* known = nullptr);
+                    const std::optional<headless::ParsedSide>& known = std::nullopt);
 
 // The document of a finished diff (range lists already filtered); its
 // summary judged as the stacked layout's summary line is. `parsed`: the

@@ -247,5 +247,39 @@ TEST(JsonOutput, PictureComparisonKinds) {
   }
 }
 
+TEST(JsonOutput, MemberDetailsAreTaggedByTheirKind) {
+  using namespace diff::content::container;
+  using namespace diff::picture;
+  const PictureInfo png{"PNG", 2, 2, "RGBA8", 70, 1, 0};
+  const diff::content::ContentDiff nested{ContainerDiff{
+      diff::content::Family::Archives, ContainerInfo{"TAR", 10, 1}, ContainerInfo{"TAR", 12, 1}, 0,
+      {{"x", MemberStatus::Changed, BinaryDetail{1, 2}}}}};
+  const std::pair<MemberDetail, const char*> cases[] = {
+      {PictureDiff{png, png, Pixels{1, 4, {{1, 0, 0, 1, 1}}, 1, 0, true}},
+       R"({"kind":"picture","before":{"format":"PNG","width":2,"height":2,"color":"RGBA8","bytes":70},)"
+       R"("after":{"format":"PNG","width":2,"height":2,"color":"RGBA8","bytes":70},)"
+       R"("comparison":{"kind":"pixels","changed_pixels":1,"total_pixels":4,)"
+       R"("regions":[{"x":0,"y":0,"width":1,"height":1,"changed_pixels":1}],)"
+       R"("differing_pixels":1,"strong_pixels":0,"layout_kept":true}})"},
+      {PictureDiff{std::nullopt, png, OneSided{}},
+       R"({"kind":"picture","before":null,"after":{"format":"PNG","width":2,"height":2,"color":"RGBA8",)"
+       R"("bytes":70},"comparison":{"kind":"one_sided"}})"},
+      {ContentDetail(nested),
+       R"({"kind":"content","content":{"kind":"container","family":"archives",)"
+       R"("before":{"format":"TAR","bytes":10,"members":1},"after":{"format":"TAR","bytes":12,"members":1},)"
+       R"("unchanged":0,"members":[{"key":"x","status":"changed",)"
+       R"("detail":{"kind":"binary","before_bytes":1,"after_bytes":2}}]}})"},
+  };
+  for (const auto& [detail, text] : cases) {
+    JsonDiff doc = binary_diff_json("a.zip", "b.zip");
+    doc.set_content(diff::content::ContentDiff{ContainerDiff{
+        diff::content::Family::Archives, ContainerInfo{"ZIP", 1, 1}, ContainerInfo{"ZIP", 2, 1}, 0,
+        {{"m", MemberStatus::Changed, detail}}}});
+    const auto json = nlohmann::ordered_json::parse(*serialize(doc));
+    EXPECT_FALSE(json.contains("picture")) << "the document's picture key is for a picture pair only";
+    EXPECT_EQ(json["content"]["members"][0]["detail"].dump(), text);
+  }
+}
+
 }  // namespace
 }  // namespace tui::json_output

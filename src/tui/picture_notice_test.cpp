@@ -68,12 +68,18 @@ TEST(PictureNotice, TheOtherComparisons) {
 TEST(PictureNotice, APictureMemberSaysWhatChanged) {
   using namespace diff::content::container;
   const auto member = [](Comparison comparison, std::optional<PictureInfo> before = png(4, 4)) {
-    ContentDiff nested{PictureDiff{std::move(before), png(8, 8), std::move(comparison)}};
-    const ContentDiff diff{ContainerDiff{diff::content::Family::Archives, ContainerInfo{"ZIP", 1, 1},
-                                         ContainerInfo{"ZIP", 2, 1}, 0,
-                                         {{"p.png", MemberStatus::Changed, ContentDetail(std::move(nested))}}}};
-    const std::string text = content_notice({"a.zip", "b.zip"}, "a.zip", "b.zip", diff);
-    return text.substr(text.rfind("    changed  "));
+    PictureDiff pictures{std::move(before), png(8, 8), std::move(comparison)};
+    const auto line = [](MemberDetail detail) {
+      const ContentDiff diff{ContainerDiff{diff::content::Family::Archives, ContainerInfo{"ZIP", 1, 1},
+                                           ContainerInfo{"ZIP", 2, 1}, 0,
+                                           {{"p.png", MemberStatus::Changed, std::move(detail)}}}};
+      const std::string text = content_notice({"a.zip", "b.zip"}, "a.zip", "b.zip", diff);
+      return text.substr(text.rfind("    changed  "));
+    };
+    // A nested content diff holding the pictures reads as the pictures do.
+    const std::string direct = line(pictures);
+    EXPECT_EQ(line(ContentDetail(ContentDiff{pictures})), direct);
+    return direct;
   };
   EXPECT_EQ(member(Pixels{2, 16, {{2, 0, 0, 2, 1}}, 2, 2, true}), "    changed  p.png: 12.50% of pixels changed, in 1 region\n");
   EXPECT_EQ(member(Pixels{0, 16, {}, 1, 0, true}), "    changed  p.png: no pixel changed\n");

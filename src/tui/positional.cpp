@@ -133,6 +133,7 @@ std::string detail_text(const diff::content::container::MemberDetail& detail) {
   if (const auto* binary = std::get_if<BinaryDetail>(&detail)) {
     return fmt::format("{} -> {} bytes", binary->before_bytes, binary->after_bytes);
   }
+  if (const auto* pictures = std::get_if<picture::PictureDiff>(&detail)) return picture_detail(*pictures);
   const auto& content = std::get<ContentDetail>(detail).content->value;
   if (const auto* pictures = std::get_if<picture::PictureDiff>(&content)) return picture_detail(*pictures);
   const auto& nested = std::get<ContainerDiff>(content);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "tui/job/diff_computation.h"
+
 namespace tui::settings_examples {
 
 namespace {
@@ -35,6 +37,39 @@ std::optional<std::size_t> offset_of(std::string_view text, const std::vector<st
 }
 
 }  // namespace
+
+std::optional<std::string_view> SettingsExample::note_for(std::size_t option) const {
+  for (const ExampleNote& note : notes) {
+    if (note.option == option) return note.text;
+  }
+  return std::nullopt;
+}
+
+const SettingsExample& example_for(bool file_open, std::optional<code::Language> language) {
+  const code::Language wanted = file_open ? language.value_or(code::Language::Unknown) : code::Language::Rust;
+  const auto all = examples();
+  for (const SettingsExample& example : all) {
+    if (example.language && *example.language == wanted) return example;
+  }
+  return all.back();  // the plain-text one
+}
+
+std::optional<PaintedExample> painted(const SettingsExample& example,
+                                      const diff::text::render_options::RenderOptions& options) {
+  auto diffed = job::compute_diff_of_texts(example.file_name, example.before, example.file_name, example.after,
+                                           options);
+  if (!diffed) return std::nullopt;
+  auto& data = diffed->first;
+  using diff::text::render_options::ranges_for_options;
+  const auto before = ranges_for_options(data.before_ranges, data.before_contents, options);
+  const auto after = ranges_for_options(data.after_ranges, data.after_contents, options);
+  PaintedExample out;
+  out.before_labels = labels(data.before_contents, before);
+  out.after_labels = labels(data.after_contents, after);
+  out.before_text = std::move(data.before_contents);
+  out.after_text = std::move(data.after_contents);
+  return out;
+}
 
 std::vector<std::uint8_t> labels(std::string_view text, std::span<const LabelRange> ranges) {
   std::vector<std::uint8_t> out(text.size(), UNPAINTED);

@@ -4,22 +4,35 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "code/language.h"
 #include "diff/text/range_match.h"
+#include "diff/text/render_options.h"
 
 namespace tui::settings_examples {
 
 // A byte that no coloured range covers.
 inline constexpr std::uint8_t UNPAINTED = 255;
 
+// Why an option shows nothing in one example.
+struct ExampleNote {
+  std::size_t option = 0;
+  std::string_view text;
+};
+
 struct SettingsExample {
   std::string_view file_name;  // chooses the language of both sides
   std::string_view before;
   std::string_view after;
+  std::span<const ExampleNote> notes;
+  std::optional<code::Language> language;  // none for plain text
+
+  std::optional<std::string_view> note_for(std::size_t option) const;
 };
 
 struct PaintedExample {
@@ -28,6 +41,18 @@ struct PaintedExample {
   std::string before_text;
   std::string after_text;
 };
+
+// Every example, one per language that has one, and the plain-text one.
+std::span<const SettingsExample> examples();
+
+// The example for the active panel: Rust with no file open, plain text for a
+// language without an example of its own (or no language).
+const SettingsExample& example_for(bool file_open, std::optional<code::Language> language);
+
+// Both sides labelled as the viewer would paint them under `options`; none
+// when the example's diff fails.
+std::optional<PaintedExample> painted(const SettingsExample& example,
+                                      const diff::text::render_options::RenderOptions& options);
 
 // One painted range: (row, byte column) positions, exclusive end, and the
 // operation's numeric value.

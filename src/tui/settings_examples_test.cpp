@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
+#include "code/language.h"
+
 namespace tui::settings_examples {
 namespace {
 
@@ -70,6 +75,92 @@ TEST(Labels, TakesADiffsRangeMatches) {
                                           {{0, 2, 0, 3}, {0, 0, 0, 0}, TextOperation::Move},
                                           {{1, 0, 1, 2}, {0, 0, 0, 0}, TextOperation::Identical}};
   EXPECT_EQ(labels("abc\nde", ranges), (std::vector<std::uint8_t>{5, U, 2, U, U, U}));
+}
+
+TEST(Examples, OneExamplePerLanguageThatHasOneAndThePlainTextOneLast) {
+  const std::vector<std::string> names = {
+      "example.rs",   "example.lua",  "example.r",    "example.js",   "example.ts",    "example.tsx",  "example.sh",
+      "example.vim",  "example.css",  "example.html", "example.xml",  "example.vue",   "example.json", "example.yaml",
+      "example.c",    "example.cpp",  "example.cs",   "example.java", "example.kt",    "example.scala", "example.go",
+      "example.swift", "example.py",  "example.rb",   "example.php",  "example.pl",    "example.sql",  "example.txt"};
+  std::vector<std::string> got;
+  for (const SettingsExample& e : examples()) {
+    got.emplace_back(e.file_name);
+    // The file name is what the diff picks the language by.
+    EXPECT_EQ(e.language, code::language::language_for_path(e.file_name)) << e.file_name;
+    EXPECT_TRUE(e.before.ends_with('\n') && e.after.ends_with('\n')) << e.file_name;
+  }
+  EXPECT_EQ(got, names);
+  EXPECT_FALSE(examples().back().language);
+  const std::string_view bread = examples().back().before;
+  EXPECT_NE(bread.find("    - bread  \n"), std::string_view::npos);
+}
+
+TEST(Examples, TheActivePanelChoosesTheExample) {
+  using code::Language;
+  struct Case {
+    bool file_open;
+    std::optional<Language> language;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {false, std::nullopt, "example.rs"},  {false, Language::Python, "example.rs"},
+      {true, Language::Python, "example.py"}, {true, Language::CPP, "example.cpp"},
+      {true, Language::Rust, "example.rs"},  {true, Language::Dart, "example.txt"},  // no example of its own
+      {true, Language::Unknown, "example.txt"}, {true, std::nullopt, "example.txt"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(example_for(c.file_open, c.language).file_name, c.expected)
+        << c.file_open << " " << (c.language ? code::to_string(*c.language) : "none");
+  }
+}
+
+TEST(Painted, LabelsBothSidesAsTheViewerPaintsThem) {
+  using diff::text::render_options::RenderOptions;
+  const SettingsExample& shopping = examples().back();
+  const auto extended = painted(shopping, RenderOptions::extended());
+  ASSERT_TRUE(extended);
+  EXPECT_EQ(extended->before_text, shopping.before);
+  EXPECT_EQ(extended->after_text, shopping.after);
+  ASSERT_EQ(extended->before_labels.size(), shopping.before.size());
+  ASSERT_EQ(extended->after_labels.size(), shopping.after.size());
+  const std::size_t spaces = shopping.before.find("bread  ") + 5;
+  const std::size_t eggs = shopping.after.find("eggs");
+  EXPECT_EQ(extended->before_labels[spaces], 5);
+  EXPECT_EQ(extended->before_labels[spaces + 1], 5);
+  EXPECT_EQ(extended->after_labels[eggs], 4);
+  EXPECT_EQ(extended->before_labels[0], UNPAINTED);
+
+  // Trailing spaces are a setting of their own.
+  RenderOptions no_trailing = RenderOptions::extended();
+  no_trailing.changed_trailing_whitespace = false;
+  const auto without = painted(shopping, no_trailing);
+  ASSERT_TRUE(without);
+  EXPECT_EQ(without->before_labels[spaces], UNPAINTED);
+  EXPECT_EQ(without->after_labels[eggs], 4);
+}
+
+// The example texts are written so that, in a language with a grammar, most
+// settings repaint something: a setting listed here shows nothing from the
+// Extended preset in that example, even with one other setting flipped.
+TEST(Painted, EachCodeExampleShowsWhatItsSettingsChange) {
+  using diff::text::render_options::RenderOptions;
+  for (const SettingsExample& e : examples()) {
+    if (!e.language || !code::language::grammar(*e.language)) continue;
+    const auto base = painted(e, RenderOptions::extended());
+    ASSERT_TRUE(base) << e.file_name;
+    std::set<std::size_t> shown;
+    for (std::size_t i = 0; i < RenderOptions::COUNT; ++i) {
+      RenderOptions flipped = RenderOptions::extended();
+      flipped.toggle(i);
+      const auto other = painted(e, flipped);
+      ASSERT_TRUE(other) << e.file_name;
+      if (other->before_labels != base->before_labels || other->after_labels != base->after_labels) shown.insert(i);
+    }
+    // Every example shows a changed word, a changed string and trailing spaces.
+    for (std::size_t always : {2u, 8u, 9u}) EXPECT_TRUE(shown.contains(always)) << e.file_name << " " << always;
+    EXPECT_GE(shown.size(), 5u) << e.file_name;
+  }
 }
 
 }  // namespace

@@ -312,17 +312,43 @@ Matrix<std::int64_t> compute_strategy(const EngineCtx& ctx) {
   Matrix<std::int64_t> strategy(n1, n2, 0);
   CostRows rows(n1, n2);
   std::vector<std::int64_t> cost2_l(n2), cost2_r(n2), cost2_i(n2), path2(n2);
+  // Raw rows: the compiler cannot tell the tables apart, so indexing
+  // through the vectors would reload every base on each cell.
+  std::int64_t* const strategy_cells = strategy.cells.data();
+  std::int64_t* const c2l = cost2_l.data();
+  std::int64_t* const c2r = cost2_r.data();
+  std::int64_t* const c2i = cost2_i.data();
+  std::int64_t* const p2 = path2.data();
+  const Index* const a_post_to_pre = a.post_to_pre.data();
+  const Index* const a_sizes = a.sizes.data();
+  const Index* const a_parents = a.parents.data();
+  const Index* const a_left_kr = a.left_keyroot_sum.data();
+  const Index* const a_right_kr = a.right_keyroot_sum.data();
+  const Index* const a_inner = a.inner_path_cost.data();
+  const std::uint8_t* const a_leftmost_child = a.is_leftmost_child.data();
+  const std::uint8_t* const a_rightmost_child = a.is_rightmost_child.data();
+  const std::int64_t n1s = signed_of(n1);
 
   for (Index step = 0; step < n1; ++step) {
     const Index v = left_variant ? b.post_to_pre[step] : n1 - 1 - step;
     const std::int64_t size_v = signed_of(b.sizes[v]);
+    std::int64_t* const sv = strategy_cells + v * n2;
     if (b.is_leaf(v)) {
       rows.get(v);
-      for (Index w = 0; w < n2; ++w) strategy.at(v, w) = signed_of(v);
+      for (Index w = 0; w < n2; ++w) sv[w] = signed_of(v);
     }
     CostRows::Rows& rv = rows.get(v);
     const Index p = b.parents[v];
     CostRows::Rows* rp = p == kNoIndex ? nullptr : &rows.get(p);
+    std::int64_t* const sp = p == kNoIndex ? nullptr : strategy_cells + p * n2;
+    const std::int64_t* const rvl = rv.l.data();
+    const std::int64_t* const rvr = rv.r.data();
+    const std::int64_t* const rvi = rv.i.data();
+    std::int64_t* const rpl = rp ? rp->l.data() : nullptr;
+    std::int64_t* const rpr = rp ? rp->r.data() : nullptr;
+    std::int64_t* const rpi = rp ? rp->i.data() : nullptr;
+    const bool v_leftmost_child = b.is_leftmost_child[v] != 0;
+    const bool v_rightmost_child = b.is_rightmost_child[v] != 0;
     std::fill(cost2_l.begin(), cost2_l.end(), 0);
     std::fill(cost2_r.begin(), cost2_r.end(), 0);
     std::fill(cost2_i.begin(), cost2_i.end(), 0);
@@ -333,11 +359,11 @@ Matrix<std::int64_t> compute_strategy(const EngineCtx& ctx) {
     const std::int64_t inner_v = signed_of(b.inner_path_cost[v]);
 
     for (Index inner_step = 0; inner_step < n2; ++inner_step) {
-      const Index w = left_variant ? a.post_to_pre[inner_step] : n2 - 1 - inner_step;
-      const std::int64_t size_w = signed_of(a.sizes[w]);
-      if (a.is_leaf(w)) {
-        cost2_l[w] = cost2_r[w] = cost2_i[w] = 0;
-        path2[w] = signed_of(w);
+      const Index w = left_variant ? a_post_to_pre[inner_step] : n2 - 1 - inner_step;
+      const std::int64_t size_w = signed_of(a_sizes[w]);
+      if (size_w == 1) {
+        c2l[w] = c2r[w] = c2i[w] = 0;
+        p2[w] = signed_of(w);
       }
       std::int64_t best, path = -1;
       if (size_v <= 1 || size_w <= 1) {
@@ -350,65 +376,63 @@ Matrix<std::int64_t> compute_strategy(const EngineCtx& ctx) {
             path = id;
           }
         };
-        const std::int64_t n1s = signed_of(n1);
-        offer(size_v * signed_of(a.left_keyroot_sum[w]) + rv.l[w], -(v_leftmost + 1));
-        offer(size_v * signed_of(a.right_keyroot_sum[w]) + rv.r[w], signed_of(v) + size_v);
-        if (ctx.inner_paths)
-          offer(size_v * signed_of(a.inner_path_cost[w]) + rv.i[w], strategy.at(v, w) + 1);
-        offer(size_w * kr_l_v + cost2_l[w], -(signed_of(a.leftmost_leaf(w)) + n1s + 1));
-        offer(size_w * kr_r_v + cost2_r[w], signed_of(w) + size_w + n1s);
-        if (ctx.inner_paths) offer(size_w * inner_v + cost2_i[w], path2[w] + n1s + 1);
+        offer(size_v * signed_of(a_left_kr[w]) + rvl[w], -(v_leftmost + 1));
+        offer(size_v * signed_of(a_right_kr[w]) + rvr[w], signed_of(v) + size_v);
+        if (ctx.inner_paths) offer(size_v * signed_of(a_inner[w]) + rvi[w], sv[w] + 1);
+        offer(size_w * kr_l_v + c2l[w], -(signed_of(a.leftmost_leaf(w)) + n1s + 1));
+        offer(size_w * kr_r_v + c2r[w], signed_of(w) + size_w + n1s);
+        if (ctx.inner_paths) offer(size_w * inner_v + c2i[w], p2[w] + n1s + 1);
       }
 
       if (rp) {
-        rp->r[w] += left_variant ? best : 0;
-        rp->l[w] += left_variant ? 0 : best;
-        std::int64_t t = rv.i[w] - best;
-        if (t < rp->i[w]) {
-          rp->i[w] = t;
-          strategy.at(p, w) = strategy.at(v, w);
+        rpr[w] += left_variant ? best : 0;
+        rpl[w] += left_variant ? 0 : best;
+        std::int64_t t = rvi[w] - best;
+        if (t < rpi[w]) {
+          rpi[w] = t;
+          sp[w] = sv[w];
         }
         if (left_variant) {
-          if (b.is_rightmost_child[v]) {
-            rp->i[w] += rp->r[w];
-            rp->r[w] += rv.r[w] - best;
+          if (v_rightmost_child) {
+            rpi[w] += rpr[w];
+            rpr[w] += rvr[w] - best;
           }
-          rp->l[w] += b.is_leftmost_child[v] ? rv.l[w] : best;
+          rpl[w] += v_leftmost_child ? rvl[w] : best;
         } else {
-          if (b.is_leftmost_child[v]) {
-            rp->i[w] += rp->l[w];
-            rp->l[w] += rv.l[w] - best;
+          if (v_leftmost_child) {
+            rpi[w] += rpl[w];
+            rpl[w] += rvl[w] - best;
           }
-          rp->r[w] += b.is_rightmost_child[v] ? rv.r[w] : best;
+          rpr[w] += v_rightmost_child ? rvr[w] : best;
         }
       }
 
-      const Index q = a.parents[w];
+      const Index q = a_parents[w];
       if (q != kNoIndex) {
         if (left_variant)
-          cost2_r[q] += best;
+          c2r[q] += best;
         else
-          cost2_l[q] += best;
-        std::int64_t t = cost2_i[w] - best;
-        if (t < cost2_i[q]) {
-          cost2_i[q] = t;
-          path2[q] = path2[w];
+          c2l[q] += best;
+        std::int64_t t = c2i[w] - best;
+        if (t < c2i[q]) {
+          c2i[q] = t;
+          p2[q] = p2[w];
         }
         if (left_variant) {
-          if (a.is_rightmost_child[w]) {
-            cost2_i[q] += cost2_r[q];
-            cost2_r[q] += cost2_r[w] - best;
+          if (a_rightmost_child[w]) {
+            c2i[q] += c2r[q];
+            c2r[q] += c2r[w] - best;
           }
-          cost2_l[q] += a.is_leftmost_child[w] ? cost2_l[w] : best;
+          c2l[q] += a_leftmost_child[w] ? c2l[w] : best;
         } else {
-          if (a.is_leftmost_child[w]) {
-            cost2_i[q] += cost2_l[q];
-            cost2_l[q] += cost2_l[w] - best;
+          if (a_leftmost_child[w]) {
+            c2i[q] += c2l[q];
+            c2l[q] += c2l[w] - best;
           }
-          cost2_r[q] += a.is_rightmost_child[w] ? cost2_r[w] : best;
+          c2r[q] += a_rightmost_child[w] ? c2r[w] : best;
         }
       }
-      strategy.at(v, w) = path;
+      sv[w] = path;
     }
     rows.release(v);
   }

@@ -15,22 +15,31 @@ namespace {
 
 std::int64_t signed_of(Index value) { return static_cast<std::int64_t>(value); }
 
-// Delta and rename lookups for one orientation.
+// Delta and rename lookups for one orientation: both matrices are
+// [before][after], so a cell lies at f * f_scale + g * g_scale.
 struct Oriented {
-  EngineCtx& ctx;
-  DeltaMatrix& delta;
+  Oriented(EngineCtx& ctx, DeltaMatrix& delta, bool path_in_before)
+      : cells(delta.cells.data()),
+        ren_costs(ctx.ren_costs.cells.data()),
+        f_scale(path_in_before ? delta.cols : 1),
+        g_scale(path_in_before ? 1 : delta.cols),
+        path_in_before(path_in_before) {
+    ::common::check(ctx.ren_costs.cols == delta.cols && ctx.ren_costs.rows == delta.rows,
+                    "rename costs and delta differ in shape");
+  }
+
+  std::int64_t* cells;
+  const std::uint64_t* ren_costs;
+  std::size_t f_scale, g_scale;
   bool path_in_before;
 
-  std::int64_t& cell(Index f, Index g) const {
-    return path_in_before ? delta.at(f, g) : delta.at(g, f);
-  }
+  std::int64_t& cell(Index f, Index g) const { return cells[f * f_scale + g * g_scale]; }
   std::int64_t delta_at(Index f, Index g) const {
     std::int64_t value = cell(f, g);
     return value < 0 ? 0 : value;
   }
   std::int64_t ren(Index f, Index g) const {
-    return static_cast<std::int64_t>(path_in_before ? ctx.ren_costs.at(f, g)
-                                                    : ctx.ren_costs.at(g, f));
+    return static_cast<std::int64_t>(ren_costs[f * f_scale + g * g_scale]);
   }
   void write(const char* which, Index f, Index g, std::int64_t value) const {
     cell(f, g) = value;
@@ -74,7 +83,6 @@ std::int64_t spf_path(EngineCtx& ctx, DeltaMatrix& delta, bool right, bool path_
   ++ctx.stats.spf_path_calls;
   const AptedIndexer& f = path_in_before ? ctx.before_index : ctx.after_index;
   const AptedIndexer& g = path_in_before ? ctx.after_index : ctx.before_index;
-  const Oriented o{ctx, delta, path_in_before};
 
   // Postorder positions for a left path, right-to-left postorder for a right one.
   auto position = [right](const AptedIndexer& t, Index x) {
@@ -96,16 +104,27 @@ std::int64_t spf_path(EngineCtx& ctx, DeltaMatrix& delta, bool right, bool path_
   ScratchBorrow borrow(ctx, path_in_before);
   Matrix<std::int64_t>& fd = borrow.matrix();
 
+  // Rename costs and delta cells share one [before][after] shape, so a cell
+  // is a row part of one tree's node plus a column part of the other's.
+  ::common::check(ctx.ren_costs.cols == delta.cols && ctx.ren_costs.rows == delta.rows,
+                  "rename costs and delta differ in shape");
+  const std::size_t stride = delta.cols;
+  const std::size_t f_scale = path_in_before ? stride : 1, g_scale = path_in_before ? 1 : stride;
+  const std::uint64_t* ren = ctx.ren_costs.cells.data();
+  std::int64_t* cells = delta.cells.data();
+  std::int64_t* fd_cells = fd.cells.data();
+  const std::size_t fd_cols = fd.cols;
+
   const Index a0 = extreme(f, v), av = position(f, v);
   struct Node {
-    Index index;
     Index extreme;
+    std::size_t part;  // of the node's rename and delta cells
   };
   std::vector<Node> rows;
   rows.reserve(av - a0 + 1);
   for (Index i = a0; i <= av; ++i) {
     Index x = node_at(f, i);
-    rows.push_back({x, extreme(f, x)});
+    rows.push_back({extreme(f, x), x * f_scale});
   }
   std::vector<Node> cols;
 
@@ -114,24 +133,30 @@ std::int64_t spf_path(EngineCtx& ctx, DeltaMatrix& delta, bool right, bool path_
     cols.clear();
     for (Index j = b0; j <= ak; ++j) {
       Index y = node_at(g, j);
-      cols.push_back({y, extreme(g, y)});
+      cols.push_back({extreme(g, y), y * g_scale});
     }
     fd.at(a0, b0) = 0;
     for (Index i = a0; i <= av; ++i) fd.at(i + 1, b0) = fd.at(i, b0) + 1;
     for (Index j = b0; j <= ak; ++j) fd.at(a0, j + 1) = fd.at(a0, j) + 1;
     for (Index i = a0; i <= av; ++i) {
       const Node& x = rows[i - a0];
+      const std::int64_t* above = fd_cells + i * fd_cols;
+      std::int64_t* here = fd_cells + (i + 1) * fd_cols;
+      // x's leftmost leaf lies at or before i: a row already filled.
+      const std::int64_t* before_x = fd_cells + x.extreme * fd_cols;
+      const bool x_starts = x.extreme == a0;
       for (Index j = b0; j <= ak; ++j) {
         const Node& y = cols[j - b0];
-        std::int64_t m = std::min(fd.at(i, j + 1) + 1, fd.at(i + 1, j) + 1);
-        std::int64_t ren = o.ren(x.index, y.index);
-        if (x.extreme == a0 && y.extreme == b0) {
-          std::int64_t inner = fd.at(i, j);
-          o.cell(x.index, y.index) = inner;
-          fd.at(i + 1, j + 1) = std::min(m, inner + ren);
+        const std::int64_t m = std::min(above[j + 1] + 1, here[j] + 1);
+        const std::size_t at = x.part + y.part;
+        const std::int64_t r = static_cast<std::int64_t>(ren[at]);
+        if (x_starts && y.extreme == b0) {
+          const std::int64_t inner = above[j];
+          cells[at] = inner;
+          here[j + 1] = std::min(m, inner + r);
         } else {
-          fd.at(i + 1, j + 1) =
-              std::min(m, fd.at(x.extreme, y.extreme) + o.delta_at(x.index, y.index) + ren);
+          const std::int64_t d = std::max<std::int64_t>(cells[at], 0);
+          here[j + 1] = std::min(m, before_x[y.extreme] + d + r);
         }
       }
     }
@@ -144,7 +169,7 @@ std::int64_t spf_a(EngineCtx& ctx, DeltaMatrix& delta, bool path_in_before, Inde
   ++ctx.stats.spf_a_calls;
   const AptedIndexer& f = path_in_before ? ctx.before_index : ctx.after_index;
   const AptedIndexer& g = path_in_before ? ctx.after_index : ctx.before_index;
-  const Oriented o{ctx, delta, path_in_before};
+  const Oriented o(ctx, delta, path_in_before);
   const std::vector<Index>& f_sum = path_in_before ? f.delete_sum : f.insert_sum;
   const std::vector<Index>& g_sum = path_in_before ? g.insert_sum : g.delete_sum;
   auto fsum = [&](std::int64_t x) { return signed_of(f_sum[x]); };

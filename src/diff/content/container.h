@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "common/error.h"
+#include "diff/picture/decoded.h"
 
 namespace diff::content::container {
 
@@ -28,14 +29,18 @@ struct Member {
   friend bool operator==(const Member&, const Member&) = default;
 };
 
-// An opened member: raw bytes, or a text the container produced itself.
+// An opened member: raw bytes, a text the container produced itself, or a
+// picture it decoded or drew (cursor sizes, glyphs, pages).
 struct BytesContent {
   std::string bytes;
 };
 struct TextContent {
   std::string text;
 };
-using MemberContent = std::variant<BytesContent, TextContent>;
+struct PictureContent {
+  picture::Decoded decoded;
+};
+using MemberContent = std::variant<BytesContent, TextContent, PictureContent>;
 
 // Opens members by index from one thread.
 using Opener = std::function<common::Result<MemberContent>(std::size_t index)>;

@@ -32,6 +32,8 @@ Scan scan(TSNode root, const ASTDiff& diff, const NodeCache& cache, const code::
     if (changed) {
       out.saw_change = true;
       if (!is_comment_or_inside_comment(id, meta)) out.all_in_comments = false;
+      // Nothing further can change the answer.
+      if (!out.all_in_comments) return out;
     }
     if (!descend) continue;
     const std::vector<TSNode> children = children_of(node);

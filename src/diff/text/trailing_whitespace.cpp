@@ -50,6 +50,12 @@ std::vector<std::string_view> rows(std::string_view text) {
 TextDiff changed_trailing_whitespace(std::string_view before, std::string_view after) {
   const std::vector<std::string_view> before_rows = rows(before);
   const std::vector<std::string_view> after_rows = rows(after);
+  // Without a trailing run on either side every aligned pair has equal
+  // (empty) runs: the row alignment would find nothing.
+  const auto has_trailing_run = [](const std::vector<std::string_view>& list) {
+    return std::ranges::any_of(list, [](std::string_view row) { return trim_end_whitespace(row).size() != row.size(); });
+  };
+  if (!has_trailing_run(before_rows) && !has_trailing_run(after_rows)) return {};
   const auto matches = apted::common::myers::myers_lcs(row_keys(before_rows), row_keys(after_rows),
                                                        plain_text_diff::kMaxEdit);
   TextDiff out;

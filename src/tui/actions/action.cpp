@@ -14,7 +14,7 @@ std::string_view name(const Action& action) {
       "ThemeChanged",  "SyntaxThemeChanged", "SyntaxHighlightingChanged",
       "NodeHighlightChanged", "PanelLayoutChanged", "SearchSubmitted",
       "SearchQueryChanged", "JumpToLineSubmitted", "RenderOptionsChanged",
-      "WideColumnsChanged", "SettingsClosed",
+      "WideColumnsChanged", "SettingsClosed", "Recoloured",
   };
   return kNames[action.index()];
 }

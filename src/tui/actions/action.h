@@ -131,6 +131,11 @@ struct WideColumnsChanged {
   friend bool operator==(const WideColumnsChanged&, const WideColumnsChanged&) = default;
 };
 VELTRANE_EMPTY_ACTION(SettingsClosed);
+// Both panels' texts coloured again on a job thread.
+struct Recoloured {
+  widgets::code_viewer::HighlightPair highlight;
+  friend bool operator==(const Recoloured&, const Recoloured&) = default;
+};
 
 #undef VELTRANE_EMPTY_ACTION
 
@@ -140,7 +145,7 @@ using Action = std::variant<Tick, Render, Resize, Quit, Suspend, Error, CopyToCl
                             DiffReady, DiffFailed, ThemeChanged, SyntaxThemeChanged,
                             SyntaxHighlightingChanged, NodeHighlightChanged, PanelLayoutChanged,
                             SearchSubmitted, SearchQueryChanged, JumpToLineSubmitted, RenderOptionsChanged,
-                            WideColumnsChanged, SettingsClosed>;
+                            WideColumnsChanged, SettingsClosed, Recoloured>;
 
 std::string_view name(const Action& action);
 

@@ -11,6 +11,7 @@
 #include "diff/text/summary.h"
 #include "review/workspace.h"
 #include "tui/headless/printable.h"
+#include "tui/settings_examples.h"
 #include "tui/theme/location.h"
 #include "tui/theme/storage.h"
 #include "tui/widgets/code_viewer/highlight.h"
@@ -71,9 +72,18 @@ common::Result<void> App::open_files(const std::string& before, const std::strin
 }
 
 void App::start_diff(const std::string& before, const std::string& after) {
-  diff_jobs.submit(DiffRequest{before, after, diff_viewer.options, generation,
-                               {diff_viewer.syntax_theme, diff_viewer.syntax_highlighting}},
+  diff_jobs.submit(DiffRequest{before, after, diff_viewer.options, generation, diff_viewer.highlight_settings()},
                    action_tx);
+}
+
+void App::recolour() {
+  const auto& before = diff_viewer.before;
+  const auto& after = diff_viewer.after;
+  auto started = recolour_jobs.submit({before.path.value_or(""), before.text(), after.path.value_or(""), after.text(),
+                                       diff_viewer.highlight_settings()},
+                                      action_tx);
+  // Without a job thread the colours are still owed.
+  if (!started) diff_viewer.rebuild_highlight();
 }
 
 void App::remember_cursor() {
@@ -97,7 +107,7 @@ void App::record_pair(const std::string& before, const std::string& after) {
 void App::install_diff(const actions::DiffSessionData& data, const widgets::code_viewer::HighlightPair& highlight) {
   using diff::text::render_options::TextOperation;
   using diff::text::summary::DiffSummary;
-  mode = AppMode::Viewer;
+  if (!settings_menu) mode = AppMode::Viewer;
   diff_started.reset();
   status.reset();
   record_pair(data.before_path, data.after_path);
@@ -106,7 +116,7 @@ void App::install_diff(const actions::DiffSessionData& data, const widgets::code
   if (notice == DiffSummary::RefactorMovedOnly && data.comment_only) notice = DiffSummary::CommentOnly;
   notice_ticks = notice ? 16 : 0;
   plain_text_fallback = data.plain_text_fallback;
-  diff_viewer.install(data, highlight);
+  if (!diff_viewer.install(data, highlight)) recolour();
   LineCounts counts;
   for (auto op : diff::text::summary::line_operations(diff_viewer.before.ranges(), diff_viewer.before.line_count())) {
     if (op == TextOperation::Delete) ++counts.removed;
@@ -121,9 +131,12 @@ void App::install_diff(const actions::DiffSessionData& data, const widgets::code
 
 void App::open_settings(components::settings_menu::Tab tab) {
   using namespace components;
+  const auto& active = diff_viewer.active_panel();
   settings_menu.emplace(settings_menu::SettingsMenu{
       tab,
-      render_options_dialog::RenderOptionsDialog(diff_viewer.options, diff_viewer.node_highlight, true),
+      render_options_dialog::RenderOptionsDialog(diff_viewer.options, diff_viewer.node_highlight, theme,
+                                                 &settings_examples::example_for(active.path.has_value(),
+                                                                                 active.language)),
       settings_menu::LayoutSettings{0, diff_viewer.wide_columns.value_or(160), 0, diff_viewer.layout,
                                     wide_columns_source},
       theme_dialog::ThemeDialog(theme, widgets::code_viewer::THEME_SET->names(), syntax_theme,

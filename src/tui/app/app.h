@@ -22,6 +22,7 @@
 #include "tui/actions/action.h"
 #include "tui/actions/channel.h"
 #include "tui/app/diff_job.h"
+#include "tui/app/recolour_job.h"
 #include "tui/color_depth.h"
 #include "tui/components/diff_viewer.h"
 #include "tui/components/file_dialog.h"
@@ -124,6 +125,7 @@ class App {
   bool plain_text_fallback = false;
   color_depth::ColorDepth color_depth = color_depth::ColorDepth::TrueColor;
   DiffJobs diff_jobs;
+  RecolourJobs recolour_jobs;
 
   // Events (the handling of one terminal input).
   common::Result<void> handle_event(const events::Event& event);
@@ -143,6 +145,9 @@ class App {
   common::Result<void> step_review_file(int direction);
 
   void start_diff(const std::string& before, const std::string& after);
+  // Both panels coloured again under the current settings on a job thread;
+  // they keep what they show until the result is in.
+  void recolour();
   // The active panel's cursor, to come back to once the next diff is in.
   void remember_cursor();
 

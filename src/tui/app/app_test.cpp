@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "tui/session.h"
 #include "tui/theme/sandbox_test_util.h"
@@ -273,6 +278,77 @@ TEST_F(AppActions, ADiffWithANoticeShowsItForSixteenTicks) {
   EXPECT_EQ(f.app.notice_ticks, 15);
   f.feed(KeyEvent::chr('j'));
   EXPECT_EQ(f.app.notice_ticks, 0);
+}
+
+// A panel's lines as shown: each piece with its colour, if any.
+std::string shown(const components::diff_viewer::CodeViewer& panel) {
+  std::string out;
+  for (const auto& line : panel.highlighted) {
+    for (const auto& span : line.spans) {
+      out += span.content;
+      if (const auto c = span.style.fg) out += fmt::format("<{},{},{}>", c->r, c->g, c->b);
+      out += '|';
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+// Applies actions as they come until `done` holds; false after 30 s.
+bool apply_until(Fixture& f, const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!f.app.handle_actions(f.terminal)) return false;
+  }
+  return true;
+}
+
+TEST_F(AppActions, RecolouringRunsInTheBackgroundAndDropsStaleColours) {
+  Fixture f;
+  auto data = session("int a = 1;\n", "int b = 2;\n");
+  data.before_path = "/nonexistent/a.c";
+  data.after_path = "/nonexistent/b.c";
+  // A result the job could not colour: the panels are coloured once the
+  // background colouring is in.
+  f.send(actions::DiffReady{data, {}});
+  f.apply();
+  const auto& before = f.app.diff_viewer.before;
+  ASSERT_TRUE(apply_until(f, [&] { return !f.app.recolour_jobs.busy() && !before.highlighted.empty(); }));
+  f.apply();
+  const std::string coloured = shown(before);
+  EXPECT_NE(coloured.find("int<"), std::string::npos) << coloured;
+
+  const auto made = [&](std::string before_text, widgets::code_viewer::HighlightSettings settings) {
+    return run_recolour({data.before_path, std::move(before_text), data.after_path, data.after_contents, settings});
+  };
+  // Made for a text the panel no longer shows, or under other settings.
+  f.send(actions::Recoloured{made("// gone\n", f.app.diff_viewer.highlight_settings())});
+  f.send(actions::Recoloured{made(data.before_contents, {std::nullopt, false})});
+  f.apply();
+  EXPECT_EQ(shown(before), coloured);
+
+  // The key answers at once; the panels keep their colours until the
+  // plain ones are in.
+  f.feed(KeyEvent::chr('S'));
+  EXPECT_FALSE(f.app.diff_viewer.syntax_highlighting);
+  EXPECT_EQ(shown(before), coloured);
+  ASSERT_TRUE(apply_until(f, [&] { return shown(before) != coloured; }));
+  EXPECT_EQ(shown(before), "int a = 1;|\n");
+  EXPECT_EQ(shown(f.app.diff_viewer.after), "int b = 2;|\n");
+  // The colours made while it was on are stale now.
+  f.send(actions::Recoloured{made(data.before_contents, {std::nullopt, true})});
+  f.apply();
+  EXPECT_EQ(shown(before), "int a = 1;|\n");
+
+  // Back on under a theme of another name (unknown themes colour as the
+  // default one does).
+  f.app.diff_viewer.toggle_syntax_highlighting();
+  f.send(actions::SyntaxThemeChanged{"no such theme"});
+  f.apply();
+  ASSERT_TRUE(apply_until(f, [&] { return shown(before) == coloured; }));
+  EXPECT_EQ(f.app.diff_viewer.highlight_settings().theme_name, "no such theme");
 }
 
 TEST_F(AppViewerKeys, MoveTheCursorAndTheView) {

@@ -85,5 +85,61 @@ TEST_F(AppDialogs, EscClosesTheSelectorAndALateListingIsDropped) {
   EXPECT_FALSE(f.app.file_dialog);
 }
 
+TEST_F(AppDialogs, TheHighlightingTabShowsTheActiveFilesLanguageInTheCurrentTheme) {
+  Fixture f;
+  f.key(KeyEvent::chr('M'));
+  ASSERT_TRUE(f.app.settings_menu);
+  EXPECT_EQ(f.app.settings_menu->highlighting.example->file_name, "example.rs");  // no file open
+  f.key(KeyEvent::key(KeyCode::Esc));
+
+  f.app.diff_viewer.active = Panel::After;
+  f.app.diff_viewer.after.path = "tool.py";
+  f.app.diff_viewer.after.language = code::Language::Python;
+  f.key(KeyEvent::chr('c'));
+  ASSERT_TRUE(f.app.settings_menu);
+  EXPECT_EQ(f.app.settings_menu->highlighting.example->file_name, "example.py");
+  EXPECT_EQ(f.app.settings_menu->highlighting.theme, theme::OverlayTheme::Dracula);
+  // A theme chosen on the Colors tab paints the example from then on.
+  f.key(KeyEvent::key(KeyCode::Right));
+  EXPECT_EQ(f.app.theme, theme::OverlayTheme::Nord);
+  EXPECT_EQ(f.app.settings_menu->highlighting.theme, theme::OverlayTheme::Nord);
+}
+
+TEST_F(AppDialogs, ASettingThatNeedsANewDiffKeepsTheMenuOpen) {
+  std::ofstream(work() / "a.txt") << "one\ntwo\n";
+  std::ofstream(work() / "b.txt") << "one\n2\n";
+  Fixture f;
+  f.app.before_path = (work() / "a.txt").string();
+  f.app.after_path = (work() / "b.txt").string();
+  f.key(KeyEvent::chr('M'));
+  f.key(KeyEvent::chr('1'));  // Minimal: a new diff
+  for (int i = 0; i < 2000 && f.app.diff_viewer.before.line_count() == 0; ++i) {
+    ASSERT_TRUE(f.app.handle_actions(f.terminal));
+    ::usleep(1000);
+  }
+  EXPECT_EQ(f.app.diff_viewer.before.line(1), "two");
+  EXPECT_EQ(f.app.mode, AppMode::Settings);
+  ASSERT_TRUE(f.app.settings_menu);
+  f.key(KeyEvent::key(KeyCode::Esc));
+  EXPECT_EQ(f.app.mode, AppMode::Viewer);
+}
+
+TEST_F(AppDialogs, ABareEnterRepeatsTheLastSearch) {
+  Fixture f;
+  actions::DiffSessionData data;
+  data.before_contents = data.after_contents = "alpha\nbeta\nalpha\n";
+  f.app.diff_viewer.install(data);
+  f.key(KeyEvent::chr('/'));
+  for (char c : std::string("alpha")) f.key(KeyEvent::chr(c));
+  f.key(KeyEvent::key(KeyCode::Enter));
+  EXPECT_EQ(f.app.diff_viewer.before.search_matches.size(), 2u);
+  f.key(KeyEvent::chr('j'));
+  f.key(KeyEvent::chr('/'));
+  f.key(KeyEvent::key(KeyCode::Enter));
+  EXPECT_EQ(f.app.diff_viewer.before.search_matches.size(), 2u);
+  EXPECT_EQ(f.app.diff_viewer.before.cursor().line, 2u);
+  EXPECT_EQ(f.app.last_search, "alpha");
+}
+
 }  // namespace
 }  // namespace tui::app

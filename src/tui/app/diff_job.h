@@ -12,6 +12,7 @@
 #include "diff/text/render_options.h"
 #include "tui/actions/action.h"
 #include "tui/actions/channel.h"
+#include "tui/app/latest_job.h"
 #include "tui/widgets/code_viewer/highlight.h"
 
 namespace tui::app {
@@ -37,13 +38,11 @@ class DiffJobs {
   // A job is running or waiting.
   bool busy() const;
 
-  struct State;
-
  private:
-  std::shared_ptr<State> state_;
+  LatestJob job_;
 };
 
-// Whether any job of the process still runs (its thread is detached).
+// Whether any background job of the process still runs.
 bool diff_jobs_running();
 
 }  // namespace tui::app

@@ -1,36 +1,27 @@
 #include "tui/app/diff_job.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <thread>
 
-#include "tui/app/diff_computation.h"
+#include "testing/temp_dir.h"
+#include "tui/job/diff_computation.h"
 
 namespace tui::app {
 namespace {
 
-namespace fs = std::filesystem;
-
 class DiffJobTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "veltrane-job-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    std::ofstream(dir_ / "a.c") << "int f(void) { return 1; }\n";
-    std::ofstream(dir_ / "b.c") << "int f(void) { return 2; }\n";
+    dir_.write("a.c", "int f(void) { return 1; }\n");
+    dir_.write("b.c", "int f(void) { return 2; }\n");
   }
-  void TearDown() override {
-    set_diff_probe({});
-    fs::remove_all(dir_);
-  }
-  std::string path(const char* name) const { return (dir_ / name).string(); }
-  fs::path dir_;
+  void TearDown() override { job::set_diff_probe({}); }
+  std::string path(const char* name) const { return (dir_.path() / name).string(); }
+  test_support::TempDir dir_;
 };
 
 TEST_F(DiffJobTest, ReportsTheDiffOrTheReadError) {
@@ -49,7 +40,7 @@ TEST_F(DiffJobTest, ReportsTheDiffOrTheReadError) {
 }
 
 TEST_F(DiffJobTest, AnInternalFailureBecomesAFailedOutcome) {
-  set_diff_probe([] { common::panic("probe"); });
+  job::set_diff_probe([] { common::panic("probe"); });
   auto failed = run_diff_job({path("a.c"), path("b.c"), {}, 1, {}});
   ASSERT_TRUE(std::holds_alternative<actions::DiffFailedOutcome>(failed));
   EXPECT_EQ(std::get<actions::DiffFailedOutcome>(failed).message, "internal error while diffing: probe");
@@ -60,7 +51,7 @@ TEST_F(DiffJobTest, OneRunsOneWaitsTheNewestWins) {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   std::atomic<int> started{0};
-  set_diff_probe([&] {
+  job::set_diff_probe([&] {
     if (started++ == 0) released.wait();
   });
   auto [tx, rx] = actions::channel();

@@ -91,7 +91,8 @@ common::Result<void> App::apply(actions::Action action, term::Terminal& terminal
     review_dialog.reset();
     mode = AppMode::Viewer;
   } else if (const auto* start = std::get_if<StartDiff>(&action)) {
-    mode = AppMode::Diffing;
+    // A setting that needs a new diff keeps the settings menu on screen.
+    if (!settings_menu) mode = AppMode::Diffing;
     diff_started = std::chrono::steady_clock::now();
     notice.reset();
     line_counts.reset();
@@ -109,7 +110,7 @@ common::Result<void> App::apply(actions::Action action, term::Terminal& terminal
   } else if (const auto* failed = std::get_if<DiffFailed>(&action)) {
     LOGF_ERROR("diff failed: {}", failed->text);
     status = failed->text;
-    mode = AppMode::Viewer;
+    if (!settings_menu) mode = AppMode::Viewer;
     diff_started.reset();
     line_counts.reset();
     notice.reset();
@@ -117,17 +118,22 @@ common::Result<void> App::apply(actions::Action action, term::Terminal& terminal
   } else if (const auto* themed = std::get_if<ThemeChanged>(&action)) {
     theme = themed->theme;
     diff_viewer.theme = themed->theme;
+    if (settings_menu) settings_menu->highlighting.theme = themed->theme;
     theme::save_theme(themed->theme);
   } else if (const auto* syntax = std::get_if<SyntaxThemeChanged>(&action)) {
     syntax_theme = syntax->name;
     diff_viewer.set_syntax_theme(syntax->name);
+    recolour();
     theme::save_syntax_theme(syntax->name);
   } else if (const auto* node = std::get_if<NodeHighlightChanged>(&action)) {
     diff_viewer.node_highlight = node->on;
     theme::save_node_highlight(node->on);
   } else if (const auto* syntax_on = std::get_if<SyntaxHighlightingChanged>(&action)) {
     diff_viewer.syntax_highlighting = syntax_on->on;
-    diff_viewer.rebuild_highlight();
+    recolour();
+  } else if (const auto* recoloured = std::get_if<Recoloured>(&action)) {
+    // Made for texts or settings the panels no longer show: dropped.
+    (void)diff_viewer.take_highlight(recoloured->highlight);
   } else if (const auto* layout = std::get_if<PanelLayoutChanged>(&action)) {
     diff_viewer.layout = layout->layout;
     theme::save_panel_layout(layout->layout);

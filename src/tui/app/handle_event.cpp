@@ -208,7 +208,10 @@ common::Result<void> App::handle_mode_key(const term::KeyEvent& key) {
               viewer.node_highlight = !viewer.node_highlight;
               theme::save_node_highlight(viewer.node_highlight);
               break;
-            case 'S': viewer.toggle_syntax_highlighting(); break;
+            case 'S':
+              viewer.toggle_syntax_highlighting();
+              recolour();
+              break;
             default: return {};
           }
           break;
@@ -219,7 +222,11 @@ common::Result<void> App::handle_mode_key(const term::KeyEvent& key) {
     case AppMode::Search: {
       if (!search_modal) return {};
       if (key.code == KeyCode::Esc) return action_tx.send(actions::DialogCancelled{});
-      if (key.code == KeyCode::Enter) return action_tx.send(actions::SearchSubmitted{search_modal->query});
+      if (key.code == KeyCode::Enter) {
+        // A bare Enter repeats the last search, as the prompt offers.
+        const bool repeat = search_modal->query.empty() && search_modal->previous;
+        return action_tx.send(actions::SearchSubmitted{repeat ? *search_modal->previous : search_modal->query});
+      }
       if (key.code == KeyCode::Backspace) {
         pop_utf8(search_modal->query);
         return action_tx.send(actions::SearchQueryChanged{search_modal->query});

@@ -16,8 +16,8 @@
 #include "common/term/block.h"
 #include "common/term/paragraph.h"
 #include "diff/text/summary.h"
-#include "tui/app/display_safe.h"
 #include "tui/display_columns.h"
+#include "tui/job/display_safe.h"
 #include "tui/term_color.h"
 #include "tui/widgets/code_viewer/highlight.h"
 
@@ -70,7 +70,7 @@ void CodeViewer::load_text(std::optional<std::string> new_path, std::string text
 common::Result<void> CodeViewer::load_file(const std::string& file) {
   auto text = code::read_text(file);
   if (!text) return common::fail(fmt::format("Failed to read file: {}", text.error().message()));
-  load_text(file, app::display_safe(*text));
+  load_text(file, job::display_safe(*text));
   return {};
 }
 
@@ -291,22 +291,13 @@ std::vector<TextRange> CodeViewer::find_matches(std::string_view query) const {
   return out;
 }
 
-void DiffViewer::install(const actions::DiffSessionData& data, const widgets::code_viewer::HighlightPair& highlight) {
+bool DiffViewer::install(const actions::DiffSessionData& data, const widgets::code_viewer::HighlightPair& highlight) {
   before.load_text(data.before_path, data.before_contents);
   after.load_text(data.after_path, data.after_contents);
   before_all_ = data.before_ranges;
   after_all_ = data.after_ranges;
   active = Panel::Before;
-  const widgets::code_viewer::HighlightSettings settings{syntax_theme, syntax_highlighting};
-  const auto reusable = [&](std::size_t side, const CodeViewer& p) {
-    return highlight && (*highlight)[side].reusable_for(p.text(), p.language, settings);
-  };
-  if (reusable(0, before) && reusable(1, after)) {
-    before.highlighted = (*highlight)[0].lines;
-    after.highlighted = (*highlight)[1].lines;
-  } else {
-    rebuild_highlight();
-  }
+  const bool coloured = take_highlight(highlight);
   using diff::text::render_options::ranges_for_options;
   for (CodeViewer* p : {&before, &after}) {
     p->top = p->left = 0;
@@ -316,16 +307,22 @@ void DiffViewer::install(const actions::DiffSessionData& data, const widgets::co
   before.set_ranges(ranges_for_options(before_all_, before.text(), options));
   after.set_ranges(ranges_for_options(after_all_, after.text(), options));
   sync_cross_highlight();
+  return coloured;
 }
 
-void DiffViewer::toggle_syntax_highlighting() {
-  syntax_highlighting = !syntax_highlighting;
-  rebuild_highlight();
-}
+void DiffViewer::toggle_syntax_highlighting() { syntax_highlighting = !syntax_highlighting; }
 
-void DiffViewer::set_syntax_theme(std::string name) {
-  syntax_theme = std::move(name);
-  rebuild_highlight();
+void DiffViewer::set_syntax_theme(std::string name) { syntax_theme = std::move(name); }
+
+bool DiffViewer::take_highlight(const widgets::code_viewer::HighlightPair& highlight) {
+  const auto settings = highlight_settings();
+  const auto reusable = [&](std::size_t side, const CodeViewer& p) {
+    return highlight && (*highlight)[side].reusable_for(p.text(), p.language, settings);
+  };
+  if (!reusable(0, before) || !reusable(1, after)) return false;
+  before.highlighted = (*highlight)[0].lines;
+  after.highlighted = (*highlight)[1].lines;
+  return true;
 }
 
 void DiffViewer::rebuild_highlight() {

@@ -149,16 +149,23 @@ class DiffViewer {
   // Both panels take their side of a finished diff; the before panel
   // becomes active.
   // Colours computed elsewhere are taken over when they were made for the
-  // same text and settings.
-  void install(const actions::DiffSessionData& data, const widgets::code_viewer::HighlightPair& highlight = {});
+  // same text and settings; otherwise the panels show plain text and false
+  // is returned, for the caller to colour them off the interface thread.
+  bool install(const actions::DiffSessionData& data, const widgets::code_viewer::HighlightPair& highlight = {});
   // Re-paints both panels from the stored diff under `options`.
   void apply_render_options();
   void sync_cross_highlight();
-  // Both panels follow the before panel's switch, inverted.
+  // Both panels follow the before panel's switch, inverted. This and the
+  // theme only change the settings: the caller recolours, with
+  // rebuild_highlight or in the background.
   void toggle_syntax_highlighting();
   void set_syntax_theme(std::string name);
+  widgets::code_viewer::HighlightSettings highlight_settings() const { return {syntax_theme, syntax_highlighting}; }
   // Recolours both panels' text under the current switch and theme.
   void rebuild_highlight();
+  // Takes colours made elsewhere when both sides were made for the texts
+  // and settings the panels have now; false, changing nothing, when stale.
+  bool take_highlight(const widgets::code_viewer::HighlightPair& highlight);
 
   void move_cursor_horizontal(int direction);
   void move_cursor_vertical(long delta);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tui/app/display_safe.h"
+#include "tui/job/display_safe.h"
 
 namespace tui::components::diff_viewer {
 namespace {
@@ -51,7 +51,7 @@ TEST(CodeViewer, TheCursorStaysOnTheTextAndOnACharacter) {
 
 TEST(DrawPanel, TextFromTheFileNeverReachesTheTerminalAsControls) {
   CodeViewer v;
-  v.load_text("evil.txt", app::display_safe("a\x1b[2Jb\u202e\tc\n"));
+  v.load_text("evil.txt", job::display_safe("a\x1b[2Jb\u202e\tc\n"));
   v.height = 1;
   term::Buffer buffer(term::Rect{0, 0, 20, 2});
   draw_panel(buffer, buffer.area(), v, theme::palette(theme::OverlayTheme::Dracula), false, false);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "common/term/decoder.h"
+#include "testing/temp_dir.h"
 #include "tui/components/list_dialog.h"
 
 namespace tui::components::file_dialog {
@@ -75,8 +75,8 @@ TEST(FileDialogListing, ParentIsTextual) {
 }
 
 TEST(FileDialogListing, ReadsKindsWithoutFollowingLinks) {
-  const auto root = std::filesystem::temp_directory_path() / ("file-dialog-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(root);
+  const test_support::TempDir dir;
+  const std::filesystem::path& root = dir.path();
   std::filesystem::create_directories(root / "sub");
   std::ofstream(root / "file.txt") << "x";
   std::filesystem::create_directory_symlink(root / "sub", root / "link");
@@ -98,7 +98,6 @@ TEST(FileDialogListing, ReadsKindsWithoutFollowingLinks) {
   // Unreadable: only the way up remains.
   const auto missing = list_directory((root / "missing").string());
   EXPECT_EQ(missing, (std::vector<DirEntryInfo>{{"..", root.string(), true}}));
-  std::filesystem::remove_all(root);
 }
 
 TEST(FileDialogFilter, NameFilterHiddenToggleAndParentRow) {

@@ -131,6 +131,26 @@ const std::vector<std::string_view>& help_lines() {
   return lines;
 }
 
+std::vector<HelpKey> help_keys() {
+  // Keys sit two columns in, their description at column 19; a section
+  // heading starts at column 0; the About section names no keys.
+  constexpr std::size_t kDescription = 19;
+  std::vector<HelpKey> out;
+  std::string_view section;
+  for (std::string_view line : help_lines()) {
+    if (line.empty()) continue;
+    if (line[0] != ' ') {
+      section = line;
+      continue;
+    }
+    if (section == "About" || line.size() <= kDescription || line[2] == ' ') continue;
+    std::string_view keys = line.substr(2, kDescription - 2);
+    keys = keys.substr(0, keys.find_last_not_of(' ') + 1);
+    out.push_back({section, keys});
+  }
+  return out;
+}
+
 std::optional<actions::Action> HelpModal::handle_key_event(const term::KeyEvent& key) {
   if (key.code == term::KeyCode::Esc || is_char(key, '?')) return actions::DialogCancelled{};
   if (key.code == term::KeyCode::Down || is_char(key, 'j')) {

@@ -24,4 +24,13 @@ struct HelpModal {
 // The reference text, one entry per line.
 const std::vector<std::string_view>& help_lines();
 
+// One entry of the reference's key column, under its section heading.
+struct HelpKey {
+  std::string_view section;
+  std::string_view keys;  // "h/j/k/l", "Ctrl-d/Ctrl-u", "q or Esc"
+  friend auto operator<=>(const HelpKey&, const HelpKey&) = default;
+};
+// Every entry that names keys, in the reference's order.
+std::vector<HelpKey> help_keys();
+
 }  // namespace tui::components::help_modal

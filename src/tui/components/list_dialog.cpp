@@ -5,7 +5,7 @@
 #include "common/term/block.h"
 #include "common/term/layout.h"
 #include "common/term/paragraph.h"
-#include "tui/app/display_safe.h"
+#include "tui/job/display_safe.h"
 
 namespace tui::components {
 
@@ -15,7 +15,7 @@ std::size_t list_window_start(std::size_t selected, std::size_t rows) {
 }
 
 std::string one_line_safe(std::string_view text) {
-  std::string out = app::display_safe(text);
+  std::string out = job::display_safe(text);
   std::replace_if(out.begin(), out.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
   return out;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/control_chars.h"
 #include "common/text_width.h"
 #include "common/utf8.h"
 #include "common/utf8_decode.h"
@@ -21,7 +22,7 @@ using widgets::code_viewer::paint_columns;
 
 term::Style dark_grey() { return term::fg(term::Color::named(term::Named::DarkGray)); }
 
-bool is_control(char32_t c) { return (c < 0x20 && c != '\t') || (c >= 0x7F && c <= 0x9F); }
+bool is_control(char32_t c) { return common::is_control(c) && c != '\t'; }
 
 std::optional<term::Color> operation_bg(TextOperation op, const theme::OverlayPalette& palette) {
   switch (op) {

@@ -89,15 +89,25 @@ std::string_view preset_label(const RenderOptions& options) {
   return "custom";
 }
 
-RenderOptionsDialog::RenderOptionsDialog(RenderOptions current, bool node_highlight_on, bool with_example)
+RenderOptionsDialog::RenderOptionsDialog(RenderOptions current, bool node_highlight_on,
+                                         theme::OverlayTheme overlay_theme, const SettingsExample* shown_example)
     : selected(current == preset_options(Preset::Extended) ? 1 : 0),
+      example(shown_example),
       options(current),
       node_highlight(node_highlight_on),
-      has_example(with_example) {}
+      theme(overlay_theme) {}
+
+const ExampleView* RenderOptionsDialog::current_view() const {
+  if (!example) return nullptr;
+  if (!example_view || example_view->selected != selected || !(example_view->options == options)) {
+    example_view = compute_example_view(*example, selected, options, painter);
+  }
+  return example_view ? &*example_view : nullptr;
+}
 
 std::optional<actions::Action> RenderOptionsDialog::handle_key_event(const term::KeyEvent& key) {
   if (key.code == KeyCode::Enter || key.code == KeyCode::Esc) return actions::SettingsClosed{};
-  if (!has_example) return std::nullopt;
+  if (!example) return std::nullopt;
   if (key.code == KeyCode::Up) {
     if (selected > 0) --selected;
     return actions::Render{};
@@ -128,8 +138,14 @@ std::optional<actions::Action> RenderOptionsDialog::handle_key_event(const term:
 }
 
 void RenderOptionsDialog::draw(term::Buffer& buffer, term::Rect area) const {
-  term::Block frame = term::Block::bordered().titled(
-      term::Line(fmt::format(" Highlighting settings · {} · example in plain text ", preset_label(options))));
+  if (!example) {
+    draw_non_code(buffer, area);
+    return;
+  }
+  const ExampleView* view = current_view();
+  const std::string_view language = example->language ? code::language::human_name(*example->language) : "plain text";
+  term::Block frame = term::Block::bordered().titled(term::Line(
+      fmt::format(" Highlighting settings · {} · example in {} ", preset_label(options), language)));
   frame.render(area, buffer);
   const term::Rect inner = frame.inner(area);
   const auto parts = term::split(inner, term::Direction::Vertical,
@@ -184,19 +200,23 @@ void RenderOptionsDialog::draw(term::Buffer& buffer, term::Rect area) const {
   cursor.render(left[1], buffer);
 
   term::Paragraph description;
+  const auto note_or = [&](const char* legend) {
+    if (view && view->note) return term::Line(*view->note, italic());
+    return term::Line(legend, dim());
+  };
   const Row row = rows().at(std::min(selected, kRowCount - 1));
   switch (row.kind) {
     case Row::Kind::Preset: {
       const Preset preset = diff::text::render_options::PRESETS[row.index];
       description.text.lines = {term::Line(std::string(preset_name(preset)), bold()),
                                 term::Line(std::string(preset_description(preset))),
-                                term::Line("◆ marks the rows that change if you choose it.", dim())};
+                                note_or("◆ marks the rows that change if you choose it.")};
       break;
     }
     case Row::Kind::Option:
       description.text.lines = {term::Line(std::string(OPTIONS[row.index].title), bold()),
                                 term::Line(std::string(option_description(row.index))),
-                                term::Line("◆ marks the rows this setting changes in the example.", dim())};
+                                note_or("◆ marks the rows this setting changes in the example.")};
       break;
     case Row::Kind::NodeHighlight:
       description.text.lines = {
@@ -211,6 +231,7 @@ void RenderOptionsDialog::draw(term::Buffer& buffer, term::Rect area) const {
   description.block = top;
   description.wrap = term::Wrap{false};
   description.render(parts[2], buffer);
+  if (view) draw_example_panes(*view, theme, buffer, middle[1]);
   buffer.set_line(parts[3].x, parts[3].y,
                   term::Line("↑/↓ move  Space choose  1 Minimal  2 Extended  Tab next tab  Enter or Esc close", dim()),
                   parts[3].width);

@@ -34,13 +34,7 @@ void SettingsMenu::draw(term::Buffer& buffer, term::Rect area) const {
   const term::Rect body{area.x, static_cast<std::uint16_t>(area.y + 1), area.width,
                         static_cast<std::uint16_t>(area.height - 1)};
   switch (tab) {
-    case Tab::Highlighting:
-      if (highlighting.has_example) {
-        highlighting.draw(buffer, body);
-      } else {
-        highlighting.draw_non_code(buffer, body);
-      }
-      break;
+    case Tab::Highlighting: highlighting.draw(buffer, body); break;
     case Tab::Layout: layout.draw(buffer, body); break;
     case Tab::Colors: colors.draw(buffer, body); break;
   }

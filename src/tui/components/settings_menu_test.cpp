@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tui/settings_examples.h"
 #include "tui/theme/location.h"
 #include "tui/theme/sandbox_test_util.h"
 #include "tui/theme/storage.h"
@@ -128,55 +129,13 @@ TEST_F(ColorsTab, AnEditedColourForksTheThemeToCustomAndIsSaved) {
   EXPECT_FALSE(tab.edit_buffer);
 }
 
-TEST(HighlightingTab, OpensOnThePresetTheOptionsMatch) {
-  EXPECT_EQ(render_options_dialog::RenderOptionsDialog(RenderOptions::extended(), false, true).selected, 1u);
-  EXPECT_EQ(render_options_dialog::RenderOptionsDialog(RenderOptions::minimal(), false, true).selected, 0u);
-  auto custom = RenderOptions::extended();
-  custom.toggle(3);
-  EXPECT_EQ(render_options_dialog::RenderOptionsDialog(custom, false, true).selected, 0u);
-  const auto& rows = render_options_dialog::rows();
-  using Row = render_options_dialog::Row;
-  EXPECT_EQ(rows[2], (Row{Row::Kind::Option, 6}));
-  EXPECT_EQ(rows[6], (Row{Row::Kind::Option, 0}));
-  EXPECT_EQ(rows[11], (Row{Row::Kind::Option, 5}));
-  EXPECT_EQ(rows[12].kind, Row::Kind::NodeHighlight);
-  const std::string shown = screen(render_options_dialog::RenderOptionsDialog(RenderOptions::extended(), false, true));
-  EXPECT_NE(shown.find("Highlighting settings · Extended"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("(•) Extended"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("( ) Minimal"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("[x] Renamed names whole"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("[ ] Changed text whole"), std::string::npos) << shown;
-}
-
-TEST(HighlightingTab, KeysChangeTheOptionsBeforeAnswering) {
-  render_options_dialog::RenderOptionsDialog tab(RenderOptions::minimal(), false, true);
-  EXPECT_EQ(tab.handle_key_event(chr('1')), Answer(actions::RenderOptionsChanged{RenderOptions::minimal()}));
-  EXPECT_EQ(tab.handle_key_event(key(KeyCode::Up)), Answer(actions::Render{}));
-  EXPECT_EQ(tab.selected, 0u);
-  tab.selected = 2;  // "Renamed names whole"
-  auto expected = RenderOptions::minimal();
-  expected.whole_identifier_updates = true;
-  EXPECT_EQ(tab.handle_key_event(chr(' ')), Answer(actions::RenderOptionsChanged{expected}));
-  EXPECT_EQ(tab.options, expected);
-  tab.selected = 1;
-  EXPECT_EQ(tab.handle_key_event(chr(' ')), Answer(actions::RenderOptionsChanged{RenderOptions::extended()}));
-  for (int i = 0; i < 20; ++i) tab.handle_key_event(key(KeyCode::Down));
-  EXPECT_EQ(tab.selected, 12u);
-  EXPECT_EQ(tab.handle_key_event(chr(' ')), Answer(actions::NodeHighlightChanged{true}));
-  EXPECT_EQ(tab.handle_key_event(chr('2')), Answer(actions::RenderOptionsChanged{RenderOptions::extended()}));
-  EXPECT_EQ(tab.handle_key_event(chr('x')), std::nullopt);
-  EXPECT_EQ(tab.handle_key_event(key(KeyCode::Enter)), Answer(actions::SettingsClosed{}));
-
-  render_options_dialog::RenderOptionsDialog no_example(RenderOptions::minimal(), false, false);
-  EXPECT_EQ(no_example.handle_key_event(chr(' ')), std::nullopt);
-  EXPECT_EQ(no_example.handle_key_event(key(KeyCode::Down)), std::nullopt);
-  EXPECT_EQ(no_example.handle_key_event(key(KeyCode::Esc)), Answer(actions::SettingsClosed{}));
-}
-
 class Menu : public theme::ConfigSandbox {};
 
 TEST_F(Menu, TabSwitchesTabsExceptWhileAColourIsTyped) {
-  SettingsMenu menu{Tab::Highlighting, {RenderOptions::extended(), false, true}, {}, colors(OverlayTheme::Dracula)};
+  SettingsMenu menu{Tab::Highlighting,
+                    {RenderOptions::extended(), false, OverlayTheme::Dracula, &settings_examples::examples().back()},
+                    {},
+                    colors(OverlayTheme::Dracula)};
   EXPECT_EQ(menu.handle_key_event(key(KeyCode::Tab)), Answer(actions::Render{}));
   EXPECT_EQ(menu.tab, Tab::Layout);
   menu.handle_key_event(key(KeyCode::Tab));

@@ -223,15 +223,18 @@ TEST(TwoPanels, InstallTakesOverColoursMadeForTheSameTexts) {
   const term::Line marker({term::Span("marker")});
   (*made)[0].lines = {marker};
   DiffViewer v;
-  v.install(data, made);
+  EXPECT_TRUE(v.install(data, made));
   const auto first_text = [&] {
     return v.before.highlighted.empty() || v.before.highlighted[0].spans.empty() ? std::string()
                                                                                   : v.before.highlighted[0].spans[0].content;
   };
   EXPECT_EQ(first_text(), "marker");
-  // Made under other settings: coloured afresh.
+  // Made under other settings: plain until the caller has coloured it.
   v.syntax_highlighting = false;
-  v.install(data, made);
+  EXPECT_FALSE(v.install(data, made));
+  EXPECT_TRUE(v.before.highlighted.empty());
+  EXPECT_FALSE(v.take_highlight(made));
+  v.rebuild_highlight();
   EXPECT_EQ(first_text(), "int a;");
 }
 

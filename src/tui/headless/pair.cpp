@@ -29,16 +29,17 @@ common::Result<Pair> Pair::read(const std::string& before_path, const std::strin
   return pair;
 }
 
-common::Result<app::DiffOutput> Pair::diff_and_node_lines(
-    const diff::text::render_options::RenderOptions& options, bool want_node_lines) && {
+common::Result<job::DiffOutput> Pair::diff_and_node_lines(
+    const diff::text::render_options::RenderOptions& options, bool want_node_lines,
+    std::optional<std::pair<std::string, std::string>> display_names) && {
   auto* text = std::get_if<TextContents>(&contents);
   if (text == nullptr) {
     return common::fail(fmt::format("{} and {} are not both text", printable_path(before_path),
                                     printable_path(after_path)));
   }
-  app::DecodedJob job{before_path,  std::move(text->before), after_path, std::move(text->after),
-                      options,      want_node_lines};
-  return diff::on_pipeline_stack([&] { return app::compute_diff_of_decoded(std::move(job)); });
+  job::DecodedJob decoded{before_path, std::move(text->before), after_path, std::move(text->after),
+                          options,     want_node_lines,         std::move(display_names)};
+  return diff::on_pipeline_stack([&] { return job::compute_diff_of_decoded(std::move(decoded)); });
 }
 
 }  // namespace tui::headless

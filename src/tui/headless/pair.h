@@ -5,11 +5,12 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "common/error.h"
 #include "diff/text/render_options.h"
-#include "tui/app/diff_computation.h"
+#include "tui/job/diff_computation.h"
 
 namespace tui::headless {
 
@@ -37,9 +38,11 @@ struct Pair {
   static common::Result<Pair> read(const std::string& before_path, const std::string& after_path);
 
   // Diffs a text pair on a "veltrane-diff" thread and waits for it; an
-  // internal failure there is raised again here.
-  common::Result<app::DiffOutput> diff_and_node_lines(
-      const diff::text::render_options::RenderOptions& options, bool want_node_lines) &&;
+  // internal failure there is raised again here. Display names replace the
+  // paths in the result.
+  common::Result<job::DiffOutput> diff_and_node_lines(
+      const diff::text::render_options::RenderOptions& options, bool want_node_lines,
+      std::optional<std::pair<std::string, std::string>> display_names = std::nullopt) &&;
 };
 
 }  // namespace tui::headless

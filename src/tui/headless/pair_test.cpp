@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "common/thread.h"
-#include "tui/app/diff_computation.h"
+#include "tui/job/diff_computation.h"
 #include "testing/temp_dir.h"
 
 namespace tui::headless {
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 class PairFiles : public ::testing::Test {
  protected:
-  void TearDown() override { app::set_diff_probe({}); }
+  void TearDown() override { job::set_diff_probe({}); }
   std::string file(const std::string& name, std::string_view bytes) { return tmp_.write(name, bytes); }
   test_support::TempDir tmp_;
   const fs::path& dir_ = tmp_.path();
@@ -104,7 +104,7 @@ TEST_F(PairFiles, BinaryPairIsNotDiffedAsText) {
 
 TEST_F(PairFiles, TextPairIsDiffedOnTheDiffThread) {
   std::string thread_name;
-  app::set_diff_probe([&] { thread_name = common::current_thread_name(); });
+  job::set_diff_probe([&] { thread_name = common::current_thread_name(); });
   auto pair = Pair::read(file("a.txt", "keep\nold\n"), file("b.txt", "keep\nnew\r\x1b\n"));
   ASSERT_TRUE(pair);
   auto diff = std::move(*pair).diff_and_node_lines({}, true);
@@ -120,7 +120,7 @@ TEST_F(PairFiles, TextPairIsDiffedOnTheDiffThread) {
 }
 
 TEST_F(PairFiles, FailureOnTheDiffThreadIsRaisedInTheCaller) {
-  app::set_diff_probe([] { common::panic("forced failure"); });
+  job::set_diff_probe([] { common::panic("forced failure"); });
   auto pair = Pair::read(file("a.txt", "a\n"), file("b.txt", "b\n"));
   ASSERT_TRUE(pair);
   try {

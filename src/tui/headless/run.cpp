@@ -52,7 +52,7 @@ common::Result<bool> run(Pair pair, const RunOptions& options) {
   }
 
   const OriginalTexts originals = OriginalTexts::of(pair);
-  auto diff = std::move(pair).diff_and_node_lines(options.render, wants_width);
+  auto diff = std::move(pair).diff_and_node_lines(options.render, wants_width, options.display_names);
   if (!diff) {
     finish(annotation_patch);
     finish(rows_patch);
@@ -63,17 +63,15 @@ common::Result<bool> run(Pair pair, const RunOptions& options) {
   if (options.tag_path) {
     annotation.emplace(*options.tag_path, finish(annotation_patch), before_lines, after_lines);
   }
-  if (options.display_names) {
-    data.before_path = options.display_names->first;
-    data.after_path = options.display_names->second;
-  }
   apply_render_options(data, originals, options.render);
   if (diff->large_residual) {
     std::fwrite(kLargeResidualWarning.data(), 1, kLargeResidualWarning.size(), stderr);
     std::fflush(stderr);
   }
   const std::optional<osc1717::Patch> large_patch = finish(rows_patch);
-  const ParsedSides parsed{&diff->before_code, &diff->after_code};
+  ParsedSides parsed = ParsedSides::of(*diff);
+  parsed.before->lines = before_lines;
+  parsed.after->lines = after_lines;
 
   std::optional<std::string> text = side_by_side::render(
       data, options.color, options.context, annotation ? &*annotation : nullptr,

@@ -2,12 +2,18 @@
 
 namespace tui::headless {
 
-ShownTree::ShownTree(std::string_view path, std::string_view text, const code::Code* known)
-    : language_(code::language::language_for_path_and_content(path, text)) {
+ParsedSides ParsedSides::of(const job::DiffOutput& diff) {
+  return {ParsedSide{diff.before_language, &diff.before_code, std::nullopt},
+          ParsedSide{diff.after_language, &diff.after_code, std::nullopt}};
+}
+
+ShownTree::ShownTree(std::string_view path, std::string_view text, const std::optional<ParsedSide>& known)
+    : language_(known ? known->language : code::language::language_for_path_and_content(path, text)) {
   if (!language_) return;
-  if (known && known->metadata.language == language_ && known->text == text) {
+  const code::Code* diffs = known ? known->code : nullptr;
+  if (diffs && diffs->metadata.language == language_ && diffs->text == text) {
     // A rejected parse stays rejected: the same text, grammar and budget.
-    if (known->tree) code_ = known;
+    if (diffs->tree) code_ = diffs;
     return;
   }
   owned_.emplace(code::Code::parse_only(text, *language_));

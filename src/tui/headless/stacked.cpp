@@ -201,7 +201,7 @@ std::optional<std::string> summary_header(const actions::DiffSessionData& data, 
 
 std::string render_side(std::string_view text, std::span<const RangeMatch> ranges, bool is_before,
                         bool color, std::string_view path, std::size_t context,
-                        const osc1717::SectionRecords* records, const code::Code* known) {
+                        const osc1717::SectionRecords* records, const std::optional<ParsedSide>& known) {
   std::vector<std::size_t> annotated;
   if (records) {
     const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;

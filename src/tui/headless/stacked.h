@@ -55,7 +55,7 @@ std::string render_side(std::string_view text,
                         std::span<const diff::text::render_options::RangeMatch> ranges,
                         bool is_before, bool color, std::string_view path, std::size_t context,
                         const osc1717::SectionRecords* records = nullptr,
-                        const code::Code* known = nullptr);
+                        const std::optional<ParsedSide>& known = std::nullopt);
 
 // The summary line and two line feeds, or nothing; judged as `summary_kind`.
 std::optional<std::string> summary_header(const actions::DiffSessionData& data, bool color,

@@ -11,6 +11,7 @@
 #include "common/term/resize_signal.h"
 #include "common/term/tty.h"
 #include "common/utf8.h"
+#include "common/utf8_decode.h"
 #include "model/replacement/replacement.h"
 #include "ui/app/help_text.h"
 
@@ -42,26 +43,6 @@ std::size_t char_count(std::string_view text) {
   std::size_t n = 0;
   for (unsigned char c : text) n += (c & 0xC0) != 0x80;
   return n;
-}
-
-std::string utf8_of(char32_t c) {
-  std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (c >> 18));
-    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return s;
 }
 
 bool is_char(const KeyEvent& k, char c) { return k.code == KeyCode::Char && k.ch == char32_t(c); }
@@ -339,7 +320,12 @@ void App::key_input(const KeyEvent& key) {
         insert("\n");
       }
       return;
-    case KeyCode::Char: insert(utf8_of(key.ch)); return;
+    case KeyCode::Char: {
+      std::string typed;
+      common::append_utf8(typed, key.ch);
+      insert(typed);
+      return;
+    }
     case KeyCode::Backspace:
       if (!text.empty() && cursor > 0) {
         const std::size_t from = byte_of_char(text, cursor - 1);

@@ -87,21 +87,32 @@ void forest_dist_from(const PostorderIndexer& before_index, const PostorderIndex
     table.at(first_row, c) = table.at(first_row, c - 1) + 1;
   for (std::size_t r = first_row + 1; r <= last_row; ++r)
     table.at(r, first_col) = table.at(r - 1, first_col) + 1;
+  // Raw rows: the three tables share a type, so indexing through them
+  // would reload every base on each cell.
+  std::uint64_t* const cells = table.cells.data();
+  const std::size_t width = table.cols;
+  const std::size_t* const after_leftmost = after_index.leftmost_leaf.data();
+  const std::size_t* const after_pre = after_index.post_to_pre.data();
   for (std::size_t i = first_row; i < last_row; ++i) {
     const std::size_t li = before_index.leftmost_leaf[i];
     const std::size_t pre_i = before_index.post_to_pre[i];
+    const std::uint64_t* const ren_row = ren.cells.data() + i * ren.cols;
+    const std::uint64_t* const delta_row = delta.cells.data() + pre_i * delta.cols;
+    const std::uint64_t* const above = cells + i * width;
+    std::uint64_t* const here = cells + (i + 1) * width;
+    const std::uint64_t* const at_leaf = cells + li * width;
     for (std::size_t j = first_col; j < last_col; ++j) {
-      const std::size_t lj = after_index.leftmost_leaf[j];
-      const std::uint64_t cost = ren.at(i, j);
-      std::uint64_t best = std::min(table.at(i, j + 1), table.at(i + 1, j)) + 1;
+      const std::size_t lj = after_leftmost[j];
+      const std::uint64_t cost = ren_row[j];
+      std::uint64_t best = std::min(above[j + 1], here[j]) + 1;
       if (li == first_row && lj == first_col) {
-        best = std::min(best, table.at(i, j) + cost);
+        best = std::min(best, above[j] + cost);
       } else {
-        std::uint64_t d = delta.at(pre_i, after_index.post_to_pre[j]);
+        std::uint64_t d = delta_row[after_pre[j]];
         if (d == engine::kUnset) d = 0;
-        best = std::min(best, table.at(li, lj) + d + cost);
+        best = std::min(best, at_leaf[lj] + d + cost);
       }
-      table.at(i + 1, j + 1) = best;
+      here[j + 1] = best;
     }
   }
 }

@@ -9,6 +9,7 @@
 #include "diff/content/container/parallel_map.h"
 #include "diff/content/container/text_detail.h"
 #include "diff/content/content_diff.h"
+#include "diff/picture/compare.h"
 
 namespace diff::content::container {
 
@@ -16,6 +17,7 @@ namespace {
 
 std::uint64_t size_of(const MemberContent& content) {
   if (const auto* bytes = std::get_if<BytesContent>(&content)) return bytes->bytes.size();
+  if (const auto* picture = std::get_if<PictureContent>(&content)) return picture->decoded.info.bytes;
   return std::get<TextContent>(content).text.size();
 }
 
@@ -28,7 +30,10 @@ std::optional<std::string> as_text(std::string_view bytes) {
 MemberDetail compare_bytes(std::string before, std::string after, unsigned depth) {
   if (depth < kMaxDepth) {
     auto nested = diff_at_depth(before, after, depth + 1);
-    if (nested && *nested) return ContentDetail(std::move(**nested));
+    if (nested && *nested) {
+      if (auto* pictures = std::get_if<picture::PictureDiff>(&(*nested)->value)) return std::move(*pictures);
+      return ContentDetail(std::move(**nested));
+    }
   }
   auto before_text = as_text(before);
   auto after_text = as_text(after);
@@ -47,6 +52,11 @@ MemberDetail compare_members(MemberContent before, MemberContent after, unsigned
   auto* before_text = std::get_if<TextContent>(&before);
   auto* after_text = std::get_if<TextContent>(&after);
   if (before_text && after_text) return text_detail(before_text->text, after_text->text);
+  auto* before_picture = std::get_if<PictureContent>(&before);
+  auto* after_picture = std::get_if<PictureContent>(&after);
+  if (before_picture && after_picture) {
+    return picture::compare_decoded(&before_picture->decoded, &after_picture->decoded);
+  }
   return BinaryDetail{size_of(before), size_of(after)};
 }
 

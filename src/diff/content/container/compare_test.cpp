@@ -6,6 +6,7 @@
 #include "diff/content/budget.h"
 #include "diff/content/content_diff.h"
 #include "testing/archive_fixtures.h"
+#include "testing/picture_fixtures.h"
 
 namespace diff::content::container {
 namespace {
@@ -149,13 +150,67 @@ TEST(Compare, ANestOfCopiesStopsAtTheDepthAndTheBudget) {
   EXPECT_LT(budget.remaining(), 64u << 10) << "the nest used up the budget and stopped there";
 }
 
+PictureContent picture_of(std::uint32_t width, std::uint32_t height, std::uint8_t red,
+                          std::uint64_t bytes) {
+  picture::Rgba rgba{width, height, {}};
+  for (std::uint64_t i = 0; i < rgba.pixel_count(); ++i) rgba.pixels.insert(rgba.pixels.end(), {red, 0, 0, 255});
+  picture::PictureInfo info{"XCURSOR", width, height, "RGBA8", bytes, 1, 0};
+  return PictureContent{picture::Decoded{info, picture::Frames::still(std::move(rgba))}};
+}
+
+std::string png_bytes(std::uint8_t red) {
+  return test_support::pictures::png(test_support::pictures::solid(2, 2, {red, 0, 0, 255}));
+}
+
 TEST(Compare, ComparesMembersOfEachKind) {
-  EXPECT_TRUE(std::holds_alternative<BinaryDetail>(
-      compare_members(TextContent{"text"}, BytesContent{std::string("\xff", 1)}, 0)));
-  EXPECT_TRUE(
-      std::holds_alternative<TextDetail>(compare_members(TextContent{"a"}, TextContent{"b"}, 0)));
-  EXPECT_TRUE(std::holds_alternative<TextDetail>(
-      compare_members(BytesContent{"a\n"}, BytesContent{"b\n"}, 0)));
+  const std::string high_byte("\xff", 1);
+  struct Case {
+    const char* what;
+    MemberContent before;
+    MemberContent after;
+    std::string_view kind;
+    std::optional<BinaryDetail> sizes;
+  };
+  Case cases[] = {
+      {"two texts", TextContent{"a"}, TextContent{"b"}, "text", {}},
+      {"two byte strings of text", BytesContent{"a\n"}, BytesContent{"b\n"}, "text", {}},
+      {"text against bytes", TextContent{"text"}, BytesContent{high_byte}, "binary", BinaryDetail{4, 1}},
+      {"two pictures", picture_of(2, 2, 0, 70), picture_of(2, 2, 255, 71), "picture", {}},
+      // Bytes that decode as pictures hold the comparison as directly as
+      // decoded pictures do; only a container pair nests.
+      {"two byte strings of pictures", BytesContent{png_bytes(0)}, BytesContent{png_bytes(255)}, "picture", {}},
+      {"two byte strings of archives", BytesContent{fixtures::zip_of({{"x", "1\n"}})},
+       BytesContent{fixtures::zip_of({{"x", "2\n"}})}, "content", {}},
+      // A picture's size is that of what it was decoded from.
+      {"a picture against text", picture_of(2, 2, 0, 70), TextContent{"abc"}, "binary", BinaryDetail{70, 3}},
+      {"bytes against a picture", BytesContent{high_byte}, picture_of(1, 1, 0, 9), "binary", BinaryDetail{1, 9}},
+  };
+  for (Case& c : cases) {
+    const MemberDetail detail = compare_members(std::move(c.before), std::move(c.after), 0);
+    EXPECT_EQ(detail_kind(detail), c.kind) << c.what;
+    if (c.sizes) {
+      EXPECT_EQ(std::get<BinaryDetail>(detail), *c.sizes) << c.what;
+    }
+  }
+}
+
+TEST(Compare, TwoPicturesCompareByTheirPixels) {
+  PictureContent before = picture_of(4, 4, 0, 100);
+  PictureContent after = picture_of(4, 4, 0, 100);
+  picture::Rgba two_green = *after.decoded.frames.pixels(0);
+  for (std::size_t pixel : {0, 5}) two_green.pixels[pixel * 4 + 1] = 255;
+  after.decoded.frames = picture::Frames::still(std::move(two_green));
+  const MemberDetail detail = compare_members(before, after, 0);
+  const auto& pictures = std::get<picture::PictureDiff>(detail);
+  EXPECT_EQ(pictures.before, before.decoded.info);
+  const auto& pixels = std::get<picture::Pixels>(pictures.comparison);
+  EXPECT_EQ(pixels.changed_pixels, 2u);
+  EXPECT_EQ(pixels.total_pixels, 16u);
+  EXPECT_EQ(verdict(detail), pictures.verdict());
+
+  const MemberDetail resized = compare_members(before, picture_of(8, 8, 0, 100), 0);
+  const auto& scaled = std::get<picture::PictureDiff>(resized);
+  EXPECT_TRUE(std::get<picture::Resized>(scaled.comparison).aspect_kept);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ std::string_view detail_kind(const MemberDetail& detail) {
   struct Kind {
     std::string_view operator()(const TextDetail&) const { return "text"; }
     std::string_view operator()(const BinaryDetail&) const { return "binary"; }
+    std::string_view operator()(const picture::PictureDiff&) const { return "picture"; }
     std::string_view operator()(const ContentDetail&) const { return "content"; }
   };
   return std::visit(Kind{}, detail);
@@ -69,6 +70,7 @@ Verdict text_verdict(const TextDetail& text) {
 
 Verdict verdict(const MemberDetail& detail) {
   if (const auto* text = std::get_if<TextDetail>(&detail)) return text_verdict(*text);
+  if (const auto* pictures = std::get_if<picture::PictureDiff>(&detail)) return pictures->verdict();
   if (const auto* nested = std::get_if<ContentDetail>(&detail)) {
     if (const auto* picture = std::get_if<picture::PictureDiff>(&nested->content->value)) return picture->verdict();
     return nested_verdict(std::get<ContainerDiff>(nested->content->value));

@@ -12,6 +12,7 @@
 #include "diff/content/container.h"
 #include "diff/content/family.h"
 #include "diff/content/verdict.h"
+#include "diff/picture/comparison.h"
 
 namespace diff::content {
 struct ContentDiff;
@@ -73,9 +74,11 @@ struct ContentDetail {
   ~ContentDetail();
 };
 
-using MemberDetail = std::variant<TextDetail, BinaryDetail, ContentDetail>;
+// Two picture members, or two byte strings that decode as pictures, hold their
+// picture comparison directly; a nested content diff is only ever a container.
+using MemberDetail = std::variant<TextDetail, BinaryDetail, picture::PictureDiff, ContentDetail>;
 
-// "text", "binary", "content".
+// "text", "binary", "picture", "content".
 std::string_view detail_kind(const MemberDetail& detail);
 
 Verdict verdict(const MemberDetail& detail);

@@ -90,7 +90,7 @@ common::Result<container::MemberContent> Hyprcursor::open(std::size_t index) con
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   const std::string& name = archive_->members()[index].name;
   if (!is_svg(name)) return container::BytesContent{std::move(*bytes)};
-  return svg_member(std::move(*bytes), nominal_size(sizes_, name));
+  return svg_member(*bytes, nominal_size(sizes_, name));
 }
 
 }  // namespace diff::content::cursor

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "diff/content/content_diff.h"
 #include "diff/picture/decode.h"
 #include "testing/picture_fixtures.h"
 
@@ -104,6 +105,29 @@ TEST(DecodeIcon, ADirectoryWithNoImageIsNotRewritten) {
   auto d = decode_icon(empty);
   ASSERT_FALSE(d);
   EXPECT_EQ(d.error().outermost(), "decoding the cursor's picture");
+}
+
+TEST(WindowsCursors, PairsCompareAsPictures) {
+  struct Case {
+    const char* what;
+    std::string before;
+    std::string after;
+    std::string_view format;
+    std::string_view comparison;
+  };
+  const Case cases[] = {
+      {"two cursors", pictures::ico({colour(1, 32)}, 2), pictures::ico({colour(2, 32)}, 2), "CUR", "pixels"},
+      {"two animated cursors", Ani{.icons = {colour(1), colour(2)}}.bytes(),
+       Ani{.icons = {colour(1), colour(3)}}.bytes(), "ANI", "frames"},
+      {"a cursor gone", pictures::ico({colour(1, 32)}, 2), "", "CUR", "one_sided"},
+  };
+  for (const Case& c : cases) {
+    auto compared = content::diff(c.before, c.after);
+    ASSERT_TRUE(compared && *compared) << c.what;
+    const auto& pictures = std::get<picture::PictureDiff>((*compared)->value);
+    EXPECT_EQ(pictures.before->format, c.format) << c.what;
+    EXPECT_EQ(picture::comparison_kind(pictures.comparison), c.comparison) << c.what;
+  }
 }
 
 }  // namespace

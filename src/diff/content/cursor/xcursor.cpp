@@ -6,6 +6,7 @@
 
 #include "code/hash.h"
 #include "common/panic.h"
+#include "diff/content/cursor/frame.h"
 #include "diff/content/cursor/picture_member.h"
 #include "diff/content/file_bytes.h"
 
@@ -80,25 +81,24 @@ common::Result<std::unique_ptr<Xcursor>> Xcursor::read(std::string_view bytes) {
   if (groups.empty()) return common::fail("an X cursor with no image");
   auto out = std::unique_ptr<Xcursor>(new Xcursor());
   for (auto& [nominal, frames] : groups) {
-    // An animation keeps one canvas.
-    for (const Frame& frame : frames) {
-      if (frame.width != frames.front().width || frame.height != frames.front().height)
-        return common::fail("frames of different sizes");
-    }
-    out->members_.push_back({fmt::format("{}px", nominal), group_hash(frames)});
-    out->groups_.push_back(std::move(frames));
+    const std::uint64_t hash = group_hash(frames);
+    auto picture = cursor_picture(std::move(frames), "XCURSOR", n);
+    if (!picture) return std::unexpected(std::move(picture.error()));
+    out->members_.push_back({fmt::format("{}px", nominal), hash});
+    out->pictures_.push_back(std::move(*picture));
   }
   out->info_ = {"XCURSOR", n, out->members_.size()};
   return out;
 }
 
-std::span<const Frame> Xcursor::frames(std::size_t index) const {
-  common::check(index < groups_.size(), "a member index inside the cursor");
-  return groups_[index];
+const picture::Decoded& Xcursor::picture(std::size_t index) const {
+  common::check(index < pictures_.size(), "a member index inside the cursor");
+  return pictures_[index];
 }
 
+// Animation frames share their packed pixels with the stored picture.
 common::Result<container::MemberContent> Xcursor::open(std::size_t index) const {
-  return picture_member(frames(index), "XCURSOR", info_.bytes);
+  return container::PictureContent{picture(index)};
 }
 
 }  // namespace diff::content::cursor

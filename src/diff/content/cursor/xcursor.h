@@ -9,7 +9,7 @@
 
 #include "common/error.h"
 #include "diff/content/container.h"
-#include "diff/content/cursor/frame.h"
+#include "diff/picture/decoded.h"
 
 namespace diff::content::cursor {
 
@@ -23,15 +23,15 @@ class Xcursor final : public container::Container {
   std::span<const container::Member> members() const override { return members_; }
   common::Result<container::MemberContent> open(std::size_t index) const override;
 
-  // The frames of member `index`.
-  std::span<const Frame> frames(std::size_t index) const;
+  // The picture of member `index`.
+  const picture::Decoded& picture(std::size_t index) const;
 
  private:
   Xcursor() = default;
 
   container::ContainerInfo info_;
   std::vector<container::Member> members_;
-  std::vector<std::vector<Frame>> groups_;
+  std::vector<picture::Decoded> pictures_;
 };
 
 }  // namespace diff::content::cursor

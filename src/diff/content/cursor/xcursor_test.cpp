@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "diff/content/content_diff.h"
 #include "diff/content/decode.h"
 
 namespace diff::content::cursor {
@@ -62,9 +63,15 @@ TEST(Xcursor, MembersBySizeInAscendingOrderWithTheirFrames) {
   ASSERT_TRUE(c) << c.error().message();
   EXPECT_EQ(names(**c), (std::vector<std::string>{"24px", "32px", "48px"}));
   EXPECT_EQ((*c)->info(), (container::ContainerInfo{"XCURSOR", bytes.size(), 3}));
-  const auto animated = (*c)->frames(1);
-  ASSERT_EQ(animated.size(), 3u);
-  EXPECT_EQ(animated[0].delay_ms + animated[1].delay_ms + animated[2].delay_ms, 200u);
+  EXPECT_EQ((*c)->picture(1).info,
+            (picture::PictureInfo{"XCURSOR", 1, 1, "RGBA8", bytes.size(), 3, 200}));
+  EXPECT_EQ((*c)->picture(0).info,
+            (picture::PictureInfo{"XCURSOR", 1, 1, "RGBA8", bytes.size(), 1, 0}));
+  auto opened = (*c)->open(1);
+  ASSERT_TRUE(opened) << opened.error().message();
+  const auto& frames = std::get<container::PictureContent>(*opened).decoded.frames;
+  ASSERT_TRUE(frames.animation());
+  EXPECT_EQ((*frames.animation())[2].delay_ms, 100u);
   auto decoded = decode_container(bytes);
   ASSERT_TRUE(decoded) << decoded.error().message();
   EXPECT_EQ((*decoded)->info().format, "XCURSOR");
@@ -78,7 +85,7 @@ TEST(Xcursor, PixelsAreUnpremultipliedToRgba) {
                                                   12)}});
   auto c = Xcursor::read(bytes);
   ASSERT_TRUE(c) << c.error().message();
-  EXPECT_EQ((*c)->frames(0)[0].rgba,
+  EXPECT_EQ((*c)->picture(0).frames.pixels(0)->pixels,
             (std::vector<std::uint8_t>{64, 128, 255, 128, 0, 0, 0, 0, 255, 255, 255, 1}));
 }
 
@@ -130,6 +137,30 @@ TEST(Xcursor, EveryBoundFailsWithItsMessage) {
     EXPECT_EQ(read.error().message(), c.message);
   }
   for (std::size_t n = 0; n < one.size(); ++n) EXPECT_FALSE(Xcursor::read(one.substr(0, n))) << n;
+}
+
+TEST(Xcursor, AChangedSizeComparesAsAPictureAndTheOthersAsSame) {
+  // Red half-opaque pixels, premultiplied; the after side darkens one of
+  // the four 24px pixels and retimes nothing.
+  const std::string red(std::string("\x00\x00\x80\x80", 4));
+  const std::string four = red + red + red + red;
+  std::string changed = four;
+  changed[2] = '\x10';
+  const std::string before = xcursor({{24, 2, 2, 0, four}, {32, 1, 1, 0, red}});
+  const std::string after = xcursor({{24, 2, 2, 0, changed}, {32, 1, 1, 0, red}, {48, 1, 1, 0, red}});
+  auto compared = diff(before, after);
+  ASSERT_TRUE(compared && *compared);
+  const auto& c = std::get<container::ContainerDiff>((*compared)->value);
+  EXPECT_EQ(c.family, Family::Cursors);
+  EXPECT_EQ(c.unchanged, 1u);
+  ASSERT_EQ(c.members.size(), 2u);
+  EXPECT_EQ(c.members[0].key, "24px");
+  ASSERT_TRUE(c.members[0].detail) << "the changed size opens";
+  const auto& pictures = std::get<picture::PictureDiff>(*c.members[0].detail);
+  EXPECT_EQ(pictures.after->format, "XCURSOR");
+  EXPECT_EQ(std::get<picture::Pixels>(pictures.comparison).changed_pixels, 1u);
+  EXPECT_EQ(c.members[1].key, "48px");
+  EXPECT_EQ(c.members[1].status, container::MemberStatus::Added);
 }
 
 }  // namespace

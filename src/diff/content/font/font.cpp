@@ -7,9 +7,11 @@
 #include <unordered_set>
 
 #include "code/hash.h"
+#include "common/control_chars.h"
 #include "common/panic.h"
 #include "diff/content/font/cmap.h"
 #include "diff/content/font/glyph_names.h"
+#include "diff/content/font/glyph_picture.h"
 #include "diff/content/font/listings.h"
 #include "diff/content/font/outlines.h"
 #include "diff/content/font/recorder.h"
@@ -46,7 +48,7 @@ struct Entry {
 std::string code_point_label(char32_t c) {
   std::string label = fmt::format("U+{:04X}", static_cast<std::uint32_t>(c));
   const bool scalar = c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-  const bool control = c <= 0x1F || (c >= 0x7F && c <= 0x9F);
+  const bool control = common::is_control(c);
   if (scalar && !control && !u_isUWhiteSpace(static_cast<UChar32>(c))) {
     label.push_back(' ');
     append_utf8(label, c);
@@ -120,12 +122,14 @@ common::Result<container::MemberContent> Font::open(std::size_t index) const {
     return container::TextContent{*text};
   }
   const Glyph glyph = std::get<Glyph>(sources_[index]);
-  auto faces = fonts(data_);
-  if (!faces) return std::unexpected(std::move(faces.error()));
-  if (glyph.font >= faces->size()) return common::fail("a font of the collection");
-  // Glyphs are compared by their hashes until they can be drawn as
-  // pictures.
-  return common::fail("a glyph picture");
+  auto rgba = draw_glyph(data_, glyph.font, glyph.id);
+  if (!rgba) return std::unexpected(std::move(rgba.error()));
+  std::vector<std::pair<picture::Rgba, std::uint32_t>> one;
+  one.emplace_back(picture::Rgba{kGlyphSide, kGlyphSide, {rgba->begin(), rgba->end()}}, 0);
+  auto frames = picture::Frames::from_frames(std::move(one));
+  if (!frames) return std::unexpected(std::move(frames.error()));
+  picture::PictureInfo info{"GLYPH", kGlyphSide, kGlyphSide, "RGBA8", 0, 1, 0};
+  return container::PictureContent{picture::Decoded{std::move(info), std::move(*frames)}};
 }
 
 }  // namespace diff::content::font

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "diff/content/container/compare.h"
+#include "diff/content/content_diff.h"
 #include "diff/content/font/font_test_util.h"
 #include "diff/content/font/cmap.h"
 #include "diff/content/font/sfnt.h"
@@ -97,6 +98,30 @@ TEST(Font, ChangedOutlineAdvanceAndFamilyTouchOnlyTheirMembers) {
     auto after = made(c.after->build());
     ASSERT_TRUE(before && after);
     EXPECT_EQ(changes(*before, *after), std::vector<std::string>{changed(c.member)});
+  }
+}
+
+TEST(Font, AChangedGlyphComparesAsItsPicture) {
+  const TestFont base;
+  auto before = made(base.build());
+  TestFont outline = base;
+  outline.glyphs[1].contours[0][1] = {260, 700};
+  TestFont advance = base;
+  advance.glyphs[2].advance = 900;
+  struct Case {
+    const TestFont* after;
+    std::string_view member;
+  };
+  for (const Case& c : {Case{&outline, "U+0041 A"}, Case{&advance, "U+0042 B"}}) {
+    auto after = made(c.after->build());
+    ASSERT_TRUE(before && after);
+    const auto diff = container::compare(Family::Fonts, before.get(), after.get(), 0);
+    ASSERT_EQ(diff.members.size(), 1u) << c.member;
+    EXPECT_EQ(diff.members[0].key, c.member);
+    ASSERT_TRUE(diff.members[0].detail) << c.member << " opens";
+    const auto& pictures = std::get<picture::PictureDiff>(*diff.members[0].detail);
+    EXPECT_EQ(pictures.after, (picture::PictureInfo{"GLYPH", 96, 96, "RGBA8", 0, 1, 0}));
+    EXPECT_GT(std::get<picture::Pixels>(pictures.comparison).changed_pixels, 0u) << c.member;
   }
 }
 

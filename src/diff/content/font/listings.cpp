@@ -1,13 +1,13 @@
 #include "diff/content/font/listings.h"
 
 #include <fmt/format.h>
-#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 
 #include <array>
 #include <string_view>
 #include <utility>
 
+#include "common/utf8.h"
 #include "diff/content/shortest_float.h"
 #include "diff/content/utf16.h"
 
@@ -54,32 +54,6 @@ std::string mac_roman(std::string_view bytes) {
   return out;
 }
 
-// Trims Unicode white space from both ends of UTF-8 text.
-std::string trimmed(std::string text) {
-  auto first_char = [&](std::size_t at, std::size_t& width) {
-    const unsigned char b = static_cast<unsigned char>(text[at]);
-    width = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    if (at + width > text.size()) width = text.size() - at;
-    char32_t c = width == 1 ? b : b & (0x7F >> width);
-    for (std::size_t i = 1; i < width; ++i) c = c << 6 | (text[at + i] & 0x3F);
-    return c;
-  };
-  std::size_t begin = 0;
-  while (begin < text.size()) {
-    std::size_t width;
-    if (!u_isUWhiteSpace(static_cast<UChar32>(first_char(begin, width)))) break;
-    begin += width;
-  }
-  std::size_t end = text.size();
-  while (end > begin) {
-    std::size_t start = end - 1;
-    while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    std::size_t width;
-    if (!u_isUWhiteSpace(static_cast<UChar32>(first_char(start, width)))) break;
-    end = start;
-  }
-  return text.substr(begin, end - begin);
-}
 
 struct NameRecord {
   std::uint16_t platform, encoding, language, id, length, offset;
@@ -166,7 +140,7 @@ std::string names(const Face& face) {
       }
     }
     if (!chosen) continue;
-    fmt::format_to(std::back_inserter(listing), "{}: {}\n", label, trimmed(decoded(*chosen)));
+    fmt::format_to(std::back_inserter(listing), "{}: {}\n", label, common::trim_white_space(decoded(*chosen)));
   }
   return listing;
 }

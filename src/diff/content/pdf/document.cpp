@@ -10,6 +10,7 @@
 #include "common/panic.h"
 #include "diff/content/pdf/date.h"
 #include "diff/content/pdf/page_hash.h"
+#include "diff/content/pdf/page_list.h"
 #include "diff/content/pdf/pdf_text.h"
 #include "diff/content/pdf/render.h"
 
@@ -124,9 +125,12 @@ common::Result<std::unique_ptr<Document>> Document::create(std::string_view byte
   document->members_.push_back(
       {"metadata", code::hash::MetroHash64::hash(document->text_)});
   std::uint64_t budget = kDocumentBudget;
+  const PageList list = PageList::walk(ctx, doc, pages);
   for (int n = 0; n < pages; ++n) {
-    pdf_obj* page = nullptr;
-    auto found = attempt(ctx, [&] { page = pdf_lookup_page_obj(ctx, doc, n); });
+    pdf_obj* page = list.complete() ? list[n] : nullptr;
+    auto found = attempt(ctx, [&] {
+      if (!page) page = pdf_lookup_page_obj(ctx, doc, n);
+    });
     if (!found) return common::fail(std::move(found.error()).context("reading the PDF"));
     auto hashed = page_hash(ctx, page, budget);
     if (!hashed) return common::fail(std::move(hashed.error()).context("reading the PDF"));
@@ -159,9 +163,15 @@ common::Result<container::MemberContent> Document::open_from(const Parsed& parse
   if (!size) return std::unexpected(std::move(size.error()));
   auto pixels = pixel_size(*size);
   if (!pixels) return std::unexpected(std::move(pixels.error()));
-  // Pages are compared by their hashes until they can be compared as
-  // pictures.
-  return common::fail("a page picture");
+  auto drawn = render_page(ctx, parsed.doc(), static_cast<int>(page), *pixels);
+  if (!drawn) return std::unexpected(std::move(drawn.error()));
+  const std::uint32_t width = drawn->width, height = drawn->height;
+  std::vector<std::pair<picture::Rgba, std::uint32_t>> one;
+  one.emplace_back(std::move(*drawn), 0);
+  auto frames = picture::Frames::from_frames(std::move(one));
+  if (!frames) return std::unexpected(std::move(frames.error()));
+  picture::PictureInfo info{"PAGE", width, height, "RGBA8", 0, 1, 0};
+  return container::PictureContent{picture::Decoded{std::move(info), std::move(*frames)}};
 }
 
 common::Result<container::MemberContent> Document::open(std::size_t index) const {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "diff/content/container/compare.h"
+#include "diff/content/content_diff.h"
 #include "diff/content/decode.h"
 #include "diff/content/pdf/page_hash.h"
 #include "diff/content/pdf/pdf_test_util.h"
@@ -89,6 +90,34 @@ TEST(PdfDocument, ChangesShowInTheirOwnMembers) {
        }) {
     EXPECT_EQ(changes(base, *c.after), c.rows);
   }
+}
+
+TEST(PdfDocument, AChangedPageComparesAsItsPicture) {
+  const TestPdf base = three_pages();
+  TestPdf edited = base;
+  edited.pages[1].text = "deux";
+  auto before = made(base);
+  auto after = made(edited);
+  ASSERT_TRUE(before && after);
+  const auto diff = container::compare(Family::Documents, before.get(), after.get(), 0);
+  ASSERT_EQ(diff.members.size(), 1u);
+  ASSERT_TRUE(diff.members[0].detail) << "the page is drawn";
+  const auto& pictures = std::get<picture::PictureDiff>(*diff.members[0].detail);
+  EXPECT_EQ(pictures.before, (picture::PictureInfo{"PAGE", 750, 1000, "RGBA8", 0, 1, 0}));
+  const auto& pixels = std::get<picture::Pixels>(pictures.comparison);
+  EXPECT_GT(pixels.changed_pixels, 0u);
+  EXPECT_LT(pixels.changed_pixels, pixels.total_pixels / 100) << "only the words changed";
+
+  // A page of content the limits kept from decoding is listed without a
+  // picture.
+  TestPdf dct = base, dct_edited = edited;
+  dct.pages[1].packing = dct_edited.pages[1].packing = Packing::Dct;
+  auto undrawn_before = made(dct);
+  auto undrawn_after = made(dct_edited);
+  ASSERT_TRUE(undrawn_before && undrawn_after);
+  const auto undrawn = container::compare(Family::Documents, undrawn_before.get(), undrawn_after.get(), 0);
+  ASSERT_EQ(undrawn.members.size(), 1u);
+  EXPECT_FALSE(undrawn.members[0].detail);
 }
 
 TEST(PdfDocument, EveryPageChangedIsOpenedOnWorkers) {

@@ -28,7 +28,7 @@ common::Result<PixelSize> pixel_size(const PageSize& size) {
   return PixelSize{scale, static_cast<std::uint32_t>(columns), static_cast<std::uint32_t>(rows)};
 }
 
-common::Result<Pixels> render_page(fz_context* ctx, pdf_document* doc, int number,
+common::Result<picture::Rgba> render_page(fz_context* ctx, pdf_document* doc, int number,
                                    const PixelSize& size) {
   fz_page* page = nullptr;
   fz_pixmap* pixmap = nullptr;
@@ -46,7 +46,7 @@ common::Result<Pixels> render_page(fz_context* ctx, pdf_document* doc, int numbe
     fz_run_page(ctx, page, device, ctm, nullptr);
     fz_close_device(ctx, device);
   });
-  Pixels out;
+  picture::Rgba out;
   if (drawn) {
     const int w = fz_pixmap_width(ctx, pixmap);
     const int h = fz_pixmap_height(ctx, pixmap);
@@ -54,7 +54,7 @@ common::Result<Pixels> render_page(fz_context* ctx, pdf_document* doc, int numbe
     const unsigned char* samples = fz_pixmap_samples(ctx, pixmap);
     out.width = static_cast<std::uint32_t>(w);
     out.height = static_cast<std::uint32_t>(h);
-    out.rgba.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    out.pixels.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     for (int row = 0; row < h; ++row) {
       const unsigned char* p = samples + row * stride;
       for (int col = 0; col < w; ++col, p += 4) {
@@ -62,9 +62,9 @@ common::Result<Pixels> render_page(fz_context* ctx, pdf_document* doc, int numbe
         for (int c = 0; c < 3; ++c) {
           // Back from premultiplied; a clear pixel stays all zero.
           const unsigned value = a == 0 ? 0 : std::min(255u, (p[c] * 255u + a / 2) / a);
-          out.rgba.push_back(static_cast<char>(value));
+          out.pixels.push_back(static_cast<std::uint8_t>(value));
         }
-        out.rgba.push_back(static_cast<char>(a));
+        out.pixels.push_back(static_cast<std::uint8_t>(a));
       }
     }
   }
@@ -72,7 +72,7 @@ common::Result<Pixels> render_page(fz_context* ctx, pdf_document* doc, int numbe
   if (pixmap) fz_drop_pixmap(ctx, pixmap);
   if (page) fz_drop_page(ctx, page);
   if (!drawn) return std::unexpected(std::move(drawn.error()));
-  if (out.rgba.size() < std::size_t{size.width} * size.height * 4) {
+  if (out.pixels.size() < std::size_t{size.width} * size.height * 4) {
     return common::fail("a page's pixels");
   }
   return out;

@@ -2,12 +2,12 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include <mupdf/pdf.h>
 
 #include "common/error.h"
 #include "diff/content/pdf/page_hash.h"
+#include "diff/picture/rgba.h"
 
 namespace diff::content::pdf {
 
@@ -21,14 +21,8 @@ struct PixelSize {
 // fails for pages too large to measure or too thin to draw.
 common::Result<PixelSize> pixel_size(const PageSize& size);
 
-struct Pixels {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::string rgba;  // straight alpha, row by row
-};
-
-// Page `number` (from 0) with its annotations.
-common::Result<Pixels> render_page(fz_context* ctx, pdf_document* doc, int number,
+// Page `number` (from 0) with its annotations, in straight alpha.
+common::Result<picture::Rgba> render_page(fz_context* ctx, pdf_document* doc, int number,
                                    const PixelSize& size);
 
 }  // namespace diff::content::pdf

@@ -51,13 +51,13 @@ TEST(PdfRender, DrawsThePageOverWhite) {
   ASSERT_TRUE(pixels) << pixels.error().message();
   EXPECT_EQ(pixels->width, 750u);
   EXPECT_EQ(pixels->height, 1000u);
-  ASSERT_EQ(pixels->rgba.size(), 750u * 1000u * 4u);
-  EXPECT_EQ(pixels->rgba.substr(0, 4), "\xFF\xFF\xFF\xFF");
+  ASSERT_EQ(pixels->pixels.size(), 750u * 1000u * 4u);
+  EXPECT_EQ(std::vector(pixels->pixels.begin(), pixels->pixels.begin() + 4), std::vector<std::uint8_t>(4, 255));
   // The text stands 72 points from the left, 100 from the top.
   std::size_t dark = 0;
   for (std::size_t y = 90; y < 130; ++y) {
     for (std::size_t x = 90; x < 400; ++x) {
-      if (static_cast<unsigned char>(pixels->rgba[(y * 750 + x) * 4]) < 128) ++dark;
+      if (pixels->pixels[(y * 750 + x) * 4] < 128) ++dark;
     }
   }
   EXPECT_GT(dark, 500u);

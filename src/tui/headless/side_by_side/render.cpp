@@ -156,8 +156,11 @@ std::optional<std::string> render(const actions::DiffSessionData& data, bool col
                                   const OriginalTexts* originals, ParsedSides parsed_sides) {
   if (request.layout == Layout::Stacked || !request.width) return std::nullopt;
   const bool automatic = request.layout == Layout::Auto;
-  const std::uint64_t before_count = osc1717::line_count(data.before_contents);
-  const std::uint64_t after_count = osc1717::line_count(data.after_contents);
+  auto count = [](const std::optional<ParsedSide>& side, std::string_view text) {
+    return side && side->lines ? *side->lines : osc1717::line_count(text);
+  };
+  const std::uint64_t before_count = count(parsed_sides.before, data.before_contents);
+  const std::uint64_t after_count = count(parsed_sides.after, data.after_contents);
   const auto g = geometry(*request.width, before_count, after_count, automatic);
   if (!g) return std::nullopt;
 

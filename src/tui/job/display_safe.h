@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace tui::app {
+namespace tui::job {
 
 // Tab and line feed stay, as does a carriage return before a line feed;
 // other C0 controls, a lone carriage return and DEL become spaces; C1
@@ -14,4 +14,4 @@ namespace tui::app {
 // bidirectional controls become U+FFFD.
 std::string display_safe(std::string_view text);
 
-}  // namespace tui::app
+}  // namespace tui::job

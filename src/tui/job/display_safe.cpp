@@ -1,10 +1,10 @@
-#include "tui/app/display_safe.h"
+#include "tui/job/display_safe.h"
 
 #include <cstddef>
 
 #include "common/control_chars.h"
 
-namespace tui::app {
+namespace tui::job {
 
 namespace {
 
@@ -50,4 +50,4 @@ std::string display_safe(std::string_view text) {
   return out;
 }
 
-}  // namespace tui::app
+}  // namespace tui::job

@@ -1,8 +1,8 @@
-#include "tui/app/display_safe.h"
+#include "tui/job/display_safe.h"
 
 #include <gtest/gtest.h>
 
-namespace tui::app {
+namespace tui::job {
 namespace {
 
 TEST(DisplaySafe, ReplacesWithoutMovingBytes) {
@@ -35,4 +35,4 @@ TEST(DisplaySafe, ReplacesWithoutMovingBytes) {
 }
 
 }  // namespace
-}  // namespace tui::app
+}  // namespace tui::job

@@ -1,4 +1,4 @@
-#include "tui/app/diff_computation.h"
+#include "tui/job/diff_computation.h"
 
 #include <unistd.h>
 
@@ -15,7 +15,7 @@
 #include "diff/text/range_match_test_printers.h"
 #include "testing/temp_dir.h"
 
-namespace tui::app {
+namespace tui::job {
 namespace {
 
 namespace fs = std::filesystem;
@@ -220,13 +220,42 @@ TEST_F(DiffComputation, NodeLinesOnlyWhenAskedForAndTreesExist) {
     bool present;
   } cases[] = {{"x.c", true, true}, {"x.c", false, false}, {"x.txt", true, false}};
   for (const Case& c : cases) {
-    auto out = compute_diff_of_decoded({c.name, before, c.name, after, {}, c.want});
+    auto out = compute_diff_of_decoded({c.name, before, c.name, after, {}, c.want, std::nullopt});
     ASSERT_TRUE(out) << out.error().message();
     EXPECT_EQ(out->node_lines.has_value(), c.present) << c.name << " " << c.want;
     if (out->node_lines) {
       EXPECT_EQ(out->node_lines->before_classes.size(), 3u);
       EXPECT_EQ(out->node_lines->after_classes.size(), 3u);
     }
+  }
+}
+
+TEST_F(DiffComputation, DecodedPairsShowDisplayNamesAndKeepTheFilesLanguages) {
+  struct Case {
+    std::string before_path, before_text, after_path, after_text;
+    std::optional<std::pair<std::string, std::string>> display_names;
+    std::string shown_before, shown_after;
+    std::optional<Language> before_language, after_language;
+    bool tree_diff;
+  } cases[] = {
+      // The shown names would pick no grammar; the files' names still do.
+      {"x.c", "int a;\n", "y.c", "int b;\n", std::pair{"a/x.txt", "b/y.txt"}, "a/x.txt", "b/y.txt",
+       Language::C, Language::C, true},
+      {"x.c", "int a;\n", "y.unknown-extension", "b = 1\n", std::nullopt, "x.c", "y.unknown-extension",
+       Language::C, std::nullopt, false},
+      // An empty side borrows the other's grammar for the diff, not as its own language.
+      {"new.unknown", "", "y.c", "int b;\n", std::pair{"/dev/null", "y.c"}, "/dev/null", "y.c", std::nullopt,
+       Language::C, true},
+  };
+  for (const Case& c : cases) {
+    DecodedJob job{c.before_path, c.before_text, c.after_path, c.after_text, {}, false, c.display_names};
+    auto out = compute_diff_of_decoded(std::move(job));
+    ASSERT_TRUE(out) << out.error().message();
+    EXPECT_EQ(out->data.before_path, c.shown_before);
+    EXPECT_EQ(out->data.after_path, c.shown_after);
+    EXPECT_EQ(out->before_language, c.before_language) << c.before_path;
+    EXPECT_EQ(out->after_language, c.after_language) << c.after_path;
+    EXPECT_EQ(out->data.plain_text_fallback, !c.tree_diff) << c.before_path;
   }
 }
 
@@ -247,4 +276,4 @@ TEST_F(DiffComputation, FailureOnTheDiffThreadReachesTheCaller) {
 }
 
 }  // namespace
-}  // namespace tui::app
+}  // namespace tui::job

@@ -1,4 +1,4 @@
-#include "tui/app/diff_computation.h"
+#include "tui/job/diff_computation.h"
 
 #include <fmt/format.h>
 
@@ -18,10 +18,10 @@
 #include "diff/text/plain_ranges.h"
 #include "diff/text/plain_text_diff.h"
 #include "diff/text/trailing_whitespace.h"
-#include "tui/app/display_safe.h"
 #include "tui/headless/alignment/mapping.h"
+#include "tui/job/display_safe.h"
 
-namespace tui::app {
+namespace tui::job {
 
 namespace {
 
@@ -47,13 +47,15 @@ void substitute_both(code::Code& before, const std::string& before_path, code::C
   substitute_missing_language(after, before_language, after_path);
 }
 
-// A side as side_from_text builds it, without metadata yet.
-code::Code parsed_side_from_text(std::string_view name, std::string_view text) {
-  const code::Language language =
-      code::language::language_for_path_and_content(name, text).value_or(code::Language::Unknown);
-  code::Code side = code::Code::parse_only(text, language);
+code::Code parsed_side(std::string_view name, std::string_view text, std::optional<code::Language> language) {
+  code::Code side = code::Code::parse_only(text, language.value_or(code::Language::Unknown));
   side.metadata.path = std::string(name);
   return side;
+}
+
+// A side as side_from_text builds it, without metadata yet.
+code::Code parsed_side_from_text(std::string_view name, std::string_view text) {
+  return parsed_side(name, text, code::language::language_for_path_and_content(name, text));
 }
 
 // Metadata waits until both trees are known to be kept: with a side over
@@ -210,13 +212,25 @@ common::Result<std::pair<actions::DiffSessionData, bool>> compute_diff_with_opti
 }
 
 common::Result<DiffOutput> compute_diff_of_decoded(DecodedJob job) {
+  using code::language::language_for_path_and_content;
+  const auto before_language = language_for_path_and_content(job.before_path, job.before_text);
+  const auto after_language = language_for_path_and_content(job.after_path, job.after_text);
   auto [before, after] =
-      diff::both_sides([&job] { return parsed_side_from_text(job.before_path, job.before_text); },
-                       [&job] { return parsed_side_from_text(job.after_path, job.after_text); });
+      diff::both_sides([&] { return parsed_side(job.before_path, job.before_text, before_language); },
+                       [&] { return parsed_side(job.after_path, job.after_text, after_language); });
   substitute_both(before, job.before_path, after, job.after_path);
   compute_metadata_of_both(before, after);
-  return diff_parsed(std::move(job.before_path), std::move(job.after_path), std::move(before),
-                     std::move(after), job.options, job.want_node_lines);
+  if (job.display_names) {
+    job.before_path = std::move(job.display_names->first);
+    job.after_path = std::move(job.display_names->second);
+  }
+  auto out = diff_parsed(std::move(job.before_path), std::move(job.after_path), std::move(before),
+                         std::move(after), job.options, job.want_node_lines);
+  if (out) {
+    out->before_language = before_language;
+    out->after_language = after_language;
+  }
+  return out;
 }
 
 common::Result<std::pair<actions::DiffSessionData, bool>> compute_diff_of_texts(
@@ -239,4 +253,4 @@ common::Result<std::pair<actions::DiffSessionData, bool>> compute_diff_of_texts(
       });
 }
 
-}  // namespace tui::app
+}  // namespace tui::job

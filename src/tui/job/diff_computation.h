@@ -1,6 +1,7 @@
 // Two files or two texts turned into one finished diff session: read,
 // decode and parse both sides, diff them, paint both texts' ranges and make
-// the texts safe to show. Every entry point works on its own copies.
+// the texts safe to show. The viewer and the headless outputs both run it.
+// Every entry point works on its own copies.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +18,7 @@
 #include "tui/actions/diff_session_data.h"
 #include "tui/headless/alignment/node_lines.h"
 
-namespace tui::app {
+namespace tui::job {
 
 using diff::text::render_options::RenderOptions;
 
@@ -31,6 +32,10 @@ struct DiffOutput {
   // them again.
   code::Code before_code;
   code::Code after_code;
+  // The languages the files themselves call for, before an empty side
+  // borrows the other's; set by compute_diff_of_decoded only.
+  std::optional<code::Language> before_language;
+  std::optional<code::Language> after_language;
 };
 
 // The job of the headless pair's diff thread.
@@ -41,6 +46,8 @@ struct DecodedJob {
   std::string after_text;
   RenderOptions options;
   bool want_node_lines = false;
+  // Shown in place of the paths; the paths still pick the languages.
+  std::optional<std::pair<std::string, std::string>> display_names;
 };
 
 // Reads both files, the before one on a side thread. Runs on the viewer
@@ -76,4 +83,4 @@ code::Code side_from_text(std::string_view name, std::string_view text);
 // test can make it fail there. Empty in normal runs.
 void set_diff_probe(std::function<void()> probe);
 
-}  // namespace tui::app
+}  // namespace tui::job
