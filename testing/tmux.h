@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -117,9 +118,12 @@ class Tmux {
   }
 
  private:
+  // Process ids come round again quickly, and a server left by a killed
+  // test keeps its socket: a random part keeps a new test off an old server.
   static std::string unique_socket() {
     static std::atomic<int> next{0};
-    return "tmux-test-" + std::to_string(::getpid()) + "-" + std::to_string(next++);
+    static const std::uint64_t salt = (std::uint64_t{std::random_device{}()} << 32) | std::random_device{}();
+    return "tmux-test-" + std::to_string(::getpid()) + "-" + std::to_string(next++) + "-" + std::to_string(salt);
   }
   std::string socket_;
 };

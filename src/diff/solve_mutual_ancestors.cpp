@@ -26,11 +26,17 @@ struct Aggregate {
 // arrays instead of looking every step up by id.
 class Climber {
  public:
+  // A node's children follow it in preorder, each after the subtree of the
+  // one before.
   explicit Climber(const code::ASTMetadata& meta) : meta_(meta), parent_(meta.node_count(), kNone) {
-    for (std::uint32_t i = 0; i < parent_.size(); ++i) {
-      const NodeId p = meta.parents.by_preorder(i);
-      if (p == 0) continue;
-      if (auto at = meta.preorder_of(p)) parent_[i] = *at;
+    const auto n = static_cast<std::uint32_t>(parent_.size());
+    for (std::uint32_t i = 0; i < n; ++i) {
+      std::uint32_t child = i + 1;
+      for (std::size_t k = meta.node_metadata.by_preorder(i).children.size(); k > 0; --k) {
+        common::check(child < n, "children out of preorder");
+        parent_[child] = i;
+        child += meta.subtree_sizes.by_preorder(child);
+      }
     }
   }
 

@@ -8,9 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/file.h"
 #include "common/process.h"
 #include "common/utf8.h"
+#include "diff/content/content_diff.h"
 #include "tui/app/app.h"
+#include "tui/components/picture_viewer/detect_graphics.h"
 #include "tui/logging.h"
 #include "tui/quit_signal.h"
 #include "tui/theme/location.h"
@@ -29,6 +32,12 @@ bool blank(std::string_view s) { return s.find_first_not_of(" \t\n\r\f\v") == st
 std::optional<std::string> usable(const char* value) {
   if (value == nullptr || !common::is_valid_utf8(value) || blank(value)) return std::nullopt;
   return std::string(value);
+}
+
+bool is_content_pair(const std::string& before, const std::string& after) {
+  auto b = common::read_file(before);
+  auto a = common::read_file(after);
+  return b && a && diff::content::pair_kind(*b, *a).is_content();
 }
 
 void apply_configuration(app::App& app) {
@@ -173,11 +182,19 @@ common::Result<void> run_tui(const std::optional<std::pair<std::string, std::str
   app.frame_rate = options.frame_rate;
   app.render_options_override = render_options_override(options);
   if (paths) {
-    // Nothing is drawn for a pair whose files cannot be shown.
-    for (const std::string& path : {paths->first, paths->second}) {
-      if (auto reason = app::App::unshowable(path)) return common::fail(*reason);
+    bool content = false;
+    if (is_content_pair(paths->first, paths->second)) {
+      auto taken = app.open_content_pair(paths->first, paths->second);
+      if (!taken) return std::unexpected(std::move(taken.error()));
+      content = *taken;
     }
-    if (auto opened = app.open_files(paths->first, paths->second); !opened) return opened;
+    if (!content) {
+      // Nothing is drawn for a pair whose files cannot be shown.
+      for (const std::string& path : {paths->first, paths->second}) {
+        if (auto reason = app::App::unshowable(path)) return common::fail(*reason);
+      }
+      if (auto opened = app.open_files(paths->first, paths->second); !opened) return opened;
+    }
     if (app.status) return common::fail(*app.status);
   }
   if (options.review) app.open_review();
@@ -188,6 +205,9 @@ common::Result<void> run_tui(const std::optional<std::pair<std::string, std::str
   (*ui)->set_rates(app.tick_rate, app.frame_rate);
   app.color_depth = (*ui)->depth();
   if (auto entered = (*ui)->enter(); !entered) return entered;
+  // Before the first frame, so that no picture is drawn the wrong way.
+  app.picker = components::picture_viewer::detect_graphics().picker;
+  if (app.picker && app.content_viewer) app.content_viewer->set_picker(*app.picker);
 
   auto size = (*ui)->size();
   if (!size) return std::unexpected(std::move(size.error()));

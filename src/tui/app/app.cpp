@@ -8,9 +8,11 @@
 #include "code/code.h"
 #include "common/file.h"
 #include "common/log.h"
+#include "diff/content/format.h"
 #include "diff/text/summary.h"
 #include "review/workspace.h"
 #include "tui/headless/printable.h"
+#include "tui/panic_guard.h"
 #include "tui/settings_examples.h"
 #include "tui/theme/location.h"
 #include "tui/theme/storage.h"
@@ -51,6 +53,20 @@ std::optional<std::string> App::unshowable(const std::string& path) {
 
 common::Result<void> App::select_file_for_panel(Panel panel, const std::string& path) {
   review_position.reset();
+  outer_content.reset();
+  content_viewer.reset();
+  if (auto bytes = common::read_file(path); bytes && diff::content::sniff(*bytes)) {
+    // Content is opened as a pair, never diffed as text.
+    (panel == Panel::Before ? before_path : after_path) = path;
+    if (!before_path || !after_path) return {};
+    auto taken = open_content_pair(*before_path, *after_path);
+    if (!taken) return std::unexpected(std::move(taken.error()));
+    if (!*taken) {
+      auto reason = unshowable(*before_path);
+      status = reason ? std::move(reason) : unshowable(*after_path);
+    }
+    return {};
+  }
   // A file that cannot be shown leaves the panel as it was.
   if (auto reason = unshowable(path)) {
     status = std::move(reason);
@@ -63,6 +79,55 @@ common::Result<void> App::select_file_for_panel(Panel panel, const std::string& 
   }
   (panel == Panel::Before ? before_path : after_path) = path;
   if (before_path && after_path) return action_tx.send(actions::StartDiff{*before_path, *after_path});
+  return {};
+}
+
+common::Result<bool> App::open_content_pair(const std::string& before, const std::string& after) {
+  term::graphics::Picker settings = picker.value_or(term::graphics::default_picker());
+  const panic_guard::Running guard;
+  auto before_bytes = common::read_file(before);
+  auto after_bytes = common::read_file(after);
+  if (!before_bytes || !after_bytes) return false;
+  auto built = components::content_viewer::ContentViewer::from_bytes(
+      {headless::printable_path(before), headless::printable_path(after)}, *before_bytes, *after_bytes,
+      std::move(settings));
+  if (!built) {
+    status = fmt::format("internal error while decoding {}: {}", headless::printable_path(before),
+                         built.error().message());
+    return true;
+  }
+  if (!*built) return false;
+  content_viewer = std::move(*built);
+  status.reset();
+  before_path = before;
+  after_path = after;
+  return true;
+}
+
+common::Result<void> App::open_member(const components::member_viewer::OpenRequest& request) {
+  if (!member_workspace) {
+    auto created = review::Workspace::create();
+    if (!created) return std::unexpected(std::move(created.error()));
+    member_workspace = std::make_unique<OwnedWorkspace>(std::move(*created));
+  }
+  // Only the name's ordinary components: "../", absolute and empty names
+  // stay inside the workspace.
+  std::string name = review::contained_relative_path(request.key);
+  if (name.empty()) name = "member";
+  const review::Workspace& workspace = member_workspace->workspace;
+  auto before_file = workspace.write("before", name, request.before);
+  if (!before_file) return std::unexpected(std::move(before_file.error()));
+  auto after_file = workspace.write("after", name, request.after);
+  if (!after_file) return std::unexpected(std::move(after_file.error()));
+
+  std::optional<components::content_viewer::ContentViewer> viewer = std::move(content_viewer);
+  content_viewer.reset();
+  std::optional<std::string> old_before = before_path, old_after = after_path;
+  before_path.reset();
+  after_path.reset();
+  if (auto done = select_file_for_panel(Panel::Before, before_file->string()); !done) return done;
+  if (auto done = select_file_for_panel(Panel::After, after_file->string()); !done) return done;
+  if (viewer) outer_content.emplace(OuterContent{std::move(*viewer), std::move(old_before), std::move(old_after)});
   return {};
 }
 

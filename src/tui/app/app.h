@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/term/graphics_picker.h"
 #include "common/term/terminal.h"
 #include "diff/text/render_options.h"
 #include "diff/text/summary.h"
@@ -24,6 +25,7 @@
 #include "tui/app/diff_job.h"
 #include "tui/app/recolour_job.h"
 #include "tui/color_depth.h"
+#include "tui/components/content_viewer/content_viewer.h"
 #include "tui/components/diff_viewer.h"
 #include "tui/components/file_dialog.h"
 #include "tui/components/help_modal.h"
@@ -68,6 +70,14 @@ struct OwnedWorkspace {
   OwnedWorkspace& operator=(const OwnedWorkspace&) = delete;
 };
 
+// A content viewer put aside while one of its members is in the code
+// panels, with the paths it was opened for.
+struct OuterContent {
+  components::content_viewer::ContentViewer viewer;
+  std::optional<std::string> before_path;
+  std::optional<std::string> after_path;
+};
+
 struct RestoreCursor {
   Panel panel;
   std::size_t line;
@@ -93,6 +103,12 @@ class App {
   std::optional<components::file_dialog::FileDialog> file_dialog;
   std::optional<components::settings_menu::SettingsMenu> settings_menu;
   std::unique_ptr<OwnedWorkspace> review_workspace;
+  // Where opened members are written for the code panels.
+  std::unique_ptr<OwnedWorkspace> member_workspace;
+  std::optional<components::content_viewer::ContentViewer> content_viewer;
+  std::optional<OuterContent> outer_content;
+  // How pictures reach this terminal; absent until detection found one.
+  std::optional<term::graphics::Picker> picker;
   std::optional<ReviewPosition> review_position;
   actions::Sender action_tx;
   actions::Receiver action_rx;
@@ -137,6 +153,12 @@ class App {
   // Opening files.
   common::Result<void> select_file_for_panel(Panel panel, const std::string& path);
   common::Result<void> open_files(const std::string& before, const std::string& after);
+  // Whether the pair was taken as content: a viewer opened or its internal
+  // failure reported in the status line.
+  common::Result<bool> open_content_pair(const std::string& before, const std::string& after);
+  // A text member of the content viewer, in the code panels; the viewer is
+  // put aside for Backspace to bring back.
+  common::Result<void> open_member(const components::member_viewer::OpenRequest& request);
   static std::optional<std::string> unshowable(const std::string& path);
 
   // Review navigation.
@@ -155,6 +177,7 @@ class App {
   explicit App(std::pair<actions::Sender, actions::Receiver> ends);
   common::Result<void> handle_key(const term::KeyEvent& key);
   common::Result<void> handle_viewer_key(const term::KeyEvent& key, bool& handled);
+  common::Result<void> handle_content_key(const term::KeyEvent& key, bool& handled);
   common::Result<void> handle_mode_key(const term::KeyEvent& key);
   void handle_mouse(const term::MouseEvent& mouse);
   common::Result<void> apply(actions::Action action, term::Terminal& terminal);

@@ -1,4 +1,5 @@
 #include <charconv>
+#include <utility>
 
 #include "common/utf8_decode.h"
 #include "tui/app/app.h"
@@ -40,7 +41,10 @@ common::Result<void> App::handle_event(const events::Event& event) {
     return action_tx.send(actions::Resize{resize->width, resize->height});
   }
   if (std::holds_alternative<events::Render>(event)) {
-    if (dirty || mode == AppMode::Diffing) return action_tx.send(actions::Render{});
+    // A playing animation moves on only as its frames are drawn.
+    if (dirty || mode == AppMode::Diffing || (content_viewer && content_viewer->playing())) {
+      return action_tx.send(actions::Render{});
+    }
     return {};
   }
   if (const auto* mouse = std::get_if<events::Mouse>(&event)) {
@@ -57,6 +61,11 @@ common::Result<void> App::handle_key(const term::KeyEvent& key) {
   copied_chars.reset();
   if ((key.mods & Mods::kControl) != 0 && is_char(key, 'z')) return action_tx.send(actions::Suspend{});
   if ((key.mods & Mods::kControl) != 0 && is_char(key, 'c')) return action_tx.send(actions::Quit{});
+  // The half-blocks switch takes 'b' with any modifiers.
+  if (mode == AppMode::Viewer && has_ctrl_or_alt(key) && is_char(key, 'b')) {
+    bool handled = false;
+    if (auto done = handle_content_key(key, handled); !done || handled) return done;
+  }
   if (!has_ctrl_or_alt(key)) {
     if (key.code == KeyCode::Esc) {
       if (mode == AppMode::Diffing) {
@@ -74,6 +83,7 @@ common::Result<void> App::handle_key(const term::KeyEvent& key) {
     if (mode == AppMode::Diffing) return {};
     if (mode == AppMode::Viewer) {
       bool handled = false;
+      if (auto done = handle_content_key(key, handled); !done || handled) return done;
       if (auto done = handle_viewer_key(key, handled); !done || handled) return done;
     }
   }
@@ -81,9 +91,31 @@ common::Result<void> App::handle_key(const term::KeyEvent& key) {
   return handle_mode_key(key);
 }
 
+// Keys the content viewer on show uses; after one, the member it asks for
+// goes to the code panels.
+common::Result<void> App::handle_content_key(const term::KeyEvent& key, bool& handled) {
+  handled = content_viewer && content_viewer->handle_key(key);
+  if (!handled) return {};
+  if (auto* members = content_viewer->members()) {
+    auto& innermost = members->innermost_member();
+    if (auto request = std::exchange(innermost.open_request, std::nullopt)) {
+      if (auto opened = open_member(*request); !opened) status = opened.error().message();
+    }
+  }
+  return action_tx.send(actions::Render{});
+}
+
 // The screen-wide keys of the viewer.
 common::Result<void> App::handle_viewer_key(const term::KeyEvent& key, bool& handled) {
   handled = true;
+  if (key.code == KeyCode::Backspace && !content_viewer && outer_content) {
+    content_viewer.emplace(std::move(outer_content->viewer));
+    before_path = std::move(outer_content->before_path);
+    after_path = std::move(outer_content->after_path);
+    outer_content.reset();
+    status.reset();
+    return action_tx.send(actions::Render{});
+  }
   if (key.code == KeyCode::Char) {
     switch (key.ch) {
       case '/':

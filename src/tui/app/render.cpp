@@ -88,6 +88,12 @@ Rect with_minimap(term::Buffer& buffer, Rect area, const components::diff_viewer
   return Rect{area.x, area.y, static_cast<std::uint16_t>(area.width - 1), area.height};
 }
 
+components::content_viewer::Rgb mark_colour(const theme::OverlayPalette& palette) {
+  const theme::Color& c = palette.search_bg;
+  if (c.kind != theme::Color::Kind::Rgb) return {230, 160, 20};
+  return {c.r, c.g, c.b};
+}
+
 }  // namespace
 
 std::string status_text(const App& app) {
@@ -143,14 +149,18 @@ std::string status_text(const App& app) {
 void App::draw_viewer(term::Buffer& buffer, Rect area) {
   using term::Constraint;
   std::vector<Constraint> rows;
-  const bool notice_row = notice.has_value();
+  const bool notice_row = notice.has_value() || content_viewer.has_value();
   if (notice_row) rows.push_back(Constraint::length(1));
   rows.push_back(Constraint::min(1));
   if (status) rows.push_back(Constraint::length(1));
   rows.push_back(Constraint::length(1));
   const auto parts = term::split(area, term::Direction::Vertical, rows);
   std::size_t next = 0;
-  if (notice_row) {
+  if (content_viewer) {
+    term::Paragraph p;
+    p.text = term::Text({term::Line(content_viewer->status())});
+    p.render(parts[next++], buffer);
+  } else if (notice_row) {
     term::Paragraph p;
     p.text = term::Text({term::Line(std::string(notice_text(*notice)),
                                     term::fg(notice_colour(*notice)).with(term::Modifiers::kBold))});
@@ -176,7 +186,9 @@ void App::draw_viewer(term::Buffer& buffer, Rect area) {
 
   const bool empty = !before_path && !after_path && diff_viewer.before.line_count() == 0 &&
                      diff_viewer.after.line_count() == 0;
-  if (empty && !recent_pairs.empty()) {
+  if (content_viewer) {
+    content_viewer->draw(buffer, main, mark_colour(palette));
+  } else if (empty && !recent_pairs.empty()) {
     term::Paragraph p;
     p.text.lines.emplace_back("Recent pairs");
     for (std::size_t i = 0; i < std::min<std::size_t>(recent_pairs.size(), 9); ++i) {
@@ -222,7 +234,7 @@ void App::draw_viewer(term::Buffer& buffer, Rect area) {
     (before ? diff_viewer.before_rect : diff_viewer.after_rect) = text;
   }
 
-  if (notice && notice_ticks > 0) {
+  if (notice && notice_ticks > 0 && !content_viewer) {
     const std::string text(notice_text(*notice));
     const Rect box = centred(main, static_cast<std::uint16_t>(std::min<std::size_t>(text.size() + 4, 0xFFFF)), 3);
     term::clear(box, buffer);
@@ -300,7 +312,7 @@ common::Result<void> App::render(term::Terminal& terminal) {
         break;
       default:
         draw_viewer(frame.buffer(), area);
-        if (mode == AppMode::Viewer) {
+        if (mode == AppMode::Viewer && !content_viewer) {
           const auto& viewer = diff_viewer;
           const Rect body = viewer.active == components::diff_viewer::Panel::Before ? viewer.before_rect : viewer.after_rect;
           if (const auto at = viewer.active_panel().cursor_screen_position(body)) frame.set_cursor(*at);
