@@ -22,13 +22,23 @@ std::vector<unsigned> byte_values(std::string_view s) {
 
 common::Result<std::vector<Edit>> collect_edits(const std::vector<const ui::line::item::Item*>& items,
                                                 std::string_view text, std::string_view path) {
-  std::vector<const ui::line::item::Item*> sorted = items;
-  std::stable_sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) {
+  const auto by_offset = [](const auto* a, const auto* b) {
     return std::get<rg::de::Match>(a->message).absolute_offset <
            std::get<rg::de::Match>(b->message).absolute_offset;
-  });
+  };
+  // rg reports a file's lines in order; only a hand-made list needs sorting.
+  std::vector<const ui::line::item::Item*> sorted;
+  if (!std::is_sorted(items.begin(), items.end(), by_offset)) {
+    sorted = items;
+    std::stable_sort(sorted.begin(), sorted.end(), by_offset);
+  }
+  std::size_t selected = 0;
+  for (const auto* item : items) {
+    for (const auto& sub : item->sub_items) selected += sub.selected ? 1 : 0;
+  }
   std::vector<Edit> edits;
-  for (const auto* item : sorted) {
+  edits.reserve(selected);
+  for (const auto* item : sorted.empty() ? items : sorted) {
     const auto& m = std::get<rg::de::Match>(item->message);
     for (const auto& sub : item->sub_items) {
       if (!sub.selected) continue;
@@ -57,13 +67,18 @@ common::Result<std::vector<Edit>> collect_edits(const std::vector<const ui::line
       edits.push_back(Edit{start, end, std::move(matched), m.line_number});
     }
   }
-  std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
+  const auto by_range = [](const Edit& a, const Edit& b) {
     return a.start != b.start ? a.start < b.start : a.end < b.end;
-  });
-  std::vector<Edit> merged;
-  for (auto& e : edits) {
-    if (!merged.empty()) {
-      const Edit& last = merged.back();
+  };
+  if (!std::is_sorted(edits.begin(), edits.end(), by_range)) {
+    std::stable_sort(edits.begin(), edits.end(), by_range);
+  }
+  // Merged in place: `kept` edits stay at the front.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    Edit& e = edits[i];
+    if (kept != 0) {
+      const Edit& last = edits[kept - 1];
       if (last.start == e.start && last.end == e.end) continue;
       // Sorted by start then end, so an insertion at either edge of a range
       // passes; anything that starts inside the last range would replace
@@ -73,9 +88,11 @@ common::Result<std::vector<Edit>> collect_edits(const std::vector<const ui::line
                                         last.start, last.end, e.start, e.end, path));
       }
     }
-    merged.push_back(std::move(e));
+    if (kept != i) edits[kept] = std::move(e);
+    ++kept;
   }
-  return merged;
+  edits.resize(kept);
+  return edits;
 }
 
 std::string apply_edits(std::string_view text, const std::vector<Edit>& edits) {

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+#include <memory>
+#include <thread>
 
 #include "common/process.h"
 #include "common/utf8.h"
@@ -18,6 +21,13 @@ using common::fail;
 using common::Result;
 
 constexpr std::size_t kBufferSize = 8192;
+// A saved results file is read in larger pieces.
+constexpr std::size_t kFileBufferSize = std::size_t{1} << 20;
+// Lines are handed to a worker in batches of about this many bytes.
+constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
+constexpr std::size_t kMaxWorkers = 8;
+// rg silent this long: the lines it sent are read before waiting on.
+constexpr int kPauseMs = 20;
 
 // Best effort: a terminal that went away must not end the search.
 void write_all(int fd, std::string_view bytes) {
@@ -37,64 +47,149 @@ std::string_view trim_line_ends(std::string_view text) {
 }  // namespace
 
 MessageReader::MessageReader(int progress_fd)
-    : progress_fd_(progress_fd), progress_tty_(::isatty(progress_fd) == 1) {}
+    : progress_fd_(progress_fd),
+      progress_tty_(::isatty(progress_fd) == 1),
+      workers_(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxWorkers)) {}
 
-Result<void> MessageReader::take_line(std::string_view line) {
-  if (line.ends_with('\n')) line.remove_suffix(1);
-  if (line.ends_with('\r')) line.remove_suffix(1);
-  if (!common::is_valid_utf8(line)) return fail("stream did not contain valid UTF-8");
-  std::size_t count = messages_.size();
-  if (count != 0 && count % 1000 == 0 && progress_tty_) {
-    write_all(progress_fd_, fmt::format("\rMatches found: ~{}", count));
+Result<MessageReader::Parsed> MessageReader::parse_batch(std::string_view text, std::size_t lines) {
+  Parsed out;
+  out.messages.reserve(lines);
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::size_t nl = rest.find('\n');
+    std::string_view line = rest.substr(0, nl);
+    rest.remove_prefix(nl == std::string_view::npos ? rest.size() : nl + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (!common::is_valid_utf8(line)) return fail("stream did not contain valid UTF-8");
+    auto message = de::parse_message(line);
+    if (!message) return fail(fmt::format("Failed to parse JSON: {}", message.error().message()));
+    if (std::holds_alternative<de::Match>(*message)) out.any_match = true;
+    out.messages.push_back(std::move(*message));
   }
-  auto message = de::parse_message(line);
-  if (!message) return fail(fmt::format("Failed to parse JSON: {}", message.error().message()));
-  if (std::holds_alternative<de::Match>(*message)) any_match_ = true;
-  messages_.push_back(std::move(*message));
+  return out;
+}
+
+Result<void> MessageReader::collect(Result<Parsed> parsed) {
+  if (!parsed) return fail(std::move(parsed.error()));
+  any_match_ = any_match_ || parsed->any_match;
+  done_.push_back(std::move(parsed->messages));
   return {};
+}
+
+Result<void> MessageReader::collect_oldest() {
+  Running oldest = std::move(running_.front());
+  running_.pop_front();
+  auto collected = collect(oldest.worker.join());
+  // The worker is gone, and with it its share of the buffer.
+  if (oldest.text.use_count() == 1) {
+    oldest.text->clear();
+    spare_.push_back(std::move(*oldest.text));
+  }
+  return collected;
+}
+
+Result<void> MessageReader::dispatch() {
+  if (running_.size() >= workers_) {
+    if (auto collected = collect_oldest(); !collected) return collected;
+  }
+  // The batch keeps the buffer; only the unfinished line is copied out.
+  auto text = std::make_shared<std::string>(std::move(pending_));
+  if (spare_.empty()) {
+    pending_ = std::string();
+    pending_.reserve(2 * kBatchBytes);
+  } else {
+    pending_ = std::move(spare_.back());
+    spare_.pop_back();
+  }
+  pending_.assign(*text, complete_);
+  text->resize(complete_);
+  const std::size_t lines = lines_in_batch_;
+  complete_ = 0;
+  lines_in_batch_ = 0;
+  auto worker = common::spawn({"kes-read", common::kWorkerThreadStack},
+                              [text, lines] { return parse_batch(*text, lines); });
+  // Without a thread the batch is read here, which is only slower.
+  if (!worker) return collect(parse_batch(*text, lines));
+  running_.push_back({std::move(text), std::move(*worker)});
+  return {};
+}
+
+void MessageReader::count_line() {
+  // Counted as each line arrives, as the messages they become.
+  if (lines_ != 0 && lines_ % 1000 == 0 && progress_tty_) {
+    write_all(progress_fd_, fmt::format("\rMatches found: ~{}", lines_));
+  }
+  ++lines_;
+  ++lines_in_batch_;
 }
 
 Result<void> MessageReader::feed(std::string_view bytes) {
-  while (!bytes.empty()) {
-    std::size_t nl = bytes.find('\n');
-    if (nl == std::string_view::npos) {
-      partial_.append(bytes);
-      return {};
-    }
-    std::string_view piece = bytes.substr(0, nl + 1);
-    bytes.remove_prefix(nl + 1);
-    Result<void> taken;
-    if (partial_.empty()) {
-      taken = take_line(piece);
-    } else {
-      partial_.append(piece);
-      taken = take_line(partial_);
-      partial_.clear();
-    }
-    if (!taken) return taken;
+  const std::size_t old_size = pending_.size();
+  pending_.append(bytes);
+  for (std::size_t at = old_size;;) {
+    const std::size_t nl = pending_.find('\n', at);
+    if (nl == std::string::npos) break;
+    count_line();
+    complete_ = nl + 1;
+    at = nl + 1;
+  }
+  if (complete_ >= kBatchBytes) return dispatch();
+  return {};
+}
+
+Result<void> MessageReader::collect_running() {
+  while (!running_.empty()) {
+    if (auto collected = collect_oldest(); !collected) return collected;
   }
   return {};
 }
 
+Result<void> MessageReader::read_held() {
+  if (complete_ == 0) return {};
+  auto parsed = parse_batch(std::string_view(pending_).substr(0, complete_), lines_in_batch_);
+  pending_.erase(0, complete_);
+  complete_ = 0;
+  lines_in_batch_ = 0;
+  return collect(std::move(parsed));
+}
+
+Result<void> MessageReader::idle() {
+  // Earlier batches first: their messages and errors come before these.
+  if (auto collected = collect_running(); !collected) return collected;
+  return read_held();
+}
+
 Result<Messages> MessageReader::finish() {
-  if (!partial_.empty()) {
-    auto taken = take_line(partial_);
-    partial_.clear();
-    if (!taken) return fail(std::move(taken.error()));
+  // The last line needs no line end; an empty one is no line.
+  if (complete_ < pending_.size()) {
+    count_line();
+    complete_ = pending_.size();
   }
+  if (auto read = idle(); !read) return fail(std::move(read.error()));
   if (!any_match_) return fail("No matches returned from rg!");
-  return std::move(messages_);
+  if (done_.size() == 1) return std::move(done_.front());
+  std::size_t total = 0;
+  for (const Messages& batch : done_) total += batch.size();
+  // Each batch is let go once moved, so the list is not held twice.
+  Messages out = std::move(done_.front());
+  out.reserve(total);
+  for (std::size_t b = 1; b < done_.size(); ++b) {
+    std::move(done_[b].begin(), done_[b].end(), std::back_inserter(out));
+    Messages().swap(done_[b]);
+  }
+  done_.clear();
+  return out;
 }
 
 Result<Messages> read_messages(int fd, int progress_fd) {
   MessageReader reader(progress_fd);
-  char buffer[kBufferSize];
+  std::vector<char> buffer(kFileBufferSize);
   while (true) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ssize_t n = ::read(fd, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return fail(std::strerror(errno));
     if (n == 0) break;
-    auto fed = reader.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    auto fed = reader.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
     if (!fed) return fail(std::move(fed.error()));
   }
   return reader.finish();
@@ -143,9 +238,15 @@ Result<Messages> run_rg(const cli::CliArgs& args, const RunOptions& options) {
     int n = 0, out_slot = -1, err_slot = -1;
     if (rg.stdout_fd() >= 0) fds[out_slot = n++] = {rg.stdout_fd(), POLLIN, 0};
     if (rg.stderr_fd() >= 0) fds[err_slot = n++] = {rg.stderr_fd(), POLLIN, 0};
-    if (::poll(fds, static_cast<nfds_t>(n), -1) < 0) {
+    const int ready = ::poll(fds, static_cast<nfds_t>(n), reader.busy() ? kPauseMs : -1);
+    if (ready < 0) {
       if (errno == EINTR) continue;
       return fail(fmt::format("failed to read rg's output: {}", std::strerror(errno)));
+    }
+    if (ready == 0) {
+      // On failure the handle kills and reaps rg.
+      if (auto read = reader.idle(); !read) return fail(std::move(read.error()));
+      continue;
     }
     if (err_slot >= 0 && fds[err_slot].revents) {
       ssize_t got = ::read(rg.stderr_fd(), buffer, sizeof buffer);

@@ -165,6 +165,8 @@ common::Result<void> read_rows(std::string_view bytes, std::size_t at, const Lay
 }
 
 common::Result<void> read_rle(std::string_view bytes, std::size_t at, const Layout& l, Rgba& out) {
+  // The header's pixel offset may point anywhere.
+  if (at > bytes.size()) return common::fail("a truncated bitmap");
   std::uint32_t x = 0, r = 0;
   const auto put = [&](std::uint32_t index) {
     if (x < l.width && r < l.height) put_index(l, row_of(out, l, r) + std::size_t{x} * 4, index);

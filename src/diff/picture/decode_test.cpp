@@ -95,6 +95,21 @@ TEST(CanvasLimit, TinyFilesClaimingHugeCanvasesAreRefused) {
   }
 }
 
+TEST(DecodeBmp, PixelsThatStartPastTheEndAreATruncatedBitmap) {
+  const auto le16 = [](std::uint32_t v) { return std::string{static_cast<char>(v & 0xff), static_cast<char>(v >> 8)}; };
+  const auto le32 = [&](std::uint32_t v) { return le16(v & 0xffff) + le16(v >> 16); };
+  const std::string rle = "\x02\x00\x00\x01";  // two pixels of colour 0, then the end
+  for (const std::uint32_t compression : {0u, 1u}) {
+    // 8 bits a pixel, one palette entry, the pixels said to start at 32 MiB.
+    const std::string bmp = "BM" + le32(0) + le32(0) + le32(0x2000000) + le32(40) + le32(3) + le32(5) + le16(1) +
+                            le16(8) + le32(compression) + le32(0) + le32(0) + le32(0) + le32(1) + le32(0) +
+                            std::string("\x10\x20\x30\x00", 4) + rle;
+    auto d = decode_at(bmp);
+    ASSERT_FALSE(d) << compression;
+    EXPECT_EQ(chain(d.error()), "decoding the picture: a truncated bitmap") << compression;
+  }
+}
+
 TEST(DecodeApng, FramesAreCompositedWithTheirDisposeAndBlend) {
   Rgba half = solid(2, 2, kClear);
   set(half, 0, 0, {0, 0, 255, 128});

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <cstring>
 
 #include "common/utf8_decode.h"
 
@@ -17,6 +18,16 @@ int hex_digit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// Whether any of the 8 bytes is '"', '\\' or below 0x20: the bytes that end
+// a plain run inside a string.
+bool has_special(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  const auto has_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  const std::uint64_t below_space = (w - kOnes * 0x20) & ~w & kHighs;
+  return (has_zero(w ^ (kOnes * '"')) | has_zero(w ^ (kOnes * '\\')) | below_space) != 0;
 }
 
 }  // namespace
@@ -42,6 +53,13 @@ common::Result<std::string_view> JsonReader::read_string() {
   // The common case: no escapes, a view into the text.
   const char* data = text_.data();
   const std::size_t size = text_.size();
+  // Eight bytes at a time while none can end the run.
+  while (pos_ + 8 <= size) {
+    std::uint64_t w;
+    std::memcpy(&w, data + pos_, 8);
+    if (has_special(w)) break;
+    pos_ += 8;
+  }
   while (pos_ < size) {
     unsigned char c = static_cast<unsigned char>(data[pos_]);
     if (c > '\\' || (c > '"' && c < '\\')) {

@@ -7,11 +7,14 @@
 #include "common/utf8.h"
 #include "logger/logger.h"
 #include "model/replacement/replacement.h"
+#include "work/ranges.h"
 
 namespace ui::line::item {
 namespace {
 
 using app::AppUiState;
+
+constexpr std::size_t kItemsPerThread = 16384;
 
 struct Layout {
   std::vector<term::Line> rows;
@@ -221,32 +224,39 @@ std::vector<term::Line> Item::to_rows(const RenderContext& context) const {
 
 BuiltItems build_items(std::vector<rg::de::RgMessage> messages) {
   BuiltItems built;
-  built.items.reserve(messages.size());
-  for (auto& message : messages) {
-    if (auto* summary = std::get_if<rg::de::Summary>(&message)) {
+  std::size_t count = messages.size();
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    if (auto* summary = std::get_if<rg::de::Summary>(&messages[i])) {
       built.summary = std::move(*summary);
+      count = i;
       break;
     }
-    Item item;
-    item.index = built.items.size();
-    std::visit(
-        [&](const auto& m) {
-          using T = std::decay_t<decltype(m)>;
-          if constexpr (std::is_same_v<T, rg::de::Begin>) item.kind = ItemKind::Begin;
-          if constexpr (std::is_same_v<T, rg::de::End>) item.kind = ItemKind::End;
-          if constexpr (std::is_same_v<T, rg::de::Context>) item.kind = ItemKind::Context;
-          if constexpr (std::is_same_v<T, rg::de::Match>) {
-            item.kind = ItemKind::Match;
-            item.sub_items.reserve(m.submatches.size());
-            for (std::size_t i = 0; i < m.submatches.size(); ++i) {
-              item.sub_items.push_back(SubItem{m.submatches[i], i, true});
-            }
-          }
-        },
-        message);
-    item.message = std::move(message);
-    built.items.push_back(std::move(item));
   }
+  built.items.resize(count);
+  // Long lists are built on several threads; each item is its message's.
+  work::for_ranges(count, kItemsPerThread, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      Item& item = built.items[i];
+      rg::de::RgMessage& message = messages[i];
+      item.index = i;
+      std::visit(
+          [&](const auto& m) {
+            using T = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<T, rg::de::Begin>) item.kind = ItemKind::Begin;
+            if constexpr (std::is_same_v<T, rg::de::End>) item.kind = ItemKind::End;
+            if constexpr (std::is_same_v<T, rg::de::Context>) item.kind = ItemKind::Context;
+            if constexpr (std::is_same_v<T, rg::de::Match>) {
+              item.kind = ItemKind::Match;
+              item.sub_items.reserve(m.submatches.size());
+              for (std::size_t s = 0; s < m.submatches.size(); ++s) {
+                item.sub_items.push_back(SubItem{m.submatches[s], s, true});
+              }
+            }
+          },
+          message);
+      item.message = std::move(message);
+    }
+  });
   return built;
 }
 
