@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include "main/program_test_util.h"
+#include "testing/archive_fixtures.h"
+#include "testing/picture_fixtures.h"
 #include "testing/tmux.h"
 #include "tui/components/help_modal.h"
 
@@ -36,9 +38,6 @@ std::vector<HelpKey> help_keys() {
   return out;
 }
 
-// Sections whose keys act on picture and container pairs.
-const std::set<std::string> kContentSections = {"Pictures", "Archives and other containers"};
-
 bool has(const std::string& screen, const std::string& text) { return screen.find(text) != std::string::npos; }
 
 // 120 rows, three of them changed.
@@ -50,6 +49,24 @@ std::string rows(bool changed) {
     text += ".\n";
   }
   return text;
+}
+
+// A picture whose halves differ across and down, so that panning over it
+// changes what is drawn.
+std::string halves(test_support::pictures::Pixel left, test_support::pictures::Pixel right) {
+  auto picture = test_support::pictures::solid(32, 16, left);
+  for (std::uint32_t y = 0; y < 16; ++y) {
+    for (std::uint32_t x = 0; x < 32; ++x) {
+      if (x >= 16) test_support::pictures::set(picture, x, y, right);
+      if (x < 16 && y >= 8) test_support::pictures::set(picture, x, y, {255, 255, 0, 255});
+    }
+  }
+  return test_support::pictures::png(picture);
+}
+
+std::string two_frames(test_support::pictures::Pixel first, test_support::pictures::Pixel second) {
+  using test_support::pictures::solid;
+  return test_support::pictures::apng(8, 8, {{solid(8, 8, first)}, {solid(8, 8, second)}});
 }
 
 constexpr const char* kBeforeC = "#include <stdio.h>\n\nint total(int a, int b) {\n    return a + b;\n}\n";
@@ -106,9 +123,24 @@ class HelpKeysInTmux : public ::testing::Test {
     write("b.txt", rows(true));
     write("a.c", kBeforeC);
     write("b.c", kAfterC);
+    write("a.png", halves({255, 0, 0, 255}, {0, 0, 255, 255}));
+    write("b.png", halves({0, 200, 0, 255}, {0, 0, 255, 255}));
+    write("a_anim.png", two_frames({255, 0, 0, 255}, {0, 255, 0, 255}));
+    write("b_anim.png", two_frames({255, 0, 0, 255}, {0, 0, 255, 255}));
+    std::string notes_before = rows(false), notes_after = rows(true);
+    write("a.zip", test_support::fixtures::zip_of({{"notes.txt", notes_before},
+                                                   {"same.txt", "same\n"},
+                                                   {"p1.png", halves({255, 0, 0, 255}, {0, 0, 0, 255})},
+                                                   {"p2.png", halves({0, 0, 0, 255}, {255, 0, 0, 255})}}));
+    write("b.zip", test_support::fixtures::zip_of({{"notes.txt", notes_after},
+                                                   {"same.txt", "same\n"},
+                                                   {"p1.png", halves({0, 255, 0, 255}, {0, 0, 0, 255})},
+                                                   {"p2.png", halves({0, 0, 0, 255}, {0, 255, 0, 255})}}));
+    write("outer_a.zip", test_support::fixtures::zip_of({{"inner.zip", test_support::fixtures::zip_of({{"x.txt", "x\n"}})}}));
+    write("outer_b.zip", test_support::fixtures::zip_of({{"inner.zip", test_support::fixtures::zip_of({{"x.txt", "y\n"}})}}));
     shell(width);
     tmux_->command("clear; " + prefix + program_test::program() + " " + args + "; echo status=$?");
-    ASSERT_TRUE(wait("Ln 1, Col 1"));
+    ASSERT_TRUE(wait(args.ends_with(".txt") || args.ends_with(".c") ? "Ln 1, Col 1" : " -> "));
   }
 
   // After a check's first miss its later waits give up at once: each would
@@ -157,6 +189,16 @@ class HelpKeysInTmux : public ::testing::Test {
     return false;
   }
   std::string styled() { return tmux_->run({"capture-pane", "-p", "-e", "-t", "t"}).out; }
+  // Presses `key` and waits until the drawing differs from before.
+  bool redraws(const std::vector<std::string>& key) {
+    if (missed_) return false;
+    const std::string was = styled();
+    keys(key);
+    if (tmux_->wait_for([&](const std::string&) { return styled() != was; }, &screen_)) return true;
+    ADD_FAILURE() << "nothing redrawn after " << key.front() << "\n" << screen_;
+    missed_ = true;
+    return false;
+  }
 
   fs::path dir_;
   std::optional<Tmux> tmux_;
@@ -425,6 +467,147 @@ TEST_F(HelpKeysInTmux, EveryKeyTheHelpListsDoesWhatItSays) {
          EXPECT_FALSE(has(screen_, "entry 0 holds")) << screen_;
          EXPECT_FALSE(has(screen_, "status=")) << screen_;
        }},
+      {{"Pictures", "t"},
+       [&] {
+         open("a.png b.png", 220);
+         wait("view: side by side (t)");
+         for (const char* view : {"changed areas", "difference", "blend", "swipe", "side by side"}) {
+           type("t");
+           wait(fmt::format("view: {} (t)", view));
+         }
+       }},
+      {{"Pictures", "h/l, Left/Right"},
+       [&] {
+         open("a.png b.png", 220);
+         for (int i = 0; i < 4; ++i) type("t");
+         wait("view: swipe (t)");
+         redraws({"l"});
+         redraws({"h"});
+         redraws({"Right"});
+         redraws({"Left"});
+       }},
+      {{"Pictures", ",/. and Space"},
+       [&] {
+         open("a_anim.png b_anim.png", 220);
+         wait(",/. step, space plays");
+         const auto frame = [&] {
+           const auto at = screen_.find(" · frame ");
+           return at == std::string::npos ? std::string() : screen_.substr(at, 20);
+         };
+         const std::string first = frame();
+         type(".");
+         tmux_->wait_for([&](const std::string&) { return frame() != first; }, &screen_);
+         EXPECT_NE(frame(), first) << screen_;
+         type(",");
+         tmux_->wait_for([&](const std::string&) { return frame() == first; }, &screen_);
+         EXPECT_EQ(frame(), first) << screen_;
+         keys({"Space"});
+         wait("space pauses");
+         keys({"Space"});
+         wait("space plays");
+       }},
+      {{"Pictures", "+/-, HJKL"},
+       [&] {
+         open("a.png b.png", 220);
+         type("+");
+         wait("zoom 2x (+/-, HJKL pan)");
+         type("+");
+         wait("zoom 4x");
+         redraws({"L"});
+         redraws({"H"});
+         // A pan step is a fraction of the picture: a few of them down and up.
+         redraws({"J", "J", "J", "J"});
+         redraws({"K", "K", "K", "K"});
+         type("-");
+         wait("zoom 2x");
+         type("-");
+         wait(" · +: zoom");
+       }},
+      {{"Pictures", "b"},
+       [&] {
+         open("a.png b.png", 220);
+         gone("half blocks (b: pixels)");
+         type("b");
+         wait(" · half blocks (b: pixels)");
+         type("b");
+         gone("half blocks (b: pixels)");
+       }},
+      {{"Archives and other containers", "j/k, Down/Up"},
+       [&] {
+         open("a.zip b.zip", 220);
+         type("j");
+         wait(" · notes.txt");
+         type("j");
+         wait(" · p1.png");
+         type("k");
+         wait(" · notes.txt");
+         keys({"Down"});
+         wait(" · p1.png");
+         keys({"Up"});
+         wait(" · notes.txt");
+       }},
+      {{"Archives and other containers", "a"},
+       [&] {
+         open("a.zip b.zip", 220);
+         wait("showing changed (a: all)");
+         EXPECT_FALSE(has(screen_, "same.txt")) << screen_;
+         type("a");
+         wait("showing all (a: changed)");
+         wait("same.txt");
+         type("a");
+         wait("showing changed (a: all)");
+       }},
+      {{"Archives and other containers", "g"},
+       [&] {
+         open("a.zip b.zip", 220);
+         type("g");
+         wait("every changed picture member (g: one at a time)");
+         type("g");
+         gone("every changed picture member");
+       }},
+      {{"Archives and other containers", "J/K, PgDn/PgUp"},
+       [&] {
+         open("a.zip b.zip", 220);
+         type("j");
+         wait("notes.txt: veltrane says");
+         const auto row = [&] {
+           const auto at = screen_.find(" · row ");
+           return at == std::string::npos ? std::string() : screen_.substr(at, screen_.find(' ', at + 8) - at);
+         };
+         const auto moves = [&](const std::vector<std::string>& key, const std::string& from) {
+           keys(key);
+           tmux_->wait_for([&](const std::string&) { return !row().empty() && row() != from; }, &screen_);
+           EXPECT_FALSE(row().empty() || row() == from) << key.front() << "\n" << screen_;
+           return row();
+         };
+         const std::string first = moves({"J"}, "");
+         const std::string second = moves({"J"}, first);
+         EXPECT_EQ(moves({"K"}, second), first);
+         const auto number = [](const std::string& r) { return std::stoi(r.substr(r.find("row ") + 4)); };
+         const std::string paged = moves({"NPage"}, first);
+         EXPECT_GT(number(paged), number(first));
+         EXPECT_LT(number(moves({"PPage"}, paged)), number(paged));
+       }},
+      {{"Archives and other containers", "Enter"},
+       [&] {
+         open("a.zip b.zip", 220);
+         type("j");
+         wait(" · notes.txt");
+         keys({"Enter"});
+         wait(" Before  notes.txt");
+         keys({"BSpace"});
+         wait("showing changed (a: all)");
+         // A member that is itself an archive opens in place.
+         type("q");
+         quits();
+         tmux_->command("clear; " + program_test::program() + " outer_a.zip outer_b.zip; echo status=$?");
+         wait("inner.zip");
+         type("j");
+         keys({"Enter"});
+         wait("(Backspace: back)");
+         keys({"BSpace"});
+         gone("(Backspace: back)");
+       }},
       {{"Appearance", "M, c"},
        [&] {
          open();
@@ -536,9 +719,6 @@ TEST_F(HelpKeysInTmux, EveryKeyTheHelpListsDoesWhatItSays) {
   std::set<HelpKey> listed;
   for (const HelpKey& key : help_keys()) {
     listed.insert(key);
-    // Picture and container pairs open in a content viewer of their own,
-    // whose keys its own tests walk.
-    if (kContentSections.contains(key.first)) continue;
     const auto check = checks.find(key);
     if (check == checks.end()) {
       ADD_FAILURE() << "no check for " << key.first << ": " << key.second;

@@ -199,9 +199,10 @@ void App::open_settings(components::settings_menu::Tab tab) {
   const auto& active = diff_viewer.active_panel();
   settings_menu.emplace(settings_menu::SettingsMenu{
       tab,
-      render_options_dialog::RenderOptionsDialog(diff_viewer.options, diff_viewer.node_highlight, theme,
-                                                 &settings_examples::example_for(active.path.has_value(),
-                                                                                 active.language)),
+      // A picture or container pair has no code to paint an example for.
+      render_options_dialog::RenderOptionsDialog(
+          diff_viewer.options, diff_viewer.node_highlight, theme,
+          content_viewer ? nullptr : &settings_examples::example_for(active.path.has_value(), active.language)),
       settings_menu::LayoutSettings{0, diff_viewer.wide_columns.value_or(160), 0, diff_viewer.layout,
                                     wide_columns_source},
       theme_dialog::ThemeDialog(theme, widgets::code_viewer::THEME_SET->names(), syntax_theme,

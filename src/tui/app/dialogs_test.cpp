@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "testing/archive_fixtures.h"
 #include "tui/app/app.h"
 #include "tui/theme/sandbox_test_util.h"
 
@@ -103,6 +104,22 @@ TEST_F(AppDialogs, TheHighlightingTabShowsTheActiveFilesLanguageInTheCurrentThem
   f.key(KeyEvent::key(KeyCode::Right));
   EXPECT_EQ(f.app.theme, theme::OverlayTheme::Nord);
   EXPECT_EQ(f.app.settings_menu->highlighting.theme, theme::OverlayTheme::Nord);
+}
+
+TEST_F(AppDialogs, WithAContentPairOpenTheHighlightingTabHasNoExample) {
+  using test_support::fixtures::zip_of;
+  std::ofstream(work() / "a.zip", std::ios::binary) << zip_of({{"notes.txt", "old\n"}});
+  std::ofstream(work() / "b.zip", std::ios::binary) << zip_of({{"notes.txt", "new\n"}});
+  Fixture f;
+  ASSERT_TRUE(f.app.open_files((work() / "a.zip").string(), (work() / "b.zip").string()));
+  ASSERT_TRUE(f.app.content_viewer);
+  f.key(KeyEvent::chr('M'));
+  ASSERT_TRUE(f.app.settings_menu);
+  EXPECT_FALSE(f.app.settings_menu->highlighting.has_example());
+  f.key(KeyEvent::chr('1'));
+  EXPECT_EQ(f.app.diff_viewer.options, RenderOptions::extended());
+  f.key(KeyEvent::key(KeyCode::Esc));
+  EXPECT_EQ(f.app.mode, AppMode::Viewer);
 }
 
 TEST_F(AppDialogs, ASettingThatNeedsANewDiffKeepsTheMenuOpen) {
