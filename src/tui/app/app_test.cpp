@@ -508,13 +508,16 @@ TEST_F(AppOpening, AFileChosenInTheSelectorGoesToItsPanel) {
   ASSERT_TRUE(f.app.select_file_for_panel(Panel::Before, a));
   f.app.dialog_panel = Panel::After;
   f.app.mode = AppMode::FileDialog;
+  const std::uint64_t before = f.app.generation;
   f.send(actions::FileSelected{b});
   f.apply();
   EXPECT_FALSE(f.app.dialog_panel);
   EXPECT_EQ(f.app.after_path, b);
   EXPECT_EQ(f.app.diff_viewer.after.line_count(), 2u);
-  // Both sides are set, so the pair's diff has started.
-  EXPECT_EQ(f.app.mode, AppMode::Diffing);
+  // Both sides are set, so the pair's diff has started; a quick one may
+  // already be back within the same round.
+  EXPECT_EQ(f.app.generation, before + 1);
+  EXPECT_NE(f.app.mode, AppMode::FileDialog);
 }
 
 TEST_F(AppOpening, TheSecondFileStartsTheOneDiff) {
