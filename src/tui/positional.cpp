@@ -111,17 +111,6 @@ std::string_view singular(Family family) {
   return "Archive";
 }
 
-std::string_view plural(Family family) {
-  switch (family) {
-    case Family::Pictures: return "Pictures";
-    case Family::Archives: return "Archives";
-    case Family::Cursors: return "Cursors";
-    case Family::Fonts: return "Fonts";
-    case Family::Catalogs: return "Catalogs";
-    case Family::Documents: return "Documents";
-  }
-  return "Archives";
-}
 
 std::string detail_text(const diff::content::container::MemberDetail& detail) {
   using namespace diff::content::container;
@@ -166,7 +155,7 @@ std::string container_text(const std::vector<std::string>& paths, std::string_vi
   const bool git_form = paths.size() == 7 || paths.size() == 9;
   const std::string title =
       git_form ? fmt::format("{} {}", singular(diff.family), printable_path(paths[0]))
-               : fmt::format("{} {} and {}", plural(diff.family), printable_path(before_path),
+               : fmt::format("{} {} and {}", family_plural(diff.family), printable_path(before_path),
                              printable_path(after_path));
   std::string out = fmt::format("{}: {} -> {}\n", title, container_notice(diff.before), container_notice(diff.after));
   out += fmt::format("  {} changed, {} added, {} removed, {} unchanged\n", diff.count(MemberStatus::Changed),
@@ -209,6 +198,18 @@ std::string content_notice(const std::vector<std::string>& paths, std::string_vi
   if (const auto* pictures = std::get_if<picture::PictureDiff>(&diff.value))
     return picture_text(paths, before_path, after_path, *pictures);
   return container_text(paths, before_path, after_path, std::get<ContainerDiff>(diff.value));
+}
+
+std::string_view family_plural(Family family) {
+  switch (family) {
+    case Family::Pictures: return "Pictures";
+    case Family::Archives: return "Archives";
+    case Family::Cursors: return "Cursors";
+    case Family::Fonts: return "Fonts";
+    case Family::Catalogs: return "Catalogs";
+    case Family::Documents: return "Documents";
+  }
+  return "Archives";
 }
 
 }  // namespace tui::positional

@@ -18,6 +18,9 @@ namespace tui::positional {
 // Nothing for any other count.
 std::optional<std::pair<std::string, std::string>> display_names(const std::vector<std::string>& paths);
 
+// "Archives", "Pictures", ...: the family's name in titles and status lines.
+std::string_view family_plural(diff::content::Family family);
+
 // "nothing", "{format} {w}x{h} {color}, {bytes} bytes", or for an animation
 // "{format} {w}x{h} {color}, {n} frames, {seconds}s, {bytes} bytes".
 std::string picture_notice(const std::optional<diff::picture::PictureInfo>& info);

@@ -2,35 +2,18 @@
 
 #include "tui/components/content_viewer/content_viewer.h"
 #include "tui/components/member_viewer/member_viewer.h"
+#include "tui/positional.h"
 
 namespace tui::components::member_viewer {
-namespace {
-
-using diff::content::Family;
-
-std::string_view family_word(Family family) {
-  switch (family) {
-    case Family::Pictures: return "Pictures";
-    case Family::Archives: return "Archives";
-    case Family::Cursors: return "Cursors";
-    case Family::Fonts: return "Fonts";
-    case Family::Catalogs: return "Catalogs";
-    case Family::Documents: return "Documents";
-  }
-  return "";
-}
-
-}  // namespace
-
 std::string MemberViewer::status() const {
   if (nested) return fmt::format("{} (Backspace: back)", nested->status());
   if (grid) {
     const auto* p = view ? std::get_if<PictureViewer>(&*view) : nullptr;
-    return fmt::format("{}: {} · every changed picture member (g: one at a time) · {}", family_word(family), counts(),
-                       p ? p->status() : "");
+    return fmt::format("{}: {} · every changed picture member (g: one at a time) · {}",
+                       positional::family_plural(family), counts(), p ? p->status() : "");
   }
   const std::optional<std::string> key = selected_key();
-  return fmt::format("{}: {} · showing {}, j/k move{}", family_word(family), counts(),
+  return fmt::format("{}: {} · showing {}, j/k move{}", positional::family_plural(family), counts(),
                      show_all ? "all (a: changed)" : "changed (a: all)", key ? member_status(*key) : "");
 }
 
