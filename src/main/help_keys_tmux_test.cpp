@@ -449,23 +449,32 @@ TEST_F(HelpKeysInTmux, EveryKeyTheHelpListsDoesWhatItSays) {
        }},
       {{"Files and diffing", "Esc"},
        [&] {
-         open();
          // A pair that takes a while to diff, so that Esc meets it running.
-         std::string big_before, big_after;
-         for (int i = 0; i < 200000; ++i) {
-           big_before += fmt::format("entry {} holds {};\n", i, i * 7 % 1000);
-           big_after += fmt::format("entry {} holds {};\n", i, i % 3 == 0 ? i * 11 % 1000 : i * 7 % 1000);
+         // A quick machine may finish first, and Esc then quits the viewer:
+         // a larger pair is tried then.
+         for (int lines : {200000, 1000000, 3000000}) {
+           open();
+           std::string big_before, big_after;
+           for (int i = 0; i < lines; ++i) {
+             big_before += fmt::format("entry {} holds {};\n", i, i * 7 % 1000);
+             big_after += fmt::format("entry {} holds {};\n", i, i % 3 == 0 ? i * 11 % 1000 : i * 7 % 1000);
+           }
+           write("a.txt", big_before);
+           write("b.txt", big_after);
+           type("r");
+           wait("(Esc cancels)");
+           keys({"Escape"});
+           gone("(Esc cancels)");
+           if (missed_) return;
+           tmux_->wait_for([](const std::string& s) { return has(s, "row 001.") || has(s, "status="); }, &screen_);
+           if (has(screen_, "status=")) continue;
+           // The previous result stays, and the viewer with it.
+           wait("row 001.");
+           EXPECT_FALSE(has(screen_, "entry 0 holds")) << screen_;
+           EXPECT_FALSE(has(screen_, "status=")) << screen_;
+           return;
          }
-         write("a.txt", big_before);
-         write("b.txt", big_after);
-         type("r");
-         wait("(Esc cancels)");
-         keys({"Escape"});
-         gone("(Esc cancels)");
-         // The previous result stays, and the viewer with it.
-         wait("row 001.");
-         EXPECT_FALSE(has(screen_, "entry 0 holds")) << screen_;
-         EXPECT_FALSE(has(screen_, "status=")) << screen_;
+         ADD_FAILURE() << "every diff ended before Esc reached it";
        }},
       {{"Pictures", "t"},
        [&] {
