@@ -77,7 +77,7 @@ TextPairView TextPairView::create(std::string name, std::string before, std::str
 TextPairView::TextPairView(std::string label, std::string_view diff_text, std::string before, std::string after)
     : label_(std::move(label)), before_(std::move(before)), after_(std::move(after)) {
   for (std::string_view line : common::split_terminated_lines(diff_text)) {
-    PieceLine pieces = styled_pieces(line);
+    PieceLine pieces = parse_sgr_line(line);
     shorten_long_line(pieces);
     lines_.push_back(std::move(pieces));
   }

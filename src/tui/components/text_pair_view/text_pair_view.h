@@ -13,7 +13,7 @@
 #include "common/term/buffer.h"
 #include "common/term/event.h"
 #include "common/term/geometry.h"
-#include "tui/components/text_pair_view/styled_pieces.h"
+#include "tui/components/text_pair_view/sgr_line.h"
 
 namespace tui::components::text_pair_view {
 

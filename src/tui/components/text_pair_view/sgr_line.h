@@ -1,4 +1,4 @@
-// Diff text with SGR colour sequences, read back into styled pieces.
+// A line of coloured terminal text, read back into pieces of one style each.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,7 @@ using PieceLine = std::vector<Piece>;
 
 // One line of diff text with its SGR sequences turned into piece styles.
 // An ESC that starts no complete sequence is dropped.
-PieceLine styled_pieces(std::string_view line);
+PieceLine parse_sgr_line(std::string_view line);
 
 // A line of 960 characters or more keeps only the ends of its long plain
 // pieces, so that one minified line does not fill the pane.

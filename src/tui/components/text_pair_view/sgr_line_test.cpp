@@ -1,4 +1,4 @@
-#include "tui/components/text_pair_view/styled_pieces.h"
+#include "tui/components/text_pair_view/sgr_line.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 namespace tui::components::text_pair_view {
 namespace {
 
-TEST(StyledPieces, SequencesSetAndResetTheStyle) {
+TEST(SgrLine, SequencesSetAndResetTheStyle) {
   struct Case {
     std::string line;
     PieceLine pieces;
@@ -27,7 +27,7 @@ TEST(StyledPieces, SequencesSetAndResetTheStyle) {
       {"end\x1b[31", {{"end"}, {"[31"}}},
       {"\x1b", {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(styled_pieces(c.line), c.pieces) << c.line;
+  for (const Case& c : cases) EXPECT_EQ(parse_sgr_line(c.line), c.pieces) << c.line;
 }
 
 TEST(ShortenLongLine, CutsLongPlainPiecesKeepingTheirEnds) {

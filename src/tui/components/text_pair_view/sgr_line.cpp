@@ -1,4 +1,4 @@
-#include "tui/components/text_pair_view/styled_pieces.h"
+#include "tui/components/text_pair_view/sgr_line.h"
 
 #include <cstddef>
 #include <utility>
@@ -60,7 +60,7 @@ std::size_t byte_offset(std::string_view text, std::size_t chars) {
 
 }  // namespace
 
-PieceLine styled_pieces(std::string_view line) {
+PieceLine parse_sgr_line(std::string_view line) {
   PieceLine out;
   Style style;
   std::size_t run = 0;
