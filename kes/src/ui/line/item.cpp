@@ -252,7 +252,7 @@ void ItemList::add(const rg::de::MessageView& message) {
   }
   item.kind = message.kind == MessageKind::Match ? ItemKind::Match : ItemKind::Context;
   const std::string_view lines = texts_.copy(message.lines.value);
-  item.lines_kind_ = message.lines.kind;
+  item.lines_base64_ = message.lines.kind == rg::de::ArbitraryData::Kind::Base64;
   item.lines_data_ = lines.data();
   item.lines_size_ = lines.size();
   item.has_number_ = message.line_number.has_value();

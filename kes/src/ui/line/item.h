@@ -23,7 +23,7 @@
 
 namespace ui::line::item {
 
-enum class ItemKind { Begin, End, Match, Context };
+enum class ItemKind : std::uint8_t { Begin, End, Match, Context };
 
 struct SubItem {
   std::uint64_t start = 0;  // in the item's lines
@@ -48,6 +48,14 @@ struct RenderContext {
 // small: a search can give millions.
 struct Item {
   ItemKind kind = ItemKind::Begin;
+
+ private:
+  // Beside the kind, where they take no room of their own.
+  bool lines_base64_ = false;
+  bool has_number_ = false;
+  bool has_binary_offset_ = false;
+
+ public:
   std::uint32_t index = 0;
   std::uint64_t absolute_offset = 0;  // match and context lines
 
@@ -55,7 +63,10 @@ struct Item {
   // `kept` must last as long as the item.
   void set_path(const rg::de::DataView* kept) { path_ = kept; }
   // Match and context lines.
-  rg::de::DataView lines() const { return {lines_kind_, {lines_data_, lines_size_}}; }
+  rg::de::DataView lines() const {
+    return {lines_base64_ ? rg::de::ArbitraryData::Kind::Base64 : rg::de::ArbitraryData::Kind::Text,
+            {lines_data_, lines_size_}};
+  }
   std::optional<std::uint64_t> line_number() const {
     return has_number_ ? std::optional(number_) : std::nullopt;
   }
@@ -77,9 +88,6 @@ struct Item {
  private:
   friend class ItemList;
 
-  rg::de::ArbitraryData::Kind lines_kind_ = rg::de::ArbitraryData::Kind::Text;
-  bool has_number_ = false;
-  bool has_binary_offset_ = false;
   bool has_rows_ = false;
   CtrlCharMode rows_mode_{};
   std::uint16_t rows_width_ = 0;
