@@ -222,7 +222,7 @@ EngineCtx::EngineCtx(const AptedIndexer& before_index_, const AptedIndexer& afte
   for (Index w = 1; w < n2; ++w) after_ren_keys[w] = interner.key(*after_labels[w]);
 
   common::UnitCostModel model{operator_mask};
-  ren_costs = Matrix<std::uint64_t>(n1, n2, 0);
+  ren_costs = Matrix<std::uint32_t>(n1, n2, 0);
   for (Index v = 0; v < n1; ++v) {
     for (Index w = 0; w < n2; ++w) {
       std::uint64_t cost;
@@ -236,7 +236,7 @@ EngineCtx::EngineCtx(const AptedIndexer& before_index_, const AptedIndexer& afte
                                            before_keys[v], after_keys[w], cost);
         }
       }
-      ren_costs.at(v, w) = cost;
+      ren_costs.at(v, w) = static_cast<std::uint32_t>(cost);
     }
   }
 }
@@ -296,6 +296,14 @@ class CostRows {
   std::vector<std::unique_ptr<Rows>> spare_;
   Index width_;
 };
+
+template <class T>
+Matrix<T> transposed(const Matrix<T>& m) {
+  Matrix<T> t(m.cols, m.rows, T{});
+  for (std::size_t r = 0; r < m.rows; ++r)
+    for (std::size_t c = 0; c < m.cols; ++c) t.at(c, r) = m.at(r, c);
+  return t;
+}
 
 }  // namespace
 
@@ -500,12 +508,14 @@ DeltaMatrix run_apted(EngineCtx& ctx) {
         if (v_leaf && w_leaf)
           delta.at(v, w) = 0;
         else if (v_leaf)
-          delta.at(v, w) = signed_of(a.insert_sum[w]) - 1;
+          delta.at(v, w) = static_cast<std::int32_t>(a.insert_sum[w] - 1);
         else if (w_leaf)
-          delta.at(v, w) = signed_of(b.delete_sum[v]) - 1;
+          delta.at(v, w) = static_cast<std::int32_t>(b.delete_sum[v] - 1);
       }
     }
   }
+  ctx.ren_costs_t = transposed(ctx.ren_costs);
+  ctx.delta_t = transposed(delta);
   gted(ctx, delta, strategy, n1, 0, 0);
   return delta;
 }
@@ -532,7 +542,7 @@ Matrix<std::uint64_t> compute_delta(
   DeltaMatrix delta = run_apted(ctx);
   for (Index i = 1; i < before_index.node_count; ++i) {
     for (Index j = 1; j < after_index.node_count; ++j) {
-      std::int64_t cell = delta.at(i, j);
+      const std::int32_t cell = delta.at(i, j);
       if (cell > 0) result.at(i - 1, j - 1) = static_cast<std::uint64_t>(cell);
     }
   }

@@ -95,14 +95,22 @@ struct EngineCtx {
   std::vector<common::RenKey> after_ren_keys;
   std::vector<common::resolve::ContainmentKey> before_keys;
   std::vector<common::resolve::ContainmentKey> after_keys;
-  Matrix<std::uint64_t> ren_costs;  // [before][after]
+  // Costs and distances are bounded by the node counts (1e9 marks an
+  // impossible rename), so 32-bit cells hold them exactly at half the
+  // cache footprint.
+  Matrix<std::uint32_t> ren_costs;  // [before][after]
+  // The transposes of the rename costs and of the run's delta, filled by
+  // run_apted: a path in the after tree then walks rows too. The
+  // single-path functions write every delta cell to both.
+  Matrix<std::uint32_t> ren_costs_t;  // [after][before]
+  Matrix<std::int32_t> delta_t;
   const AptedIndexer& before_index;
   const AptedIndexer& after_index;
   const std::uint32_t& operator_mask;
   const common::resolve::ContainmentCtx* containment;
   bool scratch_borrowed = false;
-  Matrix<std::int64_t> scratch_before_path;
-  Matrix<std::int64_t> scratch_after_path;
+  Matrix<std::int32_t> scratch_before_path;
+  Matrix<std::int32_t> scratch_after_path;
 
   // Off restricts the strategy to left and right paths (a test switch).
   bool inner_paths = true;
@@ -113,7 +121,7 @@ enum class PathType { Left, Right, Inner };
 std::string_view to_string(PathType type);
 
 // Full delta matrix of a run, virtual roots included; -1 is unset.
-using DeltaMatrix = Matrix<std::int64_t>;
+using DeltaMatrix = Matrix<std::int32_t>;
 
 // Whether the strategy visits the trees in postorder (else in reverse
 // preorder); only the before tree decides.
