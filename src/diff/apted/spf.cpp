@@ -206,13 +206,14 @@ std::int64_t spf_a(EngineCtx& ctx, DeltaMatrix& delta, bool path_in_before, Inde
   // rpre(p)) to the G forests (columns from w, or rpre(w)); t: of the last
   // finished F forest to every G forest (lG, rG); q: of each F forest to the
   // children of the G node finished last.
-  Matrix<std::int64_t> s(size_v + 1, size_w + 1, 0);
-  Matrix<std::int64_t> t(size_w + 1, size_w + 1, 0);
+  // Distances fit 32 bits (see EngineCtx).
+  Matrix<std::int32_t> s(size_v + 1, size_w + 1, 0);
+  Matrix<std::int32_t> t(size_w + 1, size_w + 1, 0);
   std::vector<std::int64_t> q(cells, 0);
   std::vector<std::int64_t> fn(cells, -1), ft(cells, -1);
-  ctx.stats.largest_table_bytes =
-      std::max<std::uint64_t>(ctx.stats.largest_table_bytes,
-                              (s.cells.size() + t.cells.size() + 3 * cells) * sizeof(std::int64_t));
+  ctx.stats.largest_table_bytes = std::max<std::uint64_t>(
+      ctx.stats.largest_table_bytes,
+      (s.cells.size() + t.cells.size()) * sizeof(std::int32_t) + 3 * cells * sizeof(std::int64_t));
 
   // Links `node` after its nearest leaf `n` (the last cell stands in for a
   // leaf outside the subtree starting at `first`).
@@ -281,7 +282,7 @@ std::int64_t spf_a(EngineCtx& ctx, DeltaMatrix& delta, bool path_in_before, Inde
           const std::int64_t row = lf - p;
           const std::int64_t sp1_row = lf + 1 - p;
           const std::int64_t sp3_row = lf + lf_size - p;
-          auto sp1_at = [&](std::int64_t lg) {
+          auto sp1_at = [&](std::int64_t lg) -> std::int64_t {
             switch (sp1_source) {
               case 1:
                 return s.at(sp1_row, lg - sw);
@@ -297,12 +298,12 @@ std::int64_t spf_a(EngineCtx& ctx, DeltaMatrix& delta, bool path_in_before, Inde
             std::int64_t x = sp3_f + o.delta_at(lf, lg0);
             if (x < m) m = std::min(m, x + o.ren(lf, lg0));
           }
-          s.at(row, lg0 - sw) = m;
+          s.at(row, lg0 - sw) = static_cast<std::int32_t>(m);
           min_cost = m;
 
           for (std::int64_t lg = ft[lg0]; lg >= lg_last; lg = ft[lg]) {
             c2 += 1;
-            m = std::min(sp1_at(lg) + 1, s.at(row, fn[lg] - sw) + 1);
+            m = std::min(sp1_at(lg) + 1, std::int64_t{s.at(row, fn[lg] - sw)} + 1);
             std::int64_t d = o.delta_at(lf, lg);
             if (d < m) {
               const std::int64_t y = fn[lg + signed_of(g.sizes[lg]) - 1];
@@ -318,7 +319,7 @@ std::int64_t spf_a(EngineCtx& ctx, DeltaMatrix& delta, bool path_in_before, Inde
               }
               if (d < m) m = std::min(m, d + o.ren(lf, lg));
             }
-            s.at(row, lg - sw) = m;
+            s.at(row, lg - sw) = static_cast<std::int32_t>(m);
             min_cost = m;
           }
         }
@@ -371,7 +372,7 @@ std::int64_t spf_a(EngineCtx& ctx, DeltaMatrix& delta, bool path_in_before, Inde
           const std::int64_t row = rf - rp;
           const std::int64_t sp1_row = rf + 1 - rp;
           const std::int64_t sp3_row = rf + rf_size - rp;
-          auto sp1_at = [&](std::int64_t rg) {
+          auto sp1_at = [&](std::int64_t rg) -> std::int64_t {
             switch (sp1_source) {
               case 1:
                 return s.at(sp1_row, rg - rw);
@@ -387,13 +388,13 @@ std::int64_t spf_a(EngineCtx& ctx, DeltaMatrix& delta, bool path_in_before, Inde
             std::int64_t x = sp3_f + o.delta_at(rf_pre, lg);
             if (x < m) m = std::min(m, x + o.ren(rf_pre, lg));
           }
-          s.at(row, rg0 - rw) = m;
+          s.at(row, rg0 - rw) = static_cast<std::int32_t>(m);
           min_cost = m;
 
           for (std::int64_t rg = ft[rg0]; rg >= rg_last; rg = ft[rg]) {
             const std::int64_t rg_pre = signed_of(g.rev_pre_to_pre[rg]);
             c2 += 1;
-            m = std::min(sp1_at(rg) + 1, s.at(row, fn[rg] - rw) + 1);
+            m = std::min(sp1_at(rg) + 1, std::int64_t{s.at(row, fn[rg] - rw)} + 1);
             std::int64_t d = o.delta_at(rf_pre, rg_pre);
             if (d < m) {
               const std::int64_t y = fn[rg + signed_of(g.sizes[rg_pre]) - 1];
@@ -409,7 +410,7 @@ std::int64_t spf_a(EngineCtx& ctx, DeltaMatrix& delta, bool path_in_before, Inde
               }
               if (d < m) m = std::min(m, d + o.ren(rf_pre, rg_pre));
             }
-            s.at(row, rg - rw) = m;
+            s.at(row, rg - rw) = static_cast<std::int32_t>(m);
             min_cost = m;
           }
         }
