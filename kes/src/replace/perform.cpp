@@ -60,9 +60,9 @@ std::vector<FileWork> group_by_file(const ui::line::item::ItemList& items) {
   };
   for (const Item& item : items) {
     if (item.kind == ItemKind::Match) {
-      slot(item.path).items.push_back(&item);
+      slot(item.path()).items.push_back(&item);
     } else if (item.kind == ItemKind::End) {
-      if (item.binary_offset) slot(item.path).binary = true;
+      if (item.binary_offset()) slot(item.path()).binary = true;
     }
   }
   return files;
@@ -70,16 +70,19 @@ std::vector<FileWork> group_by_file(const ui::line::item::ItemList& items) {
 
 bool any_selected(const FileWork& file) {
   for (const Item* item : file.items) {
-    for (const auto& sub : item->sub_items) {
+    for (const auto& sub : item->sub_items()) {
       if (sub.selected) return true;
     }
   }
   return false;
 }
 
-struct Reader {
+// What the files' rewrites reuse, so that a run over many files does not
+// map fresh memory for each.
+struct Buffers {
   std::string bytes;
-  struct stat st;
+  std::string replaced;
+  std::vector<Edit> edits;
 };
 
 // The file a path names, through any symbolic links, so that a link keeps
@@ -95,24 +98,24 @@ common::Result<std::string> resolve(const std::string& path) {
   return std::string(real.get());
 }
 
-common::Result<Reader> read_regular(const std::string& path) {
+// The file's status; its bytes go to `bytes`.
+common::Result<struct stat> read_regular(const std::string& path, std::string& bytes) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return common::fail(common::Error::os(errno));
-  Reader r;
-  if (::fstat(fd, &r.st) != 0) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
     const int e = errno;
     ::close(fd);
     return common::fail(common::Error::os(e));
   }
-  if (!S_ISREG(r.st.st_mode)) {
+  if (!S_ISREG(st.st_mode)) {
     ::close(fd);
     return common::fail(fmt::format("{} is not a regular file", common::lossy_utf8(path)));
   }
-  auto bytes = common::read_all(fd);
+  auto read = common::read_all_into(fd, bytes);
   ::close(fd);
-  if (!bytes) return std::unexpected(bytes.error());
-  r.bytes = std::move(*bytes);
-  return r;
+  if (!read) return std::unexpected(read.error());
+  return st;
 }
 
 std::string optional_bytes(const std::optional<encoding::Bom>& bom) {
@@ -124,11 +127,11 @@ std::string optional_bytes(const std::optional<encoding::Bom>& bom) {
   return out + "])";
 }
 
-// `edits` is the one buffer of every file's edits.
 common::Result<void> replace_in_file(const FileWork& file,
                                      const model::replacement::ReplacementCriteria& criteria,
                                      const encoding::Encoding* user, DirectorySyncs& syncs,
-                                     std::vector<Edit>& edits) {
+                                     Buffers& buffers) {
+  std::vector<Edit>& edits = buffers.edits;
   const std::string raw_path = file.path.to_vec();
   const std::string shown = file.path.to_string_lossy();
   KLOG_DEBUG(kTarget, "File: {} (item count: {})", shown, file.items.size());
@@ -142,16 +145,17 @@ common::Result<void> replace_in_file(const FileWork& file,
   }
   auto target = resolve(raw_path);
   if (!target) return std::unexpected(target.error());
-  auto read = read_regular(*target);
-  if (!read) return std::unexpected(read.error());
+  auto st = read_regular(*target, buffers.bytes);
+  if (!st) return std::unexpected(st.error());
+  const std::string& bytes = buffers.bytes;
 
-  const auto chosen = encoding::choose_encoding(read->bytes, user);
+  const auto chosen = encoding::choose_encoding(bytes, user);
   KLOG_DEBUG(kTarget, "BOM: {} ({})",
              chosen.bom ? fmt::format("Some({})", encoding::bom_name(*chosen.bom)) : "None",
              optional_bytes(chosen.bom));
   KLOG_DEBUG(kTarget, "Encoder: {}", chosen.encoding->name);
   const std::string_view head = chosen.bom ? encoding::bom_bytes(*chosen.bom) : "";
-  const std::string_view body = std::string_view(read->bytes).substr(head.size());
+  const std::string_view body = std::string_view(bytes).substr(head.size());
 
   KLOG_TRACE(kTarget, "Decoding file");
   std::string decoded, encoded_again;
@@ -199,7 +203,8 @@ common::Result<void> replace_in_file(const FileWork& file,
                e.line_number ? fmt::format("Some({})", *e.line_number) : "None", e.matched,
                e.replacement);
   }
-  const std::string replaced = apply_edits(*text, edits);
+  std::string& replaced = buffers.replaced;
+  apply_edits(*text, edits, replaced);
 
   KLOG_TRACE(kTarget, "Re-encoding file");
   std::string encoded_storage;
@@ -208,7 +213,7 @@ common::Result<void> replace_in_file(const FileWork& file,
     return common::fail(
         fmt::format("Failed to encode replaced string: {}", encoded.error().outermost()));
   }
-  return write_atomically(*target, read->st, head, *encoded, syncs);
+  return write_atomically(*target, *st, head, *encoded, syncs);
 }
 
 }  // namespace
@@ -224,7 +229,7 @@ common::Result<void> perform_replacements(model::replacement::ReplacementCriteri
 
   bool failed = false;
   DirectorySyncs syncs;
-  std::vector<Edit> edits;
+  Buffers buffers;
   for (const FileWork& file : group_by_file(criteria.items)) {
     if (!any_selected(file)) {
       KLOG_DEBUG(kTarget, "No selected match in {}; left alone", file.path);
@@ -235,7 +240,7 @@ common::Result<void> perform_replacements(model::replacement::ReplacementCriteri
       fmt::print(err, "Skipped binary file: {}\n", file.path);
       continue;
     }
-    if (auto done = replace_in_file(file, criteria, user, syncs, edits); !done) {
+    if (auto done = replace_in_file(file, criteria, user, syncs, buffers); !done) {
       failed = true;
       KLOG_WARN(kTarget, "Failed to make all replacements: {}", done.error().outermost());
       fmt::print(err, "Failed to make all replacements: {}\n", done.error().outermost());
