@@ -14,9 +14,6 @@ namespace common {
 
 Result<void> read_all_into(int fd, std::string& bytes, std::size_t limit) {
   bytes.clear();
-  // One more than the size, so that the end is seen without growing.
-  if (struct stat st; ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-    bytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
   for (;;) {
     if (bytes.capacity() - bytes.size() < (1 << 12)) bytes.reserve(bytes.size() * 2 + (1 << 16));
     const std::size_t have = bytes.size();
@@ -39,6 +36,9 @@ Result<void> read_all_into(int fd, std::string& bytes, std::size_t limit) {
 
 Result<std::string> read_all(int fd, std::size_t limit) {
   std::string bytes;
+  // One more than the size, so that the end is seen without growing.
+  if (struct stat st; ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    bytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
   if (auto read = read_all_into(fd, bytes, limit); !read) return std::unexpected(read.error());
   return bytes;
 }

@@ -18,7 +18,8 @@ inline constexpr std::size_t kMaxStreamBytes = std::size_t{1} << 31;
 // "longer than <limit> bytes" and no errno.
 Result<std::string> read_all(int fd, std::size_t limit = SIZE_MAX);
 // The same into `bytes` (its contents replaced), so that one buffer serves
-// a run over many files.
+// a run over many files; its capacity is where the first read goes, so a
+// caller that knows the size reserves one byte more.
 Result<void> read_all_into(int fd, std::string& bytes, std::size_t limit = SIZE_MAX);
 
 // Every byte of the file at `path`. Fails with "Failed to read file <path>"

@@ -86,22 +86,28 @@ struct Buffers {
 };
 
 // The file a path names, through any symbolic links, so that a link keeps
-// pointing at the rewritten file.
-common::Result<std::string> resolve(const std::string& path) {
+// pointing at the rewritten file; and the file opened for reading.
+struct Opened {
+  std::string path;
+  int fd;
+};
+
+common::Result<Opened> open_resolved(const std::string& path) {
   // Links above the last component are followed by the kernel alike for
   // the read and the rename; only a link at the end needs replacing.
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) return common::fail(common::Error::os(errno));
-  if (!S_ISLNK(st.st_mode)) return path;
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+  const int fd = ::open(path.c_str(), kFlags | O_NOFOLLOW);
+  if (fd >= 0) return Opened{path, fd};
+  if (errno != ELOOP) return common::fail(common::Error::os(errno));
   std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
   if (!real) return common::fail(common::Error::os(errno));
-  return std::string(real.get());
+  const int target = ::open(real.get(), kFlags);
+  if (target < 0) return common::fail(common::Error::os(errno));
+  return Opened{std::string(real.get()), target};
 }
 
-// The file's status; its bytes go to `bytes`.
-common::Result<struct stat> read_regular(const std::string& path, std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return common::fail(common::Error::os(errno));
+// The file's status; its bytes go to `bytes`. Closes `fd`.
+common::Result<struct stat> read_regular(int fd, const std::string& path, std::string& bytes) {
   struct stat st;
   if (::fstat(fd, &st) != 0) {
     const int e = errno;
@@ -112,6 +118,8 @@ common::Result<struct stat> read_regular(const std::string& path, std::string& b
     ::close(fd);
     return common::fail(fmt::format("{} is not a regular file", common::lossy_utf8(path)));
   }
+  bytes.clear();
+  bytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
   auto read = common::read_all_into(fd, bytes);
   ::close(fd);
   if (!read) return std::unexpected(read.error());
@@ -143,9 +151,10 @@ common::Result<void> replace_in_file(const FileWork& file,
     for (char c : shown) named += c == '\0' ? std::string("\\0") : std::string(1, c);
     return common::fail(fmt::format("{} holds a NUL byte and names no file", named));
   }
-  auto target = resolve(raw_path);
-  if (!target) return std::unexpected(target.error());
-  auto st = read_regular(*target, buffers.bytes);
+  auto opened = open_resolved(raw_path);
+  if (!opened) return std::unexpected(opened.error());
+  const std::string& target = opened->path;
+  auto st = read_regular(opened->fd, target, buffers.bytes);
   if (!st) return std::unexpected(st.error());
   const std::string& bytes = buffers.bytes;
 
@@ -213,13 +222,13 @@ common::Result<void> replace_in_file(const FileWork& file,
     return common::fail(
         fmt::format("Failed to encode replaced string: {}", encoded.error().outermost()));
   }
-  return write_atomically(*target, *st, head, *encoded, syncs);
+  return write_atomically(target, *st, head, *encoded, syncs);
 }
 
 }  // namespace
 
-common::Result<void> perform_replacements(model::replacement::ReplacementCriteria criteria,
-                                          std::FILE* err) {
+common::Result<void> perform_replacements(
+    const model::replacement::ReplacementCriteria& criteria, std::FILE* err) {
   KLOG_TRACE(kTarget, "--- PERFORM REPLACEMENTS ---");
   KLOG_DEBUG(kTarget, "Replacement text: \"{}\"", common::lossy_utf8(criteria.replacement));
   const encoding::Encoding* user = nullptr;

@@ -474,7 +474,9 @@ RgMessage MessageView::owned() const {
     case MessageKind::Context: {
       LineData l{path.owned(), lines.owned(), line_number, absolute_offset, {}};
       l.submatches.reserve(submatches.size());
-      for (const SubMatchView& s : submatches) l.submatches.push_back({s.match.owned(), s.start, s.end});
+      for (const SubMatchView& s : submatches) {
+        l.submatches.push_back({s.match.owned(), s.start, s.end});
+      }
       if (kind == MessageKind::Match) return Match{std::move(l)};
       return Context{std::move(l)};
     }

@@ -101,7 +101,9 @@ class Cursor {
       const __m128i hit = _mm_or_si128(
           _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
           _mm_cmpeq_epi8(_mm_min_epu8(v, below_space), v));
-      if (const int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+      if (const int mask = _mm_movemask_epi8(hit)) {
+        return p + __builtin_ctz(static_cast<unsigned>(mask));
+      }
       p += 16;
     }
 #endif
