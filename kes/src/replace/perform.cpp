@@ -32,32 +32,37 @@ using ui::line::item::ItemKind;
 constexpr const char* kTarget = "kes::replace";
 
 struct FileWork {
-  rg::de::ArbitraryData path;
+  rg::de::DataView path;
   std::vector<const Item*> items;
   bool binary = false;
 };
 
 struct PathHash {
-  std::size_t operator()(const rg::de::ArbitraryData& d) const {
-    return std::hash<std::string>()(d.value) ^ static_cast<std::size_t>(d.kind);
+  std::size_t operator()(const rg::de::DataView& d) const {
+    return std::hash<std::string_view>()(d.value) ^ static_cast<std::size_t>(d.kind);
   }
 };
 
 // Files in the order of their first item, so reports come in list order.
-std::vector<FileWork> group_by_file(const std::vector<Item>& items) {
+std::vector<FileWork> group_by_file(const ui::line::item::ItemList& items) {
   std::vector<FileWork> files;
-  std::unordered_map<rg::de::ArbitraryData, std::size_t, PathHash> index;
-  auto slot = [&](const rg::de::ArbitraryData& path) -> FileWork& {
+  std::unordered_map<rg::de::DataView, std::size_t, PathHash> index;
+  // A file's items come together: the last one's slot is looked up once.
+  rg::de::DataView last_path;
+  std::size_t last = std::size_t(-1);
+  auto slot = [&](const rg::de::DataView& path) -> FileWork& {
+    if (last != std::size_t(-1) && path == last_path) return files[last];
     auto [it, fresh] = index.try_emplace(path, files.size());
     if (fresh) files.push_back(FileWork{path, {}, false});
-    return files[it->second];
+    last_path = path;
+    last = it->second;
+    return files[last];
   };
   for (const Item& item : items) {
     if (item.kind == ItemKind::Match) {
-      slot(std::get<rg::de::Match>(item.message).path).items.push_back(&item);
+      slot(item.path()).items.push_back(&item);
     } else if (item.kind == ItemKind::End) {
-      const auto& end = std::get<rg::de::End>(item.message);
-      if (end.binary_offset) slot(end.path).binary = true;
+      if (item.binary_offset()) slot(item.path()).binary = true;
     }
   }
   return files;
@@ -65,16 +70,19 @@ std::vector<FileWork> group_by_file(const std::vector<Item>& items) {
 
 bool any_selected(const FileWork& file) {
   for (const Item* item : file.items) {
-    for (const auto& sub : item->sub_items) {
+    for (const auto& sub : item->sub_items()) {
       if (sub.selected) return true;
     }
   }
   return false;
 }
 
-struct Reader {
+// What the files' rewrites reuse, so that a run over many files does not
+// map fresh memory for each.
+struct Buffers {
   std::string bytes;
-  struct stat st;
+  std::string replaced;
+  std::vector<Edit> edits;
 };
 
 // The file a path names, through any symbolic links, so that a link keeps
@@ -90,24 +98,24 @@ common::Result<std::string> resolve(const std::string& path) {
   return std::string(real.get());
 }
 
-common::Result<Reader> read_regular(const std::string& path) {
+// The file's status; its bytes go to `bytes`.
+common::Result<struct stat> read_regular(const std::string& path, std::string& bytes) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return common::fail(common::Error::os(errno));
-  Reader r;
-  if (::fstat(fd, &r.st) != 0) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
     const int e = errno;
     ::close(fd);
     return common::fail(common::Error::os(e));
   }
-  if (!S_ISREG(r.st.st_mode)) {
+  if (!S_ISREG(st.st_mode)) {
     ::close(fd);
     return common::fail(fmt::format("{} is not a regular file", common::lossy_utf8(path)));
   }
-  auto bytes = common::read_all(fd);
+  auto read = common::read_all_into(fd, bytes);
   ::close(fd);
-  if (!bytes) return std::unexpected(bytes.error());
-  r.bytes = std::move(*bytes);
-  return r;
+  if (!read) return std::unexpected(read.error());
+  return st;
 }
 
 std::string optional_bytes(const std::optional<encoding::Bom>& bom) {
@@ -121,7 +129,9 @@ std::string optional_bytes(const std::optional<encoding::Bom>& bom) {
 
 common::Result<void> replace_in_file(const FileWork& file,
                                      const model::replacement::ReplacementCriteria& criteria,
-                                     const encoding::Encoding* user, DirectorySyncs& syncs) {
+                                     const encoding::Encoding* user, DirectorySyncs& syncs,
+                                     Buffers& buffers) {
+  std::vector<Edit>& edits = buffers.edits;
   const std::string raw_path = file.path.to_vec();
   const std::string shown = file.path.to_string_lossy();
   KLOG_DEBUG(kTarget, "File: {} (item count: {})", shown, file.items.size());
@@ -135,38 +145,41 @@ common::Result<void> replace_in_file(const FileWork& file,
   }
   auto target = resolve(raw_path);
   if (!target) return std::unexpected(target.error());
-  auto read = read_regular(*target);
-  if (!read) return std::unexpected(read.error());
+  auto st = read_regular(*target, buffers.bytes);
+  if (!st) return std::unexpected(st.error());
+  const std::string& bytes = buffers.bytes;
 
-  const auto chosen = encoding::choose_encoding(read->bytes, user);
+  const auto chosen = encoding::choose_encoding(bytes, user);
   KLOG_DEBUG(kTarget, "BOM: {} ({})",
              chosen.bom ? fmt::format("Some({})", encoding::bom_name(*chosen.bom)) : "None",
              optional_bytes(chosen.bom));
   KLOG_DEBUG(kTarget, "Encoder: {}", chosen.encoding->name);
   const std::string_view head = chosen.bom ? encoding::bom_bytes(*chosen.bom) : "";
-  const std::string_view body = std::string_view(read->bytes).substr(head.size());
+  const std::string_view body = std::string_view(bytes).substr(head.size());
 
   KLOG_TRACE(kTarget, "Decoding file");
-  auto text = encoding::decode(body, *chosen.encoding);
+  std::string decoded, encoded_again;
+  auto text = encoding::decode_view(body, *chosen.encoding, decoded);
   if (!text) return common::fail(fmt::format("Failed to decode file: {}", text.error().outermost()));
   // Only a file that reads back to the same bytes can be rewritten without
   // touching anything but the matches.
-  auto again = encoding::encode(*text, *chosen.encoding);
+  auto again = encoding::encode_view(*text, *chosen.encoding, encoded_again);
   if (!again || *again != body) {
     return common::fail(fmt::format("{} does not encode back to its own bytes in {}; not written",
                                     shown, chosen.encoding->name));
   }
 
-  auto edits = collect_edits(file.items, *text, shown);
-  if (!edits) return std::unexpected(edits.error());
+  encoded_again = std::string();
+  auto collected = collect_edits(file.items, *text, shown, edits);
+  if (!collected) return collected;
 
   if (criteria.capture_matcher) {
     model::replacement::RangeSet ranges;
-    for (const Edit& e : *edits) ranges.insert({e.start, e.end});
+    for (const Edit& e : edits) ranges.insert({e.start, e.end});
     auto expanded = model::replacement::expand_captures(*criteria.capture_matcher, *text, ranges,
                                                         criteria.replacement);
     if (!expanded) return common::fail(expanded.error().outermost());
-    for (Edit& e : *edits) {
+    for (Edit& e : edits) {
       auto it = expanded->find({e.start, e.end});
       if (it == expanded->end()) {
         return common::fail(
@@ -175,14 +188,14 @@ common::Result<void> replace_in_file(const FileWork& file,
       e.replacement = std::move(it->second);
     }
   } else {
-    for (Edit& e : *edits) {
+    for (Edit& e : edits) {
       auto r = model::replacement::replacement_text(nullptr, e.matched, 0, e.matched.size(),
                                                     criteria.replacement, e.replacement);
       if (!r) return common::fail(r.error().outermost());
     }
   }
-  for (std::size_t i = 0; i < edits->size(); ++i) {
-    const Edit& e = (*edits)[i];
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    const Edit& e = (edits)[i];
     if (!common::is_valid_utf8(e.replacement)) {
       return common::fail("replacement is not valid UTF-8");
     }
@@ -190,15 +203,17 @@ common::Result<void> replace_in_file(const FileWork& file,
                e.line_number ? fmt::format("Some({})", *e.line_number) : "None", e.matched,
                e.replacement);
   }
-  const std::string replaced = apply_edits(*text, *edits);
+  std::string& replaced = buffers.replaced;
+  apply_edits(*text, edits, replaced);
 
   KLOG_TRACE(kTarget, "Re-encoding file");
-  auto encoded = encoding::encode(replaced, *chosen.encoding);
+  std::string encoded_storage;
+  auto encoded = encoding::encode_view(replaced, *chosen.encoding, encoded_storage);
   if (!encoded) {
     return common::fail(
         fmt::format("Failed to encode replaced string: {}", encoded.error().outermost()));
   }
-  return write_atomically(*target, read->st, head, *encoded, syncs);
+  return write_atomically(*target, *st, head, *encoded, syncs);
 }
 
 }  // namespace
@@ -214,6 +229,7 @@ common::Result<void> perform_replacements(model::replacement::ReplacementCriteri
 
   bool failed = false;
   DirectorySyncs syncs;
+  Buffers buffers;
   for (const FileWork& file : group_by_file(criteria.items)) {
     if (!any_selected(file)) {
       KLOG_DEBUG(kTarget, "No selected match in {}; left alone", file.path);
@@ -224,7 +240,7 @@ common::Result<void> perform_replacements(model::replacement::ReplacementCriteri
       fmt::print(err, "Skipped binary file: {}\n", file.path);
       continue;
     }
-    if (auto done = replace_in_file(file, criteria, user, syncs); !done) {
+    if (auto done = replace_in_file(file, criteria, user, syncs, buffers); !done) {
       failed = true;
       KLOG_WARN(kTarget, "Failed to make all replacements: {}", done.error().outermost());
       fmt::print(err, "Failed to make all replacements: {}\n", done.error().outermost());

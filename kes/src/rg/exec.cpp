@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 #include <poll.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "common/process.h"
 #include "common/utf8.h"
@@ -17,7 +19,8 @@ namespace {
 using common::fail;
 using common::Result;
 
-constexpr std::size_t kBufferSize = 8192;
+// Large reads of a saved file; a pipe gives what it holds.
+constexpr std::size_t kBufferSize = std::size_t(1) << 18;
 
 // Best effort: a terminal that went away must not end the search.
 void write_all(int fd, std::string_view bytes) {
@@ -43,15 +46,22 @@ Result<void> MessageReader::take_line(std::string_view line) {
   if (line.ends_with('\n')) line.remove_suffix(1);
   if (line.ends_with('\r')) line.remove_suffix(1);
   if (!common::is_valid_utf8(line)) return fail("stream did not contain valid UTF-8");
-  std::size_t count = messages_.size();
-  if (count != 0 && count % 1000 == 0 && progress_tty_) {
-    write_all(progress_fd_, fmt::format("\rMatches found: ~{}", count));
+  if (count_ != 0 && count_ % 1000 == 0 && progress_tty_) {
+    write_all(progress_fd_, fmt::format("\rMatches found: ~{}", count_));
   }
-  auto message = de::parse_message(line);
+  auto message = parser_.parse(line);
   if (!message) return fail(fmt::format("Failed to parse JSON: {}", message.error().message()));
-  if (std::holds_alternative<de::Match>(*message)) any_match_ = true;
-  messages_.push_back(std::move(*message));
+  if ((*message)->kind == de::MessageKind::Match) any_match_ = true;
+  items_.add(**message);
+  ++count_;
   return {};
+}
+
+void MessageReader::expect_bytes(std::size_t bytes) {
+  // No message is much shorter than this; more room than the list takes is
+  // never touched.
+  constexpr std::size_t kShortestMessage = 100;
+  items_.reserve(bytes / kShortestMessage);
 }
 
 Result<void> MessageReader::feed(std::string_view bytes) {
@@ -76,21 +86,26 @@ Result<void> MessageReader::feed(std::string_view bytes) {
   return {};
 }
 
-Result<Messages> MessageReader::finish() {
+Result<ItemList> MessageReader::finish() {
   if (!partial_.empty()) {
     auto taken = take_line(partial_);
     partial_.clear();
     if (!taken) return fail(std::move(taken.error()));
   }
   if (!any_match_) return fail("No matches returned from rg!");
-  return std::move(messages_);
+  return std::move(items_);
 }
 
-Result<Messages> read_messages(int fd, int progress_fd) {
+Result<ItemList> read_messages(int fd, int progress_fd) {
   MessageReader reader(progress_fd);
-  char buffer[kBufferSize];
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    reader.expect_bytes(static_cast<std::size_t>(st.st_size));
+  }
+  const auto buffer_storage = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  char* const buffer = buffer_storage.get();
   while (true) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ssize_t n = ::read(fd, buffer, kBufferSize);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return fail(std::strerror(errno));
     if (n == 0) break;
@@ -114,7 +129,7 @@ std::vector<std::string> rg_arguments(const cli::CliArgs& args) {
   return argv;
 }
 
-Result<Messages> run_rg(const cli::CliArgs& args, const RunOptions& options) {
+Result<ItemList> run_rg(const cli::CliArgs& args, const RunOptions& options) {
   common::Command command;
   command.argv.push_back(options.program);
   for (auto& a : rg_arguments(args)) command.argv.push_back(std::move(a));
@@ -137,7 +152,8 @@ Result<Messages> run_rg(const cli::CliArgs& args, const RunOptions& options) {
   // Both streams are drained together, so rg never stalls on a full pipe.
   MessageReader reader(options.diagnostics_fd);
   std::string errors;
-  char buffer[kBufferSize];
+  const auto buffer_storage = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  char* const buffer = buffer_storage.get();
   while (rg.stdout_fd() >= 0 || rg.stderr_fd() >= 0) {
     pollfd fds[2];
     int n = 0, out_slot = -1, err_slot = -1;
@@ -148,7 +164,7 @@ Result<Messages> run_rg(const cli::CliArgs& args, const RunOptions& options) {
       return fail(fmt::format("failed to read rg's output: {}", std::strerror(errno)));
     }
     if (err_slot >= 0 && fds[err_slot].revents) {
-      ssize_t got = ::read(rg.stderr_fd(), buffer, sizeof buffer);
+      ssize_t got = ::read(rg.stderr_fd(), buffer, kBufferSize);
       if (got > 0) {
         std::string_view piece(buffer, static_cast<std::size_t>(got));
         write_all(options.diagnostics_fd, piece);
@@ -160,7 +176,7 @@ Result<Messages> run_rg(const cli::CliArgs& args, const RunOptions& options) {
       }
     }
     if (out_slot >= 0 && fds[out_slot].revents) {
-      ssize_t got = ::read(rg.stdout_fd(), buffer, sizeof buffer);
+      ssize_t got = ::read(rg.stdout_fd(), buffer, kBufferSize);
       if (got > 0) {
         // On failure the handle kills and reaps rg.
         auto fed = reader.feed(std::string_view(buffer, static_cast<std::size_t>(got)));

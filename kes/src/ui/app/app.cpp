@@ -49,7 +49,7 @@ bool is_char(const KeyEvent& k, char c) { return k.code == KeyCode::Char && k.ch
 
 }  // namespace
 
-App::App(std::vector<Item> items, rg::de::Summary summary, const cli::CliArgs& args,
+App::App(line::item::ItemList items, rg::de::Summary summary, const cli::CliArgs& args,
          std::optional<model::replacement::CaptureMatcher> matcher)
     : items_(std::move(items)),
       summary_(std::move(summary)),
@@ -117,14 +117,14 @@ void App::move_cursor(Movement movement, std::size_t page, term::Rect area) {
         --s;
       } else if (auto j = nearest_before(i, selectable)) {
         i = *j;
-        s = items_[i].sub_items.empty() ? 0 : items_[i].sub_items.size() - 1;
+        s = items_[i].sub_items().empty() ? 0 : items_[i].sub_items().size() - 1;
       } else {
         i = 0;
         s = 0;
       }
       break;
     case Movement::NextMatch:
-      if (i < n && s + 1 < items_[i].sub_items.size()) {
+      if (i < n && s + 1 < items_[i].sub_items().size()) {
         ++s;
       } else {
         i = nearest_from(i + 1, selectable).value_or(n - 1);
@@ -154,24 +154,24 @@ void App::toggle_selection(bool whole_line) {
   Item& item = items_[current_item_];
   if (item.kind == ItemKind::Match) {
     if (!whole_line) {
-      if (current_submatch_ < item.sub_items.size()) {
-        item.sub_items[current_submatch_].selected = !item.sub_items[current_submatch_].selected;
+      if (current_submatch_ < item.sub_items().size()) {
+        item.sub_items()[current_submatch_].selected = !item.sub_items()[current_submatch_].selected;
       }
       return;
     }
     bool any_off = false;
-    for (const auto& s : item.sub_items) any_off |= !s.selected;
-    for (auto& s : item.sub_items) s.selected = any_off;
+    for (const auto& s : item.sub_items()) any_off |= !s.selected;
+    for (auto& s : item.sub_items()) s.selected = any_off;
   } else if (item.kind == ItemKind::Begin) {
     const auto group = line::item::file_group(items_, current_item_);
     bool any_full = false;
     for (std::size_t g : group) {
       bool full = true;
-      for (const auto& s : items_[g].sub_items) full &= s.selected;
+      for (const auto& s : items_[g].sub_items()) full &= s.selected;
       any_full |= full;
     }
     for (std::size_t g : group) {
-      for (auto& s : items_[g].sub_items) s.selected = !any_full;
+      for (auto& s : items_[g].sub_items()) s.selected = !any_full;
     }
   }
 }
@@ -179,10 +179,10 @@ void App::toggle_selection(bool whole_line) {
 void App::toggle_all() {
   bool any_off = false;
   for (const auto& item : items_) {
-    for (const auto& s : item.sub_items) any_off |= !s.selected;
+    for (const auto& s : item.sub_items()) any_off |= !s.selected;
   }
   for (auto& item : items_) {
-    for (auto& s : item.sub_items) s.selected = any_off;
+    for (auto& s : item.sub_items()) s.selected = any_off;
   }
 }
 
@@ -191,16 +191,16 @@ void App::invert_item() {
   Item& item = items_[current_item_];
   if (item.kind == ItemKind::Begin) {
     for (std::size_t g : line::item::file_group(items_, current_item_)) {
-      for (auto& s : items_[g].sub_items) s.selected = !s.selected;
+      for (auto& s : items_[g].sub_items()) s.selected = !s.selected;
     }
   } else if (item.kind == ItemKind::Match) {
-    for (auto& s : item.sub_items) s.selected = !s.selected;
+    for (auto& s : item.sub_items()) s.selected = !s.selected;
   }
 }
 
 void App::invert_all() {
   for (auto& item : items_) {
-    for (auto& s : item.sub_items) s.selected = !s.selected;
+    for (auto& s : item.sub_items()) s.selected = !s.selected;
   }
 }
 
@@ -356,7 +356,7 @@ void App::key_input(const KeyEvent& key) {
 std::size_t App::selected_count() const {
   std::size_t n = 0;
   for (const auto& item : items_) {
-    for (const auto& s : item.sub_items) n += s.selected;
+    for (const auto& s : item.sub_items()) n += s.selected;
   }
   return n;
 }
@@ -399,7 +399,7 @@ common::Result<void> read_events(int tty, term::ResizeSignal& resize, term::Inpu
 }  // namespace
 
 common::Result<std::optional<model::replacement::ReplacementCriteria>> App::run(
-    term::Terminal& terminal, int tty, std::vector<rg::de::RgMessage> messages,
+    term::Terminal& terminal, int tty, line::item::ItemList items,
     const cli::CliArgs& args) {
   std::optional<model::replacement::CaptureMatcher> matcher;
   auto built_matcher = model::replacement::build_capture_matcher(
@@ -414,9 +414,9 @@ common::Result<std::optional<model::replacement::ReplacementCriteria>> App::run(
             "this session.");
     if (!shown) return std::unexpected(shown.error());
   }
-  auto built = line::item::build_items(std::move(messages));
-  if (!built.summary) return common::fail("failed to find RgMessage::Summary from rg!");
-  App app(std::move(built.items), std::move(*built.summary), args, std::move(matcher));
+  if (!items.summary()) return common::fail("failed to find RgMessage::Summary from rg!");
+  rg::de::Summary summary = *items.summary();
+  App app(std::move(items), std::move(summary), args, std::move(matcher));
 
   auto resize = term::ResizeSignal::install();
   if (!resize) return std::unexpected(resize.error());
