@@ -44,10 +44,7 @@ class Reader {
 
   std::optional<RequiredText> read() {
     RequiredText out = alternation();
-    // Skipping a search that would have hit the backtracking limit would
-    // hide that failure, so a pattern that may backtrack without bound
-    // gets no shortcut.
-    if (failed_ || i_ != p_.size() || unbounded_backtracking_) return std::nullopt;
+    if (failed_ || i_ != p_.size()) return std::nullopt;
     return out;
   }
 
@@ -75,27 +72,32 @@ class Reader {
   }
 
   RequiredText alternation() {
-    std::vector<RequiredText> alternatives;
-    alternatives.push_back(sequence());
-    while (!failed_ && next_is('|')) {
-      ++i_;
-      ++choices_;
-      alternatives.push_back(sequence());
-    }
-    if (failed_) return {};
-    if (alternatives.size() == 1) return std::move(alternatives.front());
-    // One of the alternatives matches: each must give something, and
-    // any of what they give will do.
+    RequiredText first = sequence();
+    if (failed_ || !next_is('|')) return first;
+    // One of the alternatives matches: each must give something, and any
+    // of what they give will do.
     AnyOf merged;
-    for (const RequiredText& alt : alternatives) {
-      if (alt.empty()) return {};
+    bool known = true;
+    const auto merge = [&](const RequiredText& alt) {
+      if (!known) return;
+      if (alt.empty()) {
+        known = false;
+        return;
+      }
       const AnyOf* best = &alt.front();
       for (const AnyOf& any : alt)
         if (better(any, *best)) best = &any;
       for (const std::string& s : *best)
         if (std::find(merged.begin(), merged.end(), s) == merged.end()) merged.push_back(s);
+      if (merged.size() > kMaxStrings) known = false;
+    };
+    merge(first);
+    while (!failed_ && next_is('|')) {
+      ++i_;
+      ++choices_;
+      merge(sequence());
     }
-    if (merged.size() > kMaxStrings) return {};
+    if (failed_ || !known) return {};
     return {std::move(merged)};
   }
 
@@ -106,8 +108,14 @@ class Reader {
       if (!run.empty()) out.push_back({std::move(run)});
       run.clear();
     };
+    // Skipping a search that would have hit the backtracking limit would
+    // hide that failure. A match attempt on a line lacking a requirement
+    // stops where it fails to find it, so only what comes before any loop
+    // that may backtrack without bound counts.
+    bool past_risk = false;
     while (!at_end() && !next_is('|') && !next_is(')')) {
       const int choices_before = choices_;
+      const int risks_before = risks_;
       Atom a = atom();
       const Repeat r = repeat();
       if (failed_) return {};
@@ -115,7 +123,9 @@ class Reader {
       if (r.possessive) choices_ = choices_before;
       // A loop over a body that can match the same text in several ways
       // backtracks exponentially.
-      if (r.loops && !r.possessive && a.ambiguous && !a.atomic) unbounded_backtracking_ = true;
+      if (r.loops && !r.possessive && a.ambiguous && !a.atomic) ++risks_;
+      if (past_risk) continue;
+      if (risks_ > risks_before) past_risk = true;
       if (a.kind == Atom::Kind::Literal) {
         if (r.none) {
           run += a.text;
@@ -471,7 +481,7 @@ class Reader {
   bool failed_ = false;
   int depth_ = 0;
   int choices_ = 0;  // alternations and quantifiers read so far that can be backtracked into
-  bool unbounded_backtracking_ = false;
+  int risks_ = 0;  // loops read so far that may backtrack without bound
 };
 
 }  // namespace

@@ -46,9 +46,12 @@ TEST(RequiredText, WhatEveryMatchHolds) {
       {"\\x41bc", {{"bc"}}},
       {"é+s", {{"é"}, {"s"}}},
       // A loop that can backtrack without bound may hit the limit, which
-      // skipping its search would hide.
-      {"^(a|aa)+b", {}},
+      // skipping its search would hide: only what comes before it counts.
+      {"^(a|aa)+b", {{"a", "aa"}}},
+      {"x(a|aa)+y", {{"x"}, {"a", "aa"}}},
       {"(a*)*b", {}},
+      {"(?=(a|aa)*b)c", {}},
+      {"(?:x|(?:a|aa)+y)z", {{"x", "a", "aa"}}},
       {"(?:a|aa)++b", {{"b"}, {"a", "aa"}}},
       {"(?>a|aa)+b", {{"b"}, {"a", "aa"}}},
       {"(?:\\s*+x)+y", {{"x"}, {"y"}}},

@@ -378,13 +378,15 @@ common::Result<void> read_events(int tty, term::ResizeSignal& resize, term::Inpu
     auto size = term::terminal_size(tty);
     if (size) out.push_back(term::ResizeEvent{size->width, size->height});
   }
+  if (fds[0].revents & POLLNVAL) return common::fail("the terminal closed");
   if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
     char buf[4096];
     const ssize_t n = ::read(tty, buf, sizeof buf);
     if (n < 0 && errno != EINTR && errno != EAGAIN) {
       return common::fail(common::Error::last_os("failed to read input"));
     }
-    if (n == 0) return common::fail("the terminal closed");
+    // A hang-up with nothing to read stays so: polling again would spin.
+    if (n == 0 || (n < 0 && (fds[0].revents & (POLLHUP | POLLERR)) != 0)) return common::fail("the terminal closed");
     if (n > 0) {
       for (auto& e : decoder.feed(std::string_view(buf, static_cast<std::size_t>(n)))) {
         out.push_back(std::move(e));
