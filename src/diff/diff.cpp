@@ -44,7 +44,7 @@ bool both_trees(const StepContext& s) { return s.before.tree && s.after.tree; }
 
 // The fixed order of the matching steps, one entry per step; a new step goes
 // in at its place in that order. The phases frame them: the pending
-// phase builds the node cache and both metadata records before its steps and
+// phase obtains both metadata records, and the node cache from them, before its steps and
 // counts the unmatched nodes after them; the finish phase obtains the
 // metadata again before its steps and assembles the Diff after them.
 constexpr Step kSteps[] = {

@@ -104,9 +104,8 @@ TEST(NodeCache, SideThreadFromBothTextsOf8192Bytes) {
 namespace diff {
 namespace {
 
-// Two threads walk one tree, each with its own cursor; run under
-// ThreadSanitizer this shows the walks share no writable state.
-TEST(NodeCache, OneTreeReadFromTwoThreads) {
+// One Code on both sides: both read the one table its metadata holds.
+TEST(NodeCache, OneTreeOnBothSides) {
   auto code = code::Code::from_string(c_source(50000), code::Language::C);
   NodeCache cache = NodeCache::build(code, code);
   expect_covers(cache.before, code);

@@ -45,6 +45,9 @@ void solve(const code::Code& before, const code::Code& after, const NodeCache& c
   for (const auto& [key, mapping] : diff.mappings)
     if (mapping.kind == MappingKind::Identical) identical.push_back(key);
   for (auto [b, a] : identical) {
+    // Few pairs are bodies: the recorded kind rules the rest out before the tree is read.
+    const code::ASTNodeMetadata* record = before_meta.node_metadata.find(b);
+    if (!record || !is_body(record->kind)) continue;
     auto bn = cache.before.find(b);
     auto an = cache.after.find(a);
     if (!bn || !an) continue;
