@@ -226,6 +226,7 @@ void ItemList::add(const rg::de::MessageView& message) {
     summary_ = rg::de::Summary{message.elapsed_total, message.stats};
     return;
   }
+  if (items_.size() >= mapped_ || items_.data() != mapped_base_) map_ahead();
   Item& item = items_.emplace_back();
   item.index = static_cast<std::uint32_t>(items_.size() - 1);
   // A file's lines name its path again and again: it is kept once.
@@ -278,6 +279,19 @@ void ItemList::add(const rg::de::MessageView& message) {
     sub.match = {m.match.kind,
                  in_line ? lines.substr(m.start, m.end - m.start) : texts_.copy(m.match.value)};
   }
+}
+
+void ItemList::map_ahead() {
+  constexpr std::size_t kAhead = (std::size_t(1) << 20) / sizeof(Item);
+  if (items_.data() != mapped_base_) {
+    mapped_base_ = items_.data();
+    mapped_ = items_.size();
+  }
+  if (items_.size() < mapped_) return;
+  const std::size_t n = std::min(items_.capacity() - items_.size(), kAhead);
+  if (n == 0) return;
+  prefault(items_.data() + items_.size(), n * sizeof(Item));
+  mapped_ = items_.size() + n;
 }
 
 void ItemList::add(const rg::de::RgMessage& message) {

@@ -127,7 +127,12 @@ class ItemList {
   operator std::span<const Item>() const { return items_; }  // NOLINT: a view of the items
 
  private:
+  // Maps the pages of reserved room ahead of the items that fill it.
+  void map_ahead();
+
   std::vector<Item> items_;
+  const Item* mapped_base_ = nullptr;
+  std::size_t mapped_ = 0;  // items whose pages are mapped
   TextStore texts_;
   const rg::de::DataView* last_path_ = nullptr;
   std::optional<rg::de::Summary> summary_;

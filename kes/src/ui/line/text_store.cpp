@@ -13,9 +13,9 @@ namespace {
 // little; a larger request gets a block of its own.
 constexpr std::size_t kBlock = std::size_t(1) << 20;
 
-// A block is filled whole: its pages are mapped in one call rather than
-// one fault each. Only a hint; where it fails the faults come as usual.
-void populate(std::byte* at, std::size_t size) {
+}  // namespace
+
+void prefault(void* at, std::size_t size) {
 #ifdef MADV_POPULATE_WRITE
   const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(at) + page - 1) / page * page;
@@ -26,8 +26,6 @@ void populate(std::byte* at, std::size_t size) {
   (void)size;
 #endif
 }
-
-}  // namespace
 
 std::string_view TextStore::copy(std::string_view bytes) {
   if (bytes.empty()) return {};
@@ -46,7 +44,8 @@ std::byte* TextStore::take(std::size_t size, std::size_t align) {
     }
     blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(kBlock));
     next_ = blocks_.back().get();
-    populate(next_, kBlock);
+    // A block is filled whole.
+    prefault(next_, kBlock);
     left_ = kBlock;
     return take(size, align);
   }

@@ -12,6 +12,11 @@
 
 namespace ui::line::item {
 
+// Maps the pages of [at, at + size) in one call rather than one fault each,
+// for memory about to be filled. Only a hint: where it fails, the faults
+// come as usual.
+void prefault(void* at, std::size_t size);
+
 class TextStore {
  public:
   std::string_view copy(std::string_view bytes);
