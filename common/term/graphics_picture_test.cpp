@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/term/string_writer_test_util.h"
 #include "common/term/terminal.h"
 
 namespace term::graphics {
@@ -87,15 +88,7 @@ TEST(Picture, PixelCellsFollowTheCellSize) {
 namespace term::graphics {
 namespace {
 
-class StringWriter final : public Writer {
- public:
-  common::Result<void> write(std::string_view bytes) override {
-    out.append(bytes);
-    return {};
-  }
-  std::string take() { return std::exchange(out, {}); }
-  std::string out;
-};
+using term::testing::StringWriter;
 
 Picker pixels(Protocol protocol) {
   Picker picker;

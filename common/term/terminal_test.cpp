@@ -6,18 +6,12 @@
 
 #include <cstdlib>
 
+#include "common/term/string_writer_test_util.h"
+
 namespace term {
 namespace {
 
-class StringWriter final : public Writer {
- public:
-  common::Result<void> write(std::string_view bytes) override {
-    out.append(bytes);
-    return {};
-  }
-  std::string take() { return std::exchange(out, {}); }
-  std::string out;
-};
+using term::testing::StringWriter;
 
 std::string diff(const Buffer& before, const Buffer& after) {
   std::string out;

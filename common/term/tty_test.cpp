@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "testing/pty_pair.h"
+
 namespace term {
 namespace {
 
@@ -17,37 +19,21 @@ namespace {
 class Pty : public ::testing::Test {
  protected:
   void SetUp() override {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(master_, 0);
-    ASSERT_EQ(::grantpt(master_), 0);
-    ASSERT_EQ(::unlockpt(master_), 0);
-    slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(slave_, 0);
+    ASSERT_TRUE(pty_.open());
+    master_ = pty_.terminal();
+    slave_ = pty_.program();
     ASSERT_EQ(::tcgetattr(slave_, &original_), 0);
   }
-  void TearDown() override {
-    ASSERT_TRUE(disable_raw_mode());
-    ::close(slave_);
-    ::close(master_);
-  }
+  void TearDown() override { ASSERT_TRUE(disable_raw_mode()); }
 
   // Everything written to the program side so far.
-  std::string screen() {
-    std::string got;
-    char chunk[512];
-    while (true) {
-      struct pollfd p {master_, POLLIN, 0};
-      if (::poll(&p, 1, 200) <= 0) return got;
-      const ssize_t n = ::read(master_, chunk, sizeof chunk);
-      if (n <= 0) return got;
-      got.append(chunk, static_cast<std::size_t>(n));
-    }
-  }
+  std::string screen() { return pty_.screen(200); }
 
   bool same_mode(const struct termios& a, const struct termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag && a.c_cflag == b.c_cflag;
   }
 
+  test_support::PtyPair pty_;
   int master_ = -1;
   int slave_ = -1;
   struct termios original_ {};

@@ -11,6 +11,7 @@
 
 #include "common/term/tty.h"
 #include "common/thread.h"
+#include "testing/pty_pair.h"
 #include "tui/panic_guard.h"
 
 namespace tui::ui {
@@ -19,12 +20,8 @@ namespace {
 class PanicHook : public ::testing::Test {
  protected:
   void SetUp() override {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(master_, 0);
-    ASSERT_EQ(::grantpt(master_), 0);
-    ASSERT_EQ(::unlockpt(master_), 0);
-    slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(slave_, 0);
+    ASSERT_TRUE(pty_.open());
+    slave_ = pty_.program();
     err_ = ::open_memstream(&err_buffer_, &err_size_);
     ::unsetenv("VELTRANE_BACKTRACE");
     hook_ = panic_hook([this](const common::Panic&) { ++previous_calls_; }, slave_, err_);
@@ -34,20 +31,9 @@ class PanicHook : public ::testing::Test {
     ::unsetenv("VELTRANE_BACKTRACE");
     std::fclose(err_);
     std::free(err_buffer_);
-    ::close(slave_);
-    ::close(master_);
   }
 
-  std::string screen() {
-    std::string got;
-    char chunk[512];
-    for (struct pollfd p{master_, POLLIN, 0}; ::poll(&p, 1, 100) > 0;) {
-      const ssize_t n = ::read(master_, chunk, sizeof chunk);
-      if (n <= 0) break;
-      got.append(chunk, static_cast<std::size_t>(n));
-    }
-    return got;
-  }
+  std::string screen() { return pty_.screen(100); }
   std::string err() {
     std::fflush(err_);
     return std::string(err_buffer_, err_size_);
@@ -57,7 +43,8 @@ class PanicHook : public ::testing::Test {
     screen();
   }
 
-  int master_ = -1, slave_ = -1;
+  test_support::PtyPair pty_;
+  int slave_ = -1;
   std::FILE* err_ = nullptr;
   char* err_buffer_ = nullptr;
   std::size_t err_size_ = 0;
