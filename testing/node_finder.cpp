@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 
 #include "code/metadata.h"
-#include "diff/node_cache.h"
 
 namespace test_support {
 
@@ -16,13 +15,11 @@ code::NodeId find_node(const code::Code& code, std::string_view kind,
   };
   const code::metadata::MetadataRef meta = code::metadata::metadata_of(code);
   // Inner nodes carry no text of their own: their span comes from the tree.
-  std::optional<diff::NodeCache::Map> nodes;
   std::size_t seen = 0;
   for (const auto& [id, node] : meta->node_metadata) {
     if (node.kind != kind) continue;
     if (text) {
-      if (!nodes) nodes = diff::NodeCache::cache_for(code);
-      const TSNode ts = nodes->at(id);
+      const TSNode ts = meta->nodes->at(id);
       const std::uint32_t start = ts_node_start_byte(ts);
       if (std::string_view(code.text).substr(start, ts_node_end_byte(ts) - start) != *text) continue;
     }

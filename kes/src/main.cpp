@@ -70,7 +70,7 @@ void start_logging() {
 
 using Outcome = common::Result<std::optional<model::replacement::ReplacementCriteria>>;
 
-Outcome run_interactive(std::vector<rg::de::RgMessage> messages, const cli::CliArgs& args) {
+Outcome run_interactive(ui::line::item::ItemList items, const cli::CliArgs& args) {
   auto tty = term::tty_fd();
   if (!tty) return std::unexpected(tty.error());
   if (auto entered = term::enter_screen(*tty, STDOUT_FILENO, false); !entered) {
@@ -88,7 +88,7 @@ Outcome run_interactive(std::vector<rg::de::RgMessage> messages, const cli::CliA
       if (auto hidden = terminal.hide_cursor(); !hidden) {
         outcome = std::unexpected(hidden.error());
       } else {
-        outcome = ui::app::App::run(terminal, *tty, std::move(messages), args);
+        outcome = ui::app::App::run(terminal, *tty, std::move(items), args);
       }
     }
   }
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
   cli::Lexer lexer(std::move(args));
 
   cli::CliArgs cli_args;
-  common::Result<rg::exec::Messages> messages = common::fail("no messages");
+  common::Result<ui::line::item::ItemList> messages = common::fail("no messages");
   if (const char* json_file = std::getenv("KES_JSON_FILE")) {
     KLOG_DEBUG(kTarget, "{} set to {}; Reading messages from file", "KES_JSON_FILE",
                common::lossy_utf8(json_file));
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
     auto matcher = model::replacement::build_capture_matcher(
         cli_args.patterns, cli_args.matching_settings, cli_args.fixed_strings);
     if (matcher) {
-      criteria.items = ui::line::item::build_items(std::move(*messages)).items;
+      criteria.items = std::move(*messages);
       criteria.replacement = cli_args.replacement.value_or("");
       criteria.capture_matcher = std::move(*matcher);
     }

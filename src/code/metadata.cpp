@@ -186,7 +186,9 @@ Sweep sweep(const NodeRecords& nr, std::string_view text, SymbolCache& symbols) 
 NodeRecords build_records(TSNode root) {
   NodeRecords nr;
   if (ts_node_is_null(root)) return nr;
-  nr.records.reserve(ts_node_descendant_count(root));
+  const std::uint32_t count = ts_node_descendant_count(root);
+  nr.records.reserve(count);
+  nr.nodes.reserve(count);
   std::vector<std::uint32_t> open;  // ancestors of the cursor's node, and that node
   std::vector<const char*> checked_kinds;
 
@@ -210,6 +212,7 @@ NodeRecords build_records(TSNode root) {
     auto pos = static_cast<std::uint32_t>(nr.records.size());
     if (parent) ++nr.records[*parent].child_count;
     nr.records.push_back(r);
+    nr.nodes.push_back(node);
     open.push_back(pos);
   };
 
@@ -312,7 +315,7 @@ ASTMetadata compute_ast_metadata_with(TSNode root, std::string_view text, Langua
                                       std::size_t worker_threshold) {
   ASTMetadata meta;
   meta.language = language;
-  const NodeRecords nr = build_records(root);
+  NodeRecords nr = build_records(root);
   const std::size_t n = nr.records.size();
   if (n == 0) return meta;
 
@@ -324,6 +327,7 @@ ASTMetadata compute_ast_metadata_with(TSNode root, std::string_view text, Langua
   for (std::size_t i = 0; i < n; ++i) ids[i] = nr.records[i].id;
   auto index = std::make_shared<const NodeIndex>(std::move(ids));
   meta.index = index;
+  meta.nodes = std::make_shared<const NodeTable<TSNode>>(index, std::move(nr.nodes));
 
   const std::function<void()> tasks[] = {
       [&] {

@@ -1,7 +1,7 @@
 // Per-node tables of one syntax tree, built once per Code in one bottom-up
 // sweep and read-only afterwards: subtree hashes of four kinds, similarity
-// sketches, sizes, depths, parents, widest descendants, reference nodes and
-// a record per node.
+// sketches, sizes, depths, parents, widest descendants, reference nodes, a
+// record per node and the tree's nodes themselves.
 #pragma once
 
 #include <array>
@@ -74,6 +74,9 @@ struct ASTMetadata {
   // Reference nodes, largest subtree first.
   std::vector<NodeId> reference_nodes;
   NodeTable<ASTNodeMetadata> node_metadata;
+  // The tree's nodes, valid while the tree is. Shared, so that a diff's
+  // node cache outlives metadata computed only for that diff.
+  std::shared_ptr<const NodeTable<TSNode>> nodes;
   Language language = Language::Unknown;
 
   // Every node in preorder; the tables above share it.
@@ -111,6 +114,7 @@ struct NodeRecord {
 struct NodeRecords {
   std::vector<NodeRecord> records;
   std::vector<std::uint32_t> children;  // child positions, grouped by parent
+  std::vector<TSNode> nodes;            // by position, as the walk met them
 
   std::span<const std::uint32_t> children_of(std::uint32_t pos) const {
     const NodeRecord& r = records[pos];

@@ -7,6 +7,18 @@
 
 namespace diff {
 
+bool DirectionMap::erase(NodeId id) {
+  if (!base_) return map_.erase(id) != 0;
+  const bool held = contains(id);
+  if (base_->contains(id))
+    map_.insert_or_assign(id, kErased);
+  else
+    map_.erase(id);
+  return held;
+}
+
+void DirectionMap::overlay_has_no_whole() { common::panic("a direction overlay has no whole map"); }
+
 std::size_t DirectionMap::paired_count() const {
   std::size_t n = 0;
   for (const auto& [id, partner] : nodes())
@@ -14,29 +26,57 @@ std::size_t DirectionMap::paired_count() const {
   return n;
 }
 
+namespace {
+
+void put_mapping(ASTDiff& diff, code::NodePair key, const ASTMapping& mapping) {
+  diff.mappings.insert_or_assign(key, mapping);
+  if (diff.base) diff.removed_mappings.erase(key);
+}
+
+void drop_mapping(ASTDiff& diff, code::NodePair key) {
+  diff.mappings.erase(key);
+  if (diff.base && diff.base->has_mapping(key)) diff.removed_mappings.insert(key);
+}
+
+}  // namespace
+
+ASTDiff ASTDiff::over(const ASTDiff& base) {
+  ASTDiff diff;
+  diff.base = &base;
+  diff.before_to_after = DirectionMap::over(base.before_to_after);
+  diff.after_to_before = DirectionMap::over(base.after_to_before);
+  return diff;
+}
+
+const ASTMapping* ASTDiff::find_mapping(code::NodePair key) const {
+  if (auto it = mappings.find(key); it != mappings.end()) return &it->second;
+  if (!base || removed_mappings.contains(key)) return nullptr;
+  return base->find_mapping(key);
+}
+
 void ASTDiff::add_mapping(NodeId before, NodeId after, ASTMapping mapping) {
   if (journal) journal->push_back({DiffOp::Kind::AddMapping, before, after, mapping, {}});
-  mappings.insert_or_assign(code::NodePair{before, after}, mapping);
+  put_mapping(*this, code::NodePair{before, after}, mapping);
   before_to_after.set(before, after);
   after_to_before.set(after, before);
 }
 
 void ASTDiff::remove_match_mapping(NodeId before, NodeId after) {
   if (journal) journal->push_back({DiffOp::Kind::RemoveMatch, before, after, {}, {}});
-  mappings.erase(code::NodePair{before, after});
+  drop_mapping(*this, code::NodePair{before, after});
   before_to_after.erase(before);
   after_to_before.erase(after);
 }
 
 void ASTDiff::remove_delete_mapping(NodeId before) {
   if (journal) journal->push_back({DiffOp::Kind::RemoveDelete, before, 0, {}, {}});
-  mappings.erase(code::NodePair{before, 0});
+  drop_mapping(*this, code::NodePair{before, 0});
   before_to_after.erase(before);
 }
 
 void ASTDiff::remove_insert_mapping(NodeId after) {
   if (journal) journal->push_back({DiffOp::Kind::RemoveInsert, 0, after, {}, {}});
-  mappings.erase(code::NodePair{0, after});
+  drop_mapping(*this, code::NodePair{0, after});
   after_to_before.erase(after);
 }
 
@@ -49,15 +89,15 @@ void ASTDiff::add_group(std::span<const NodeId> before, std::span<const NodeId> 
   }
   // The members' own mappings are part of the group's entry.
   std::vector<DiffOp>* const kept = std::exchange(journal, nullptr);
-  const std::size_t g = groups.size();
+  const std::size_t g = (base ? base->groups.size() : 0) + groups.size();
   const std::size_t shared = std::min(before.size(), after.size());
   for (std::size_t i = 0; i < shared; ++i) add_mapping(before[i], after[i], mapping);
   for (std::size_t i = shared; i < before.size(); ++i) {
-    mappings.insert_or_assign(code::NodePair{before[i], after.back()}, mapping);
+    put_mapping(*this, code::NodePair{before[i], after.back()}, mapping);
     before_to_after.set(before[i], after.back());
   }
   for (std::size_t i = shared; i < after.size(); ++i) {
-    mappings.insert_or_assign(code::NodePair{before.back(), after[i]}, mapping);
+    put_mapping(*this, code::NodePair{before.back(), after[i]}, mapping);
     after_to_before.set(after[i], before.back());
   }
   for (NodeId b : before) before_group.insert_or_assign(b, g);
@@ -80,12 +120,10 @@ void ASTDiff::replay(std::span<const DiffOp> ops) {
 
 std::optional<std::pair<NodeId, ASTMapping>> ASTDiff::mapping_for_node(NodeId id) const {
   if (auto partner = before_to_after.get(id)) {
-    auto it = mappings.find(code::NodePair{id, *partner});
-    if (it != mappings.end()) return std::pair{*partner, it->second};
+    if (const ASTMapping* m = find_mapping(code::NodePair{id, *partner})) return std::pair{*partner, *m};
   }
   if (auto partner = after_to_before.get(id)) {
-    auto it = mappings.find(code::NodePair{*partner, id});
-    if (it != mappings.end()) return std::pair{*partner, it->second};
+    if (const ASTMapping* m = find_mapping(code::NodePair{*partner, id})) return std::pair{*partner, *m};
   }
   return std::nullopt;
 }

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include <absl/container/flat_hash_set.h>
+
 #include "code/node_id.h"
 #include "diff/ast_mapping.h"
 
@@ -31,19 +33,35 @@ class DirectionMap {
  public:
   using Map = code::NodeMap<NodeId>;
 
+  DirectionMap() = default;
+  // A map holding only its own changes, reading every other id from
+  // `base`, which must outlive it unchanged. Only get, contains, is_paired,
+  // set and erase serve on it.
+  static DirectionMap over(const DirectionMap& base) {
+    DirectionMap map;
+    map.base_ = &base;
+    return map;
+  }
+
   std::optional<NodeId> get(NodeId id) const {
     auto it = map_.find(id);
-    if (it == map_.end()) return std::nullopt;
+    if (it == map_.end()) return base_ ? base_->get(id) : std::nullopt;
+    if (it->second == kErased) return std::nullopt;
     return it->second;
   }
-  bool contains(NodeId id) const { return map_.contains(id); }
+  bool contains(NodeId id) const {
+    auto it = map_.find(id);
+    if (it == map_.end()) return base_ && base_->contains(id);
+    return it->second != kErased;
+  }
   // Held with a non-zero partner.
   bool is_paired(NodeId id) const {
     auto it = map_.find(id);
-    return it != map_.end() && it->second != 0;
+    if (it == map_.end()) return base_ && base_->is_paired(id);
+    return it->second != 0 && it->second != kErased;
   }
   void set(NodeId id, NodeId partner) { map_.insert_or_assign(id, partner); }
-  bool erase(NodeId id) { return map_.erase(id) != 0; }
+  bool erase(NodeId id);
   void reserve(std::size_t n) { map_.reserve(n); }
 
   // The entries of real nodes (key 0 left out), in no particular order.
@@ -82,17 +100,27 @@ class DirectionMap {
    private:
     const Map* map_;
   };
-  NodeRange nodes() const { return NodeRange(map_); }
+  NodeRange nodes() const { return NodeRange(whole()); }
   // Nodes held (paired or recorded as deleted/inserted), key 0 left out.
-  std::size_t node_count() const { return map_.size() - (map_.contains(0) ? 1 : 0); }
+  std::size_t node_count() const { return whole().size() - (map_.contains(0) ? 1 : 0); }
   // Nodes held with a non-zero partner.
   std::size_t paired_count() const;
 
   // The whole map, the entry under 0 included.
-  const Map& raw() const { return map_; }
+  const Map& raw() const { return whole(); }
 
  private:
+  // The partner of an id erased from an overlay; no node has this id.
+  static constexpr NodeId kErased = ~NodeId{0};
+
+  const Map& whole() const {
+    if (base_) [[unlikely]] overlay_has_no_whole();
+    return map_;
+  }
+  [[noreturn]] static void overlay_has_no_whole();
+
   Map map_;
+  const DirectionMap* base_ = nullptr;
 };
 
 struct NodeGroup {
@@ -113,6 +141,8 @@ struct DiffOp {
 };
 
 struct ASTDiff {
+  // On a record made by `over`, the containers hold only its own changes;
+  // the operations below and `find_mapping` read the rest from `base`.
   code::NodePairMap<ASTMapping> mappings;
   DirectionMap before_to_after;
   DirectionMap after_to_before;
@@ -139,6 +169,16 @@ struct ASTDiff {
   void add_group(std::span<const NodeId> before, std::span<const NodeId> after, ASTMapping mapping);
   // The node's partner and mapping, looking on the before side first.
   std::optional<std::pair<NodeId, ASTMapping>> mapping_for_node(NodeId id) const;
+  // The mapping stored under `key`, or null.
+  const ASTMapping* find_mapping(code::NodePair key) const;
+  bool has_mapping(code::NodePair key) const { return find_mapping(key) != nullptr; }
+
+  // An empty record standing on `base`, which must outlive it unchanged:
+  // work on it reads base's state and keeps its changes to itself.
+  static ASTDiff over(const ASTDiff& base);
+  const ASTDiff* base = nullptr;
+  // Keys of base's mappings removed here (only on a record with a base).
+  absl::flat_hash_set<code::NodePair> removed_mappings;
 
   // When set, every operation above that changes the record is also
   // appended here.

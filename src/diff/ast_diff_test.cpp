@@ -1,6 +1,7 @@
 #include "diff/ast_diff.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include <fmt/format.h>
@@ -140,6 +141,69 @@ TEST(ASTDiff, GroupNeedsBothSides) {
   }
   EXPECT_THROW(d.add_group({}, one, kMatch), common::Panic);
   EXPECT_TRUE(d.groups.empty());
+}
+
+// What every reader of a record sees, for the ids 0..9.
+struct Seen {
+  std::vector<std::optional<NodeId>> before, after;
+  std::vector<bool> paired;
+  std::vector<std::optional<ASTMapping>> mappings;
+  friend bool operator==(const Seen&, const Seen&) = default;
+};
+
+Seen seen(const ASTDiff& d) {
+  Seen s;
+  for (NodeId id = 0; id < 10; ++id) {
+    s.before.push_back(d.before_to_after.get(id));
+    s.after.push_back(d.after_to_before.get(id));
+    EXPECT_EQ(d.before_to_after.contains(id), d.before_to_after.get(id).has_value());
+    s.paired.push_back(d.before_to_after.is_paired(id));
+    for (NodeId other = 0; other < 10; ++other) {
+      const ASTMapping* m = d.find_mapping({id, other});
+      s.mappings.push_back(m ? std::optional(*m) : std::nullopt);
+    }
+  }
+  return s;
+}
+
+TEST(ASTDiff, AnOverlayReadsLikeACopyAndLeavesItsBaseAlone) {
+  ASTDiff base;
+  base.add_mapping(1, 2, kMatch);
+  base.add_mapping(3, 0, kDelete);
+  base.add_mapping(0, 4, kInsert);
+  base.add_mapping(5, 6, kMatch);
+  base.add_group(std::vector<NodeId>{7}, std::vector<NodeId>{8}, kMatch);
+  const ASTDiff before_work = base;
+
+  const auto work = [](ASTDiff& d) {
+    d.remove_match_mapping(1, 2);         // a base entry goes
+    d.add_mapping(1, 6, kMatch);          // and comes back with another partner
+    d.remove_delete_mapping(3);
+    d.remove_insert_mapping(4);
+    d.add_mapping(0, 4, kDelete);         // re-added with another value
+    d.add_mapping(9, 0, kDelete);         // new
+    d.remove_delete_mapping(9);           // and gone again
+    d.add_group(std::vector<NodeId>{2, 3}, std::vector<NodeId>{9}, kInsert);
+  };
+  ASTDiff copy = base;
+  work(copy);
+  std::vector<DiffOp> journal;
+  ASTDiff overlay = ASTDiff::over(base);
+  overlay.journal = &journal;
+  work(overlay);
+
+  EXPECT_EQ(seen(overlay), seen(copy));
+  EXPECT_EQ(seen(base), seen(before_work));
+  EXPECT_EQ(keys(base), keys(before_work));
+  EXPECT_EQ(overlay.mapping_for_node(6), copy.mapping_for_node(6));
+  EXPECT_EQ(overlay.before_group.at(2), copy.before_group.at(2));
+
+  base.replay(journal);
+  EXPECT_EQ(seen(base), seen(copy));
+  EXPECT_EQ(keys(base), keys(copy));
+  EXPECT_EQ(base.groups, copy.groups);
+  // Counts and walks need the whole map, which an overlay does not have.
+  EXPECT_THROW(overlay.before_to_after.node_count(), common::Panic);
 }
 
 TEST(ASTDiff, MappingForNode) {

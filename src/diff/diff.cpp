@@ -164,7 +164,7 @@ std::optional<std::size_t> position(std::string_view name) {
   return std::nullopt;
 }
 
-std::uint64_t unmatched(const NodeCache::Map& nodes, const DirectionMap& held) {
+std::uint64_t unmatched(const TreeNodes& nodes, const DirectionMap& held) {
   const std::size_t count = held.node_count();
   return nodes.size() > count ? nodes.size() - count : 0;
 }
@@ -193,9 +193,9 @@ void check_step(const Step& step, const StepContext& context) {
 
 PendingDiff run_pending_phase(const code::Code& before, const code::Code& after,
                               const DiffConfig& config, const StepObserver& observer) {
-  NodeCache cache = NodeCache::build(before, after);
   code::metadata::MetadataRef before_meta = code::metadata::metadata_of(before);
   code::metadata::MetadataRef after_meta = code::metadata::metadata_of(after);
+  NodeCache cache = NodeCache::build(before, *before_meta, after, *after_meta);
   ASTDiff diff;
   hash_tree_matching::ShiftMap shifts;
   StepContext context{before, after, cache, *before_meta, *after_meta, config, diff, &shifts};

@@ -151,7 +151,7 @@ class Matcher {
   void consider(NodeId c) {
     if (diff_.before_to_after.contains(c)) return;
     auto node = cache_.before.find(c);
-    if (node == cache_.before.end()) return;
+    if (!node) return;
     const std::uint64_t* hash = bucket_hash_.find(c);
     if (!hash || !after_nodes_by_hash_.contains(*hash)) return;
     std::uint64_t h = *hash;
@@ -159,7 +159,7 @@ class Matcher {
     std::span<const NodeId> ga = after_nodes_by_hash_.find(h);
     bool large = gb.size() > kSmallBucketLimit || ga.size() > kSmallBucketLimit;
     std::vector<Proposal> proposals =
-        large ? propose_large(node->second, h, ga) : propose_small(node->second, gb, ga);
+        large ? propose_large(*node, h, ga) : propose_small(*node, gb, ga);
     for (const auto& [b, a] : proposals) {
       // Members of one bucket are disjoint subtrees, so only a hash collision
       // could hand out a node an earlier proposal already mapped.
@@ -192,15 +192,14 @@ class Matcher {
     std::vector<TSNode> a_nodes;
     for (NodeId id : ga) {
       if (diff_.after_to_before.contains(id)) continue;
-      if (auto it = cache_.after.find(id); it != cache_.after.end()) a_nodes.push_back(it->second);
+      if (const TSNode* node = cache_.after.find(id)) a_nodes.push_back(*node);
     }
     if (a_nodes.empty()) return {};
     if (a_nodes.size() == 1) return {{c, a_nodes[0]}};
     std::vector<TSNode> b_nodes;
     for (NodeId id : gb) {
       if (diff_.before_to_after.contains(id)) continue;
-      if (auto it = cache_.before.find(id); it != cache_.before.end())
-        b_nodes.push_back(it->second);
+      if (const TSNode* node = cache_.before.find(id)) b_nodes.push_back(*node);
     }
     // No shift here: the plain byte distance, the earlier copy on a tie.
     auto nearest = [c, &a_nodes]() -> std::vector<Proposal> {

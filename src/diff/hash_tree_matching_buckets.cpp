@@ -17,9 +17,9 @@ const AfterBucket& FreeBuckets::after_bucket(std::uint64_t hash, std::span<const
     NodeId id = after_list[j];
     if (diff.after_to_before.contains(id)) continue;
     auto node = cache.after.find(id);
-    if (node == cache.after.end()) continue;
-    std::uint64_t start = ts_node_start_byte(node->second);
-    bucket.emplace(AfterKey{start, j}, node->second);
+    if (!node) continue;
+    std::uint64_t start = ts_node_start_byte(*node);
+    bucket.emplace(AfterKey{start, j}, *node);
     after_positions.insert_or_assign(id, AfterPosition{hash, start, j});
   }
   return bucket;
@@ -37,8 +37,8 @@ const BeforeBucket& FreeBuckets::before_bucket(std::uint64_t hash, const Candida
     NodeId id = members[j];
     if (diff.before_to_after.contains(id)) continue;
     auto node = cache.before.find(id);
-    if (node == cache.before.end()) continue;
-    bucket.emplace(j, node->second);
+    if (!node) continue;
+    bucket.emplace(j, *node);
     before_positions.insert_or_assign(id, BeforePosition{hash, j});
   }
   return bucket;

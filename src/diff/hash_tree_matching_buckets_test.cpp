@@ -35,7 +35,7 @@ struct Fixture {
 
   NodeId b(int nth) const { return test_support::find_node(before, "number", {}, nth); }
   NodeId a(int nth) const { return test_support::find_node(after, "number", {}, nth); }
-  static std::uint32_t start(const NodeCache::Map& map, NodeId id) {
+  static std::uint32_t start(const TreeNodes& map, NodeId id) {
     return ts_node_start_byte(map.at(id));
   }
 };

@@ -23,12 +23,12 @@ std::string repeat(std::string_view text, int times) {
 }
 
 // The text of a node of either side.
-std::string_view source_of(const code::Code& code, const NodeCache::Map& map, NodeId id) {
+std::string_view source_of(const code::Code& code, const TreeNodes& map, NodeId id) {
   TSNode node = map.at(id);
   return nodes::testing::node_text(node, code.text);
 }
 
-std::uint32_t start(const NodeCache::Map& map, NodeId id) { return ts_node_start_byte(map.at(id)); }
+std::uint32_t start(const TreeNodes& map, NodeId id) { return ts_node_start_byte(map.at(id)); }
 
 // The after partner's position among the after nodes of `kind`, or -1.
 int partner_rank(const PassHarness& s, NodeId before_id, std::string_view kind) {

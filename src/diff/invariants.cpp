@@ -30,7 +30,7 @@ class Checker {
   }
 
  private:
-  const NodeCache::Map& nodes(Side side) const {
+  const TreeNodes& nodes(Side side) const {
     return side == Side::Before ? cache_.before : cache_.after;
   }
   const DirectionMap& direction(Side side) const {
@@ -48,9 +48,9 @@ class Checker {
   std::string describe(Side side, NodeId id) const {
     if (id == 0) return "nothing";
     auto it = nodes(side).find(id);
-    if (it == nodes(side).end()) return fmt::format("an unknown {} node", name(side));
-    return fmt::format("{} {} at byte {}", name(side), ts_node_type(it->second),
-                       ts_node_start_byte(it->second));
+    if (!it) return fmt::format("an unknown {} node", name(side));
+    return fmt::format("{} {} at byte {}", name(side), ts_node_type(*it),
+                       ts_node_start_byte(*it));
   }
 
   template <class... Args>

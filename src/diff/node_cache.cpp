@@ -1,43 +1,43 @@
 #include "diff/node_cache.h"
 
-#include "diff/parallel_sides.h"
+#include "common/panic.h"
 
 namespace diff {
 
-NodeCache NodeCache::build(const code::Code& before, const code::Code& after) {
-  // Each side walks its own tree with its own cursor; the trees are only read.
-  auto [b, a] = parallel_sides(
-      before.text.size(), after.text.size(), [&before] { return cache_for(before); },
-      [&after] { return cache_for(after); });
-  return NodeCache{std::move(b), std::move(a)};
+const TSNode& TreeNodes::at(NodeId id) const {
+  const TSNode* node = find(id);
+  if (!node) common::panic("node id not in this tree");
+  return *node;
 }
 
-NodeCache::Map NodeCache::cache_for(const code::Code& code) {
-  Map map;
-  if (!code.tree) return map;
-  if (code.metadata.ast) map.reserve(code.metadata.ast->node_count());
-  TSNode root = code.tree.root_node();
-  TSTreeCursor cursor = ts_tree_cursor_new(root);
-  for (;;) {
-    TSNode node = ts_tree_cursor_current_node(&cursor);
-    map.insert_or_assign(code::node_id(node), node);
-    if (ts_tree_cursor_goto_first_child(&cursor)) continue;
-    bool done = false;
-    while (!ts_tree_cursor_goto_next_sibling(&cursor)) {
-      if (!ts_tree_cursor_goto_parent(&cursor)) {
-        done = true;
-        break;
-      }
-    }
-    if (done) break;
-  }
-  ts_tree_cursor_delete(&cursor);
-  return map;
+const TreeNodes::Table& TreeNodes::table() const {
+  static const Table kEmpty;
+  return table_ ? *table_ : kEmpty;
+}
+
+NodeCache NodeCache::build(const code::Code& before, const code::ASTMetadata& before_meta,
+                           const code::Code& after, const code::ASTMetadata& after_meta) {
+  return NodeCache{cache_for(before, before_meta), cache_for(after, after_meta)};
+}
+
+NodeCache NodeCache::build(const code::Code& before, const code::Code& after) {
+  return NodeCache{cache_for(before), cache_for(after)};
+}
+
+TreeNodes NodeCache::cache_for(const code::Code& code) {
+  if (!code.tree) return {};
+  return cache_for(code, *code::metadata::metadata_of(code));
+}
+
+TreeNodes NodeCache::cache_for(const code::Code& code, const code::ASTMetadata& meta) {
+  // Metadata of another tree would hand out nodes that are not this one's.
+  if (!code.tree || !meta.nodes || meta.root() != code::node_id(code.tree.root_node())) return {};
+  return TreeNodes(meta.nodes);
 }
 
 std::optional<TSNode> NodeCache::get_in_any(NodeId id) const {
-  if (auto it = before.find(id); it != before.end()) return it->second;
-  if (auto it = after.find(id); it != after.end()) return it->second;
+  if (const TSNode* node = before.find(id)) return *node;
+  if (const TSNode* node = after.find(id)) return *node;
   return std::nullopt;
 }
 

@@ -15,14 +15,22 @@ std::string c_source(std::size_t min_bytes) {
   return text;
 }
 
-void expect_covers(const NodeCache::Map& map, const code::Code& code) {
+void expect_covers(const TreeNodes& map, const code::Code& code) {
   const code::ASTMetadata& m = *code.metadata.ast;
   ASSERT_EQ(map.size(), m.node_count());
   for (NodeId id : m.index->ids()) {
-    auto it = map.find(id);
-    ASSERT_NE(it, map.end());
-    EXPECT_EQ(code::node_id(it->second), id);
+    const TSNode* node = map.find(id);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(code::node_id(*node), id);
   }
+  // Iteration is preorder, the metadata's order.
+  std::size_t at = 0;
+  for (const auto& [id, node] : map) {
+    ASSERT_LT(at, m.node_count());
+    EXPECT_EQ(id, m.index->id_at(static_cast<std::uint32_t>(at++)));
+    EXPECT_EQ(code::node_id(node), id);
+  }
+  EXPECT_EQ(at, m.node_count());
 }
 
 TEST(NodeCache, HoldsEveryNodeOfBothSides) {
@@ -36,6 +44,34 @@ TEST(NodeCache, HoldsEveryNodeOfBothSides) {
   EXPECT_EQ(code::node_id(*cache.get_in_any(b_root)), b_root);
   EXPECT_EQ(code::node_id(*cache.get_in_any(a_root)), a_root);
   EXPECT_EQ(cache.get_in_any(0), std::nullopt);
+  EXPECT_EQ(cache.before.find(a_root), nullptr);
+  EXPECT_EQ(cache.after.find(b_root), nullptr);
+  EXPECT_EQ(cache.after.find(a_root + 1), nullptr);
+}
+
+// The cache reads the metadata's own node table rather than a copy, and
+// keeps it alive after metadata computed only for the cache is gone.
+TEST(NodeCache, SharesTheMetadataTable) {
+  auto stored = code::Code::from_string("[1, 2]", code::Language::JSON);
+  const TreeNodes nodes = NodeCache::cache_for(stored);
+  ASSERT_EQ(nodes.size(), 7u);
+  EXPECT_EQ(nodes.find(stored.metadata.ast->root()), stored.metadata.ast->nodes->find(stored.metadata.ast->root()));
+
+  auto bare = code::Code::parse_only("[1, 2]", code::Language::JSON);
+  const TreeNodes computed = NodeCache::cache_for(bare);
+  const NodeId root = code::node_id(bare.tree.root_node());
+  ASSERT_NE(computed.find(root), nullptr);
+  EXPECT_EQ(ts_node_child_count(computed.at(root)), 1u);
+}
+
+// Metadata of another tree yields nothing rather than that tree's nodes.
+TEST(NodeCache, IgnoresMetadataOfAnotherTree) {
+  auto one = code::Code::from_string("[1]", code::Language::JSON);
+  auto other = code::Code::from_string("[1]", code::Language::JSON);
+  EXPECT_EQ(NodeCache::cache_for(one, *other.metadata.ast).size(), 0u);
+  EXPECT_EQ(NodeCache::cache_for(one, *one.metadata.ast).size(), 5u);
+  auto none = code::Code::from_string("let x = 1\n", code::Language::Vimscript);
+  EXPECT_TRUE(NodeCache::cache_for(none, *one.metadata.ast).empty());
 }
 
 TEST(NodeCache, SideWithoutTreeIsEmpty) {

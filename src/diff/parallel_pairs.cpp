@@ -20,9 +20,8 @@ std::atomic<std::size_t> g_limit{0};
 
 // Fewer pairs than this are not worth a thread.
 constexpr std::size_t kMinPairs = 4;
-// A worker starts with a copy of the diff, which costs about as much as
-// aligning this many node pairs per mapping copied.
-constexpr double kNodePairsPerCopiedMapping = 8;
+// Node pairs of alignment work that pay for starting one more thread.
+constexpr double kNodePairsPerWorker = 2'000;
 
 struct Span {
   std::uint32_t first = 0;
@@ -65,9 +64,7 @@ bool confined(std::span<const DiffOp> ops, const Span& before_span, const Span& 
 std::size_t worker_limit() {
   const std::size_t set = g_limit.load(std::memory_order_relaxed);
   if (set) return set;
-  // Each worker holds a copy of the diff: more than eight cost more memory
-  // than they save time.
-  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxWorkers);
 }
 
 void set_worker_limit(std::size_t limit) { g_limit.store(limit, std::memory_order_relaxed); }
@@ -90,7 +87,7 @@ bool disjoint_subtrees(std::span<const NodeId> nodes, const code::ASTMetadata& t
 
 bool run(std::span<const Pair> pairs, const code::ASTMetadata& before, const code::ASTMetadata& after,
          const std::function<void(const Pair&, ASTDiff&)>& step, ASTDiff& diff) {
-  if (pairs.size() < kMinPairs || diff.journal) return false;
+  if (pairs.size() < kMinPairs || diff.journal || diff.base) return false;
   std::vector<NodeId> before_nodes, after_nodes;
   double node_pairs = 0;  // node pairs an alignment of each pair may compare
   for (const Pair& p : pairs) {
@@ -101,20 +98,21 @@ bool run(std::span<const Pair> pairs, const code::ASTMetadata& before, const cod
     if (!nb || !na) return false;
     node_pairs += static_cast<double>(*nb) * *na;
   }
-  const double copy_cost = kNodePairsPerCopiedMapping * static_cast<double>(diff.mappings.size() + 1);
-  const std::size_t workers = std::min({worker_limit(), pairs.size(), static_cast<std::size_t>(node_pairs / copy_cost)});
+  const std::size_t workers =
+      std::min({worker_limit(), pairs.size(), static_cast<std::size_t>(node_pairs / kNodePairsPerWorker)});
   if (workers < 2) return false;
   if (!disjoint_subtrees(before_nodes, before) || !disjoint_subtrees(after_nodes, after)) return false;
 
   std::vector<std::vector<DiffOp>> journals(pairs.size());
   std::vector<char> kept(pairs.size(), 0);
   std::atomic<std::size_t> next{0};
+  // Each pair works on its own overlay of the untouched diff, so a worker
+  // holds only the changes of the pair at hand.
   const auto work = [&] {
-    ASTDiff copy = diff;
-      for (std::size_t i; (i = next.fetch_add(1)) < pairs.size();) {
-      copy.journal = &journals[i];
-      step(pairs[i], copy);
-      copy.journal = nullptr;
+    for (std::size_t i; (i = next.fetch_add(1)) < pairs.size();) {
+      ASTDiff overlay = ASTDiff::over(diff);
+      overlay.journal = &journals[i];
+      step(pairs[i], overlay);
       const auto bs = span_of(pairs[i].before, before), as = span_of(pairs[i].after, after);
       kept[i] = bs && as && confined(journals[i], *bs, *as, before, after);
     }

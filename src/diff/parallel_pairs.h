@@ -20,15 +20,17 @@ struct Pair {
 };
 
 // Worker threads for one batch; 1 runs everything on the caller. Tests set
-// it to compare results; the default is the core count, at most eight.
+// it to compare results; the default is the core count, at most
+// kMaxWorkers.
+inline constexpr std::size_t kMaxWorkers = 16;
 std::size_t worker_limit();
 void set_worker_limit(std::size_t limit);
 
 // Whether no node of `nodes` lies inside the subtree of another.
 bool disjoint_subtrees(std::span<const NodeId> nodes, const code::ASTMetadata& tree);
 
-// Runs step(pair, diff) for every pair as if in order, on copies of `diff`
-// on worker threads, and applies their changes here in the order of
+// Runs step(pair, diff) for every pair as if in order, on overlays of
+// `diff` (`ASTDiff::over`) on worker threads, and applies their changes here in the order of
 // `pairs`. That equals the steps in order provided each step changes only
 // nodes of its own pair's subtrees and the subtrees are disjoint; both are
 // checked. False, with `diff` untouched, when a check fails or the batch is

@@ -113,7 +113,9 @@ TEST(ParallelPairs, NestedSubtreesAreNotDisjoint) {
 TEST(ParallelPairs, AStepReachingOutsideItsPairLeavesTheDiffAlone) {
   Limit limit(4);
   std::string text;
-  for (int f = 0; f < 8; ++f) text += fmt::format("int f{}(void) {{ return {}; }}\n", f, f);
+  // Bodies large enough that the batch is worth threads.
+  for (int f = 0; f < 8; ++f)
+    text += fmt::format("int f{}(int a) {{ a = a + {}; a = a * a; a = a - 1; a = a / 2; return a; }}\n", f, f);
   PassHarness h(Language::C, text, text);
   std::vector<Pair> pairs;
   for (std::uint32_t i = 0; i < 8; ++i)

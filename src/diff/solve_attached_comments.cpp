@@ -46,9 +46,9 @@ void solve(const code::Code& before, const code::Code& after, const NodeCache& c
     if (b == 0 || a == 0 || !follows_unpaired.contains(b)) continue;
     auto bn = cache.before.find(b);
     auto an = cache.after.find(a);
-    if (bn == cache.before.end() || an == cache.after.end()) continue;
-    TSNode cur_b = bn->second;
-    TSNode cur_a = an->second;
+    if (!bn || !an) continue;
+    TSNode cur_b = *bn;
+    TSNode cur_a = *an;
     for (;;) {
       TSNode pb = ts_node_prev_sibling(cur_b);
       TSNode pa = ts_node_prev_sibling(cur_a);

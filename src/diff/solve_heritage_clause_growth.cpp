@@ -16,12 +16,12 @@ bool is_declaration(std::string_view kind) {
   return kind == "interface_declaration" || kind == "class_declaration";
 }
 
-std::optional<TSNode> cached_parent(NodeId id, const code::ASTMetadata& meta, const NodeCache::Map& nodes) {
+std::optional<TSNode> cached_parent(NodeId id, const code::ASTMetadata& meta, const TreeNodes& nodes) {
   const auto parent = meta.parents.get(id);
   if (!parent) return std::nullopt;
-  auto it = nodes.find(*parent);
-  if (it == nodes.end()) return std::nullopt;
-  return it->second;
+  const TSNode* node = nodes.find(*parent);
+  if (!node) return std::nullopt;
+  return *node;
 }
 
 }  // namespace
@@ -47,19 +47,19 @@ void solve(const code::Code& before, const code::Code& after, const NodeCache& c
   for (auto [b, a] : identical) {
     auto bn = cache.before.find(b);
     auto an = cache.after.find(a);
-    if (bn == cache.before.end() || an == cache.after.end()) continue;
-    const std::string_view kind = ts_node_type(bn->second);
-    if (!is_body(kind) || kind != ts_node_type(an->second)) continue;
+    if (!bn || !an) continue;
+    const std::string_view kind = ts_node_type(*bn);
+    if (!is_body(kind) || kind != ts_node_type(*an)) continue;
     const auto pb = cached_parent(b, before_meta, cache.before);
     const auto pa = cached_parent(a, after_meta, cache.after);
     if (!pb || !pa) continue;
     const std::string_view parent_kind = ts_node_type(*pb);
     if (!is_declaration(parent_kind) || parent_kind != ts_node_type(*pa)) continue;
-    const TSPoint sb = ts_node_start_point(bn->second);
-    const TSPoint sa = ts_node_start_point(an->second);
+    const TSPoint sb = ts_node_start_point(*bn);
+    const TSPoint sa = ts_node_start_point(*an);
     if (sb.row == sa.row && sb.column == sa.column) continue;
-    if (node_text(bn->second, before.text) != node_text(an->second, after.text)) continue;
-    if (!shift_explained_by_preceding_insertion(bn->second, an->second, diff)) continue;
+    if (node_text(*bn, before.text) != node_text(*an, after.text)) continue;
+    if (!shift_explained_by_preceding_insertion(*bn, *an, diff)) continue;
     diff.mappings.at(code::NodePair{b, a}).origin.tag = MappingOrigin::Tag::HeritageClauseGrowth;
   }
 }

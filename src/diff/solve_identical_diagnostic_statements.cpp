@@ -58,9 +58,9 @@ void solve(const code::Code& before, const code::Code& after, const NodeCache& c
     const NodeId a = ids.front();
     ids.pop_front();
     auto found = cache.after.find(a);
-    if (found == cache.after.end()) continue;
+    if (!found) continue;
     diff.add_mapping(b, a, kIdentical);
-    nodes::map_identical_descendants(node, found->second, diff);
+    nodes::map_identical_descendants(node, *found, diff);
   }
 }
 

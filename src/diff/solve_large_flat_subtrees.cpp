@@ -127,11 +127,11 @@ void solve(const code::Code& before, const code::Code& after, const code::ASTMet
 
     const auto before_node = cache.before.find(b);
     const auto after_node = cache.after.find(a);
-    if (before_node != cache.before.end() && after_node != cache.after.end()) {
+    if (before_node && after_node) {
       namespace sam = solve_syntax_aware_matching;
       sam::match_qualified_name_groups(
-          sam::collect_qualified_name_groups_excluding_root(before_node->second, b, language, before.text),
-          sam::collect_qualified_name_groups_excluding_root(after_node->second, a, language, after.text),
+          sam::collect_qualified_name_groups_excluding_root(*before_node, b, language, before.text),
+          sam::collect_qualified_name_groups_excluding_root(*after_node, a, language, after.text),
           before_meta, after_meta, diff);
     }
     apted::common::prematch::prematch_identical_statement_siblings(b, a, before_meta, after_meta,

@@ -186,7 +186,7 @@ void solve(const code::ASTMetadata& before_meta, const code::ASTMetadata& after_
   FreeSubtrees free_after(after_meta, diff.after_to_before, false);
   auto start_byte = [&](NodeId id) {
     auto it = cache.after.find(id);
-    return it == cache.after.end() ? std::numeric_limits<std::uint64_t>::max() : ts_node_start_byte(it->second);
+    return it ? ts_node_start_byte(*it) : std::numeric_limits<std::uint64_t>::max();
   };
 
   for (const auto& [size, start, x] : candidates(before_meta, diff.before_to_after)) {

@@ -97,8 +97,8 @@ bool try_collapse(TSNode candidate, const NodeCache& cache, const code::ASTMetad
     anchor = diff.before_to_after.get(code::node_id(ts_node_child(body, i)));
   if (!anchor) return false;
   auto found = cache.after.find(*anchor);
-  if (found == cache.after.end()) return false;
-  const TSNode anchor_node = found->second;
+  if (!found) return false;
+  const TSNode anchor_node = *found;
 
   TSNode target = anchor_node;
   while (!ts_node_is_null(target) && !is(target, "if_expression")) target = ts_node_parent(target);

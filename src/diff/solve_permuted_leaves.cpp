@@ -121,15 +121,15 @@ std::ptrdiff_t index_of(const std::vector<TSNode>& nodes, TSNode node) {
 // Every gathered node is free to re-pair: in no group, and matched, if at
 // all, inside the other side's parent but not with the parent itself.
 bool safe_to_clear(const std::vector<TSNode>& gathered, const code::NodeMap<std::size_t>& groups,
-                   const DirectionMap& partners, const NodeCache::Map& other_nodes, TSNode other_parent) {
+                   const DirectionMap& partners, const TreeNodes& other_nodes, TSNode other_parent) {
   const NodeId parent = code::node_id(other_parent);
   for (TSNode node : gathered) {
     const NodeId id = code::node_id(node);
     if (groups.contains(id)) return false;
     const std::optional<NodeId> partner = partners.get(id);
     if (!partner || *partner == 0) continue;
-    auto it = other_nodes.find(*partner);
-    if (it == other_nodes.end() || *partner == parent || !within(it->second, other_parent)) return false;
+    const TSNode* other = other_nodes.find(*partner);
+    if (!other || *partner == parent || !within(*other, other_parent)) return false;
   }
   return true;
 }
@@ -265,8 +265,8 @@ void solve_reordered_sequences(const Sides& sides, ASTDiff& diff) {
     if (diff.before_to_after.get(b) != a) continue;
     auto bt = sides.cache.before.find(b);
     auto at = sides.cache.after.find(a);
-    if (bt == sides.cache.before.end() || at == sides.cache.after.end()) continue;
-    const auto pairs = reordering_pairs(bt->second, at->second, sides.before.text, sides.after.text);
+    if (!bt || !at) continue;
+    const auto pairs = reordering_pairs(*bt, *at, sides.before.text, sides.after.text);
     if (!pairs) continue;
     const bool already = std::all_of(pairs->begin(), pairs->end(), [&](const auto& p) {
       return diff.before_to_after.get(code::node_id(p.first)) == code::node_id(p.second);
@@ -279,8 +279,8 @@ void solve_reordered_sequences(const Sides& sides, ASTDiff& diff) {
       gathered_before.insert(gathered_before.end(), xs.begin(), xs.end());
       gathered_after.insert(gathered_after.end(), ys.begin(), ys.end());
     }
-    if (!safe_to_clear(gathered_before, diff.before_group, diff.before_to_after, sides.cache.after, at->second) ||
-        !safe_to_clear(gathered_after, diff.after_group, diff.after_to_before, sides.cache.before, bt->second))
+    if (!safe_to_clear(gathered_before, diff.before_group, diff.before_to_after, sides.cache.after, *at) ||
+        !safe_to_clear(gathered_after, diff.after_group, diff.after_to_before, sides.cache.before, *bt))
       continue;
     for (TSNode node : gathered_before) {
       const NodeId id = code::node_id(node);

@@ -44,11 +44,11 @@ bool rewrapped(NodeId b, NodeId a, const code::ASTMetadata& before_meta, const c
                const NodeCache& cache, const DirectionMap& after_to_before) {
   auto bn = cache.before.find(b);
   auto an = cache.after.find(a);
-  if (bn == cache.before.end() || an == cache.after.end()) return false;
-  const TSPoint sb = ts_node_start_point(bn->second);
-  const TSPoint sa = ts_node_start_point(an->second);
+  if (!bn || !an) return false;
+  const TSPoint sb = ts_node_start_point(*bn);
+  const TSPoint sa = ts_node_start_point(*an);
   if (sb.row == sa.row && sb.column == sa.column) return false;
-  if (ts_node_child_count(bn->second) == 0) return false;
+  if (ts_node_child_count(*bn) == 0) return false;
   const auto pb = before_meta.parents.get(b);
   if (!pb) return false;
 
@@ -57,7 +57,7 @@ bool rewrapped(NodeId b, NodeId a, const code::ASTMetadata& before_meta, const c
     const auto y = after_meta.parents.get(x);
     if (!y) return false;
     auto yn = cache.after.find(*y);
-    if (yn == cache.after.end()) return false;
+    if (!yn) return false;
     bool anchor = false;
     if (const auto z = after_to_before.get(*y); z && *z != 0) {
       if (level == 0 || *z != *pb) return false;
@@ -66,7 +66,7 @@ bool rewrapped(NodeId b, NodeId a, const code::ASTMetadata& before_meta, const c
       if (level == 0 || before_meta.parents.get(*pb)) return false;
       anchor = true;
     }
-    if (!siblings_fit(yn->second, x, *pb, before_meta, after_to_before)) return false;
+    if (!siblings_fit(*yn, x, *pb, before_meta, after_to_before)) return false;
     if (anchor) return true;
     x = *y;
   }

@@ -121,4 +121,28 @@ common::Result<std::string> encode(std::string_view text, const Encoding& encodi
   return out;
 }
 
+common::Result<std::string_view> decode_view(std::string_view bytes, const Encoding& encoding,
+                                             std::string& storage) {
+  if (&encoding == &utf8()) {
+    if (!common::is_valid_utf8(bytes)) return common::fail("malformed UTF-8");
+    return bytes;
+  }
+  auto text = decode(bytes, encoding);
+  if (!text) return std::unexpected(text.error());
+  storage = std::move(*text);
+  return std::string_view(storage);
+}
+
+common::Result<std::string_view> encode_view(std::string_view text, const Encoding& encoding,
+                                             std::string& storage) {
+  if (&encoding == &utf8()) {
+    if (!common::is_valid_utf8(text)) return common::fail("malformed UTF-8");
+    return text;
+  }
+  auto bytes = encode(text, encoding);
+  if (!bytes) return std::unexpected(bytes.error());
+  storage = std::move(*bytes);
+  return std::string_view(storage);
+}
+
 }  // namespace encoding

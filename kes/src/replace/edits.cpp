@@ -20,11 +20,11 @@ std::vector<unsigned> byte_values(std::string_view s) {
 
 }  // namespace
 
-common::Result<std::vector<Edit>> collect_edits(const std::vector<const ui::line::item::Item*>& items,
-                                                std::string_view text, std::string_view path) {
+common::Result<void> collect_edits(const std::vector<const ui::line::item::Item*>& items,
+                                   std::string_view text, std::string_view path,
+                                   std::vector<Edit>& edits) {
   const auto by_offset = [](const auto* a, const auto* b) {
-    return std::get<rg::de::Match>(a->message).absolute_offset <
-           std::get<rg::de::Match>(b->message).absolute_offset;
+    return a->absolute_offset < b->absolute_offset;
   };
   // rg reports a file's lines in order; only a hand-made list needs sorting.
   std::vector<const ui::line::item::Item*> sorted;
@@ -36,23 +36,26 @@ common::Result<std::vector<Edit>> collect_edits(const std::vector<const ui::line
   for (const auto* item : items) {
     for (const auto& sub : item->sub_items) selected += sub.selected ? 1 : 0;
   }
-  std::vector<Edit> edits;
+  edits.clear();
   edits.reserve(selected);
   for (const auto* item : sorted.empty() ? items : sorted) {
-    const auto& m = std::get<rg::de::Match>(item->message);
+    const std::uint64_t offset = item->absolute_offset;
     for (const auto& sub : item->sub_items) {
       if (!sub.selected) continue;
-      const std::uint64_t start = m.absolute_offset + sub.sub_match.start;
-      const std::uint64_t end = m.absolute_offset + sub.sub_match.end;
+      const std::uint64_t start = offset + sub.start;
+      const std::uint64_t end = offset + sub.end;
       // Offsets from a hand-made file may overflow.
-      const bool wrapped = start < m.absolute_offset || end < m.absolute_offset;
+      const bool wrapped = start < offset || end < offset;
       if (wrapped || start > end || end > text.size() || !common::is_char_boundary(text, start) ||
           !common::is_char_boundary(text, end)) {
         return common::fail(fmt::format("Matched range {}..{} is no longer valid in {}", start, end,
                                         path));
       }
-      std::string matched = sub.sub_match.match.to_vec();
       const std::string_view found = text.substr(start, end - start);
+      std::string decoded;
+      if (sub.match.kind != rg::de::ArbitraryData::Kind::Text) decoded = sub.match.to_vec();
+      const std::string_view matched =
+          sub.match.kind == rg::de::ArbitraryData::Kind::Text ? sub.match.value : decoded;
       if (found != matched) {
         KLOG_WARN(kTarget, "Matched bytes do not match bytes to replace!");
         KLOG_WARN(kTarget, "\tFile: \"{}\"", path);
@@ -64,7 +67,7 @@ common::Result<std::vector<Edit>> collect_edits(const std::vector<const ui::line
         return common::fail(
             fmt::format("Matched bytes at offset {} no longer match in {}", start, path));
       }
-      edits.push_back(Edit{start, end, std::move(matched), m.line_number});
+      edits.push_back(Edit{start, end, found, item->line_number});
     }
   }
   const auto by_range = [](const Edit& a, const Edit& b) {
@@ -92,7 +95,7 @@ common::Result<std::vector<Edit>> collect_edits(const std::vector<const ui::line
     ++kept;
   }
   edits.resize(kept);
-  return edits;
+  return {};
 }
 
 std::string apply_edits(std::string_view text, const std::vector<Edit>& edits) {

@@ -17,16 +17,18 @@ namespace replace {
 struct Edit {
   std::uint64_t start = 0;  // in the decoded text
   std::uint64_t end = 0;
-  std::string matched;
+  std::string_view matched;  // in the decoded text
   std::optional<std::uint64_t> line_number;
   std::string replacement{};
 };
 
-// Items of one file, any order. Fails the file when a range no longer lies
-// on the text or no longer holds the bytes rg saw, or when two different
-// ranges overlap; the same range reported twice becomes one edit.
-common::Result<std::vector<Edit>> collect_edits(const std::vector<const ui::line::item::Item*>& items,
-                                                std::string_view text, std::string_view path);
+// Items of one file, any order, into `edits` (its old contents dropped).
+// Fails the file when a range no longer lies on the text or no longer
+// holds the bytes rg saw, or when two different ranges overlap; the same
+// range reported twice becomes one edit.
+common::Result<void> collect_edits(const std::vector<const ui::line::item::Item*>& items,
+                                   std::string_view text, std::string_view path,
+                                   std::vector<Edit>& edits);
 
 // `text` with every edit's range replaced by its replacement; edits sorted
 // and disjoint.

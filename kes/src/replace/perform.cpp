@@ -32,32 +32,37 @@ using ui::line::item::ItemKind;
 constexpr const char* kTarget = "kes::replace";
 
 struct FileWork {
-  rg::de::ArbitraryData path;
+  rg::de::DataView path;
   std::vector<const Item*> items;
   bool binary = false;
 };
 
 struct PathHash {
-  std::size_t operator()(const rg::de::ArbitraryData& d) const {
-    return std::hash<std::string>()(d.value) ^ static_cast<std::size_t>(d.kind);
+  std::size_t operator()(const rg::de::DataView& d) const {
+    return std::hash<std::string_view>()(d.value) ^ static_cast<std::size_t>(d.kind);
   }
 };
 
 // Files in the order of their first item, so reports come in list order.
-std::vector<FileWork> group_by_file(const std::vector<Item>& items) {
+std::vector<FileWork> group_by_file(const ui::line::item::ItemList& items) {
   std::vector<FileWork> files;
-  std::unordered_map<rg::de::ArbitraryData, std::size_t, PathHash> index;
-  auto slot = [&](const rg::de::ArbitraryData& path) -> FileWork& {
+  std::unordered_map<rg::de::DataView, std::size_t, PathHash> index;
+  // A file's items come together: the last one's slot is looked up once.
+  rg::de::DataView last_path;
+  std::size_t last = std::size_t(-1);
+  auto slot = [&](const rg::de::DataView& path) -> FileWork& {
+    if (last != std::size_t(-1) && path == last_path) return files[last];
     auto [it, fresh] = index.try_emplace(path, files.size());
     if (fresh) files.push_back(FileWork{path, {}, false});
-    return files[it->second];
+    last_path = path;
+    last = it->second;
+    return files[last];
   };
   for (const Item& item : items) {
     if (item.kind == ItemKind::Match) {
-      slot(std::get<rg::de::Match>(item.message).path).items.push_back(&item);
+      slot(item.path).items.push_back(&item);
     } else if (item.kind == ItemKind::End) {
-      const auto& end = std::get<rg::de::End>(item.message);
-      if (end.binary_offset) slot(end.path).binary = true;
+      if (item.binary_offset) slot(item.path).binary = true;
     }
   }
   return files;
@@ -119,9 +124,11 @@ std::string optional_bytes(const std::optional<encoding::Bom>& bom) {
   return out + "])";
 }
 
+// `edits` is the one buffer of every file's edits.
 common::Result<void> replace_in_file(const FileWork& file,
                                      const model::replacement::ReplacementCriteria& criteria,
-                                     const encoding::Encoding* user, DirectorySyncs& syncs) {
+                                     const encoding::Encoding* user, DirectorySyncs& syncs,
+                                     std::vector<Edit>& edits) {
   const std::string raw_path = file.path.to_vec();
   const std::string shown = file.path.to_string_lossy();
   KLOG_DEBUG(kTarget, "File: {} (item count: {})", shown, file.items.size());
@@ -147,26 +154,28 @@ common::Result<void> replace_in_file(const FileWork& file,
   const std::string_view body = std::string_view(read->bytes).substr(head.size());
 
   KLOG_TRACE(kTarget, "Decoding file");
-  auto text = encoding::decode(body, *chosen.encoding);
+  std::string decoded, encoded_again;
+  auto text = encoding::decode_view(body, *chosen.encoding, decoded);
   if (!text) return common::fail(fmt::format("Failed to decode file: {}", text.error().outermost()));
   // Only a file that reads back to the same bytes can be rewritten without
   // touching anything but the matches.
-  auto again = encoding::encode(*text, *chosen.encoding);
+  auto again = encoding::encode_view(*text, *chosen.encoding, encoded_again);
   if (!again || *again != body) {
     return common::fail(fmt::format("{} does not encode back to its own bytes in {}; not written",
                                     shown, chosen.encoding->name));
   }
 
-  auto edits = collect_edits(file.items, *text, shown);
-  if (!edits) return std::unexpected(edits.error());
+  encoded_again = std::string();
+  auto collected = collect_edits(file.items, *text, shown, edits);
+  if (!collected) return collected;
 
   if (criteria.capture_matcher) {
     model::replacement::RangeSet ranges;
-    for (const Edit& e : *edits) ranges.insert({e.start, e.end});
+    for (const Edit& e : edits) ranges.insert({e.start, e.end});
     auto expanded = model::replacement::expand_captures(*criteria.capture_matcher, *text, ranges,
                                                         criteria.replacement);
     if (!expanded) return common::fail(expanded.error().outermost());
-    for (Edit& e : *edits) {
+    for (Edit& e : edits) {
       auto it = expanded->find({e.start, e.end});
       if (it == expanded->end()) {
         return common::fail(
@@ -175,14 +184,14 @@ common::Result<void> replace_in_file(const FileWork& file,
       e.replacement = std::move(it->second);
     }
   } else {
-    for (Edit& e : *edits) {
+    for (Edit& e : edits) {
       auto r = model::replacement::replacement_text(nullptr, e.matched, 0, e.matched.size(),
                                                     criteria.replacement, e.replacement);
       if (!r) return common::fail(r.error().outermost());
     }
   }
-  for (std::size_t i = 0; i < edits->size(); ++i) {
-    const Edit& e = (*edits)[i];
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    const Edit& e = (edits)[i];
     if (!common::is_valid_utf8(e.replacement)) {
       return common::fail("replacement is not valid UTF-8");
     }
@@ -190,10 +199,11 @@ common::Result<void> replace_in_file(const FileWork& file,
                e.line_number ? fmt::format("Some({})", *e.line_number) : "None", e.matched,
                e.replacement);
   }
-  const std::string replaced = apply_edits(*text, *edits);
+  const std::string replaced = apply_edits(*text, edits);
 
   KLOG_TRACE(kTarget, "Re-encoding file");
-  auto encoded = encoding::encode(replaced, *chosen.encoding);
+  std::string encoded_storage;
+  auto encoded = encoding::encode_view(replaced, *chosen.encoding, encoded_storage);
   if (!encoded) {
     return common::fail(
         fmt::format("Failed to encode replaced string: {}", encoded.error().outermost()));
@@ -214,6 +224,7 @@ common::Result<void> perform_replacements(model::replacement::ReplacementCriteri
 
   bool failed = false;
   DirectorySyncs syncs;
+  std::vector<Edit> edits;
   for (const FileWork& file : group_by_file(criteria.items)) {
     if (!any_selected(file)) {
       KLOG_DEBUG(kTarget, "No selected match in {}; left alone", file.path);
@@ -224,7 +235,7 @@ common::Result<void> perform_replacements(model::replacement::ReplacementCriteri
       fmt::print(err, "Skipped binary file: {}\n", file.path);
       continue;
     }
-    if (auto done = replace_in_file(file, criteria, user, syncs); !done) {
+    if (auto done = replace_in_file(file, criteria, user, syncs, edits); !done) {
       failed = true;
       KLOG_WARN(kTarget, "Failed to make all replacements: {}", done.error().outermost());
       fmt::print(err, "Failed to make all replacements: {}\n", done.error().outermost());

@@ -52,19 +52,26 @@ class Tree : public ::testing::Test {
     return temp_.write(name, bytes);
   }
 
-  // The items of a real rg search in the tree.
-  std::vector<ui::line::item::Item> search(std::vector<std::string> args) {
+  // What a real rg search in the tree prints.
+  std::string rg_output(std::vector<std::string> args) {
     args.insert(args.begin(), {"rg", "--json", "--no-config"});
     auto r = common::run_process({.argv = args, .cwd = dir().string()});
     EXPECT_TRUE(r.has_value());
+    EXPECT_EQ(r->err, "");
+    return r->out;
+  }
+  ui::line::item::ItemList read(const std::string& output) {
     rg::exec::MessageReader reader(-1);
-    EXPECT_TRUE(reader.feed(r->out).has_value());
+    EXPECT_TRUE(reader.feed(output).has_value());
     auto messages = reader.finish();
     if (!messages) {
-      ADD_FAILURE() << r->err;
+      ADD_FAILURE() << messages.error().message();
       return {};
     }
-    return ui::line::item::build_items(std::move(*messages)).items;
+    return std::move(*messages);
+  }
+  ui::line::item::ItemList search(std::vector<std::string> args) {
+    return read(rg_output(std::move(args)));
   }
 
   struct Outcome {
@@ -207,10 +214,10 @@ TEST_F(Tree, TheSamePathTwiceIsWrittenOnce) {
 
 TEST_F(Tree, OverlappingRangesRefuseTheFile) {
   const std::string a = write("a", "abcdef\n");
-  auto items = search({"bcd", "a"});
-  auto more = search({"cde", "a"});
-  items.insert(items.end(), more.begin(), more.end());
-  auto out = perform({std::move(items), "X", {}, {}});
+  // Two searches as one list: the first one's summary would end it.
+  std::string first = rg_output({"bcd", "a"});
+  first.erase(first.rfind('\n', first.size() - 2) + 1);
+  auto out = perform({read(first + rg_output({"cde", "a"})), "X", {}, {}});
   EXPECT_EQ(out.err, "Failed to make all replacements: Matched ranges 1..4 and 2..5 overlap in a\n");
   EXPECT_EQ(slurp(a), "abcdef\n");
 }
@@ -277,8 +284,7 @@ TEST_F(Tree, APathWithANulByteNamesNoFile) {
   const std::string a = write("a", "foo\n");
   auto items = search({"foo", "a"});
   // "a" NUL "b", as a hand-made results file could give it.
-  auto& m = std::get<rg::de::Match>(items[1].message);
-  m.path = rg::de::ArbitraryData::base64("YQBi");
+  items[1].path = rg::de::DataView(rg::de::ArbitraryData::Kind::Base64, "YQBi");
   auto out = perform({std::move(items), "bar", {}, {}});
   EXPECT_EQ(out.err, "Failed to make all replacements: a\\0b holds a NUL byte and names no file\n");
   EXPECT_EQ(slurp(a), "foo\n");

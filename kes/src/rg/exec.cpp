@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <poll.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -43,15 +44,22 @@ Result<void> MessageReader::take_line(std::string_view line) {
   if (line.ends_with('\n')) line.remove_suffix(1);
   if (line.ends_with('\r')) line.remove_suffix(1);
   if (!common::is_valid_utf8(line)) return fail("stream did not contain valid UTF-8");
-  std::size_t count = messages_.size();
-  if (count != 0 && count % 1000 == 0 && progress_tty_) {
-    write_all(progress_fd_, fmt::format("\rMatches found: ~{}", count));
+  if (count_ != 0 && count_ % 1000 == 0 && progress_tty_) {
+    write_all(progress_fd_, fmt::format("\rMatches found: ~{}", count_));
   }
-  auto message = de::parse_message(line);
+  auto message = parser_.parse(line);
   if (!message) return fail(fmt::format("Failed to parse JSON: {}", message.error().message()));
-  if (std::holds_alternative<de::Match>(*message)) any_match_ = true;
-  messages_.push_back(std::move(*message));
+  if ((*message)->kind == de::MessageKind::Match) any_match_ = true;
+  items_.add(**message);
+  ++count_;
   return {};
+}
+
+void MessageReader::expect_bytes(std::size_t bytes) {
+  // No message is much shorter than this; more room than the list takes is
+  // never touched.
+  constexpr std::size_t kShortestMessage = 100;
+  items_.reserve(bytes / kShortestMessage);
 }
 
 Result<void> MessageReader::feed(std::string_view bytes) {
@@ -76,18 +84,22 @@ Result<void> MessageReader::feed(std::string_view bytes) {
   return {};
 }
 
-Result<Messages> MessageReader::finish() {
+Result<ItemList> MessageReader::finish() {
   if (!partial_.empty()) {
     auto taken = take_line(partial_);
     partial_.clear();
     if (!taken) return fail(std::move(taken.error()));
   }
   if (!any_match_) return fail("No matches returned from rg!");
-  return std::move(messages_);
+  return std::move(items_);
 }
 
-Result<Messages> read_messages(int fd, int progress_fd) {
+Result<ItemList> read_messages(int fd, int progress_fd) {
   MessageReader reader(progress_fd);
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    reader.expect_bytes(static_cast<std::size_t>(st.st_size));
+  }
   char buffer[kBufferSize];
   while (true) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -114,7 +126,7 @@ std::vector<std::string> rg_arguments(const cli::CliArgs& args) {
   return argv;
 }
 
-Result<Messages> run_rg(const cli::CliArgs& args, const RunOptions& options) {
+Result<ItemList> run_rg(const cli::CliArgs& args, const RunOptions& options) {
   common::Command command;
   command.argv.push_back(options.program);
   for (auto& a : rg_arguments(args)) command.argv.push_back(std::move(a));

@@ -12,11 +12,12 @@
 
 #include "cli/args.h"
 #include "common/error.h"
-#include "rg/de/message.h"
+#include "rg/de/parse.h"
+#include "ui/line/item.h"
 
 namespace rg::exec {
 
-using Messages = std::vector<de::RgMessage>;
+using ui::line::item::ItemList;
 
 // Turns a byte stream, given in pieces of any size, into messages line by
 // line. The progress line goes to `progress_fd` when it is a terminal.
@@ -24,9 +25,11 @@ class MessageReader {
  public:
   explicit MessageReader(int progress_fd = STDERR_FILENO);
 
+  // Room for the items of a stream of `bytes` bytes, when that is known.
+  void expect_bytes(std::size_t bytes);
   common::Result<void> feed(std::string_view bytes);
   // The stream ended: the last line, then the list or "No matches ...".
-  common::Result<Messages> finish();
+  common::Result<ItemList> finish();
 
  private:
   common::Result<void> take_line(std::string_view line);
@@ -34,12 +37,14 @@ class MessageReader {
   int progress_fd_;
   bool progress_tty_;
   std::string partial_;
-  Messages messages_;
+  de::MessageParser parser_;
+  ItemList items_;
+  std::size_t count_ = 0;  // messages read, the summary and what follows it too
   bool any_match_ = false;
 };
 
 // Reads a whole stream (rg's output or a saved file) through one buffer.
-common::Result<Messages> read_messages(int fd, int progress_fd = STDERR_FILENO);
+common::Result<ItemList> read_messages(int fd, int progress_fd = STDERR_FILENO);
 
 struct RunOptions {
   std::string program = "rg";
@@ -53,6 +58,6 @@ struct RunOptions {
 std::vector<std::string> rg_arguments(const cli::CliArgs& args);
 
 // Runs rg on the command line and gives every message it printed.
-common::Result<Messages> run_rg(const cli::CliArgs& args, const RunOptions& options = {});
+common::Result<ItemList> run_rg(const cli::CliArgs& args, const RunOptions& options = {});
 
 }  // namespace rg::exec

@@ -101,7 +101,7 @@ TEST(MessageReader, LinesSplitAnywhere) {
   auto messages = reader.finish();
   ASSERT_TRUE(messages) << messages.error().message();
   ASSERT_EQ(messages->size(), 3u);
-  EXPECT_TRUE(std::holds_alternative<de::Begin>((*messages)[0]));
+  EXPECT_EQ((*messages)[0].kind, ui::line::item::ItemKind::Begin);
 }
 
 TEST(MessageReader, StreamErrors) {
@@ -119,7 +119,7 @@ TEST(MessageReader, StreamErrors) {
   for (const auto& c : cases) {
     MessageReader reader(-1);
     auto fed = reader.feed(c.stream);
-    auto result = fed ? reader.finish() : common::Result<Messages>(std::unexpected(fed.error()));
+    auto result = fed ? reader.finish() : common::Result<ItemList>(std::unexpected(fed.error()));
     ASSERT_FALSE(result) << c.stream;
     EXPECT_TRUE(result.error().message().starts_with(c.error)) << result.error().message();
   }

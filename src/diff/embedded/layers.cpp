@@ -38,9 +38,9 @@ std::shared_ptr<EmbeddedDiff> layer_of(TSNode n, Language host, const code::Code
   const auto mapping = diff.mappings.find(code::NodePair(id, *partner));
   if (mapping == diff.mappings.end() || mapping->second.kind == MappingKind::Identical) return nullptr;
   const auto m = cache.after.find(*partner);
-  if (m == cache.after.end() || !is_host_string(host, m->second)) return nullptr;
+  if (!m || !is_host_string(host, *m)) return nullptr;
 
-  std::optional<EmbeddedDiff> found = pair_at(host, n, m->second, before, after);
+  std::optional<EmbeddedDiff> found = pair_at(host, n, *m, before, after);
   if (!found || found->before_code.text == found->after_code.text) return nullptr;
   // Shared first so that the nested run sees the codes where they stay.
   auto layer = std::make_shared<EmbeddedDiff>(std::move(*found));

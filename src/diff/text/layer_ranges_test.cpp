@@ -70,7 +70,7 @@ TEST(LayerRanges, AnEmptyLayerStillCoversItsString) {
   const code::Code before = code::Code::from_string(R"({"k": "a b", "n": 1})", Language::JSON);
   const code::Code after = code::Code::from_string(R"({"k": "c d", "n": 2})", Language::JSON);
   const Diff d = Diff::from_code_with_config(before, after, {});
-  const auto value = [](const NodeCache::Map& nodes) {
+  const auto value = [](const TreeNodes& nodes) {
     for (const auto& [id, node] : nodes)
       if (std::string_view(ts_node_type(node)) == "string" && ts_node_start_byte(node) == 6) return id;
     throw std::out_of_range("no value string");

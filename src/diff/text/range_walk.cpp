@@ -141,8 +141,8 @@ void RangeWalk::visit(TSNode n, std::vector<Step>& stack) {
     flush_pending();
     out.insert(out.end(), layer->second.begin(), layer->second.end());
     if (auto m = diff.mapping_for_node(id); m && m->first != 0) {
-      if (auto p = other_cache.find(m->first); p != other_cache.end()) {
-        partner_range = other_range(p->second);
+      if (const TSNode* p = other_cache.find(m->first)) {
+        partner_range = other_range(*p);
       }
     }
     return;

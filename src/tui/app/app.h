@@ -185,14 +185,6 @@ class App {
   void record_pair(const std::string& before, const std::string& after);
   void close_dialogs();
   void open_settings(components::settings_menu::Tab tab);
-
-  // Mouse selection in one panel: from `anchor` to `head`.
-  struct Selection {
-    Panel panel;
-    components::diff_viewer::Cursor anchor;
-    components::diff_viewer::Cursor head;
-  };
-  std::optional<Selection> selection_;
 };
 
 // "[minimal]", "[indentation off; whole updates on]" and the like; none for

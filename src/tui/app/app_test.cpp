@@ -388,25 +388,59 @@ TEST_F(AppViewerKeys, MoveTheCursorAndTheView) {
 TEST_F(AppMouse, AClickOnTheGutterPutsTheCursorAtColumnZeroAndADragCopies) {
   Fixture f;
   f.app.diff_viewer.install(forty_lines());
-  f.app.diff_viewer.before.height = f.app.diff_viewer.after.height = 10;
-  f.app.diff_viewer.before_rect = {1, 1, 40, 10};
-  f.app.diff_viewer.after_rect = {43, 1, 40, 10};
+  auto& v = f.app.diff_viewer;
+  v.before.height = v.after.height = 10;
+  v.before_rect = {1, 1, 40, 10};
+  v.after_rect = {43, 1, 40, 10};
+  // What an earlier drag in the other panel left.
+  v.before.selection = diff::text_range::TextRange{0, 0, 0, 3};
+  v.before.drag_anchor = components::diff_viewer::Cursor{0, 0};
+  using components::diff_viewer::Cursor;
+  using diff::text_range::TextRange;
   using term::MouseEvent;
   using term::MouseKind;
   f.feed(MouseEvent{MouseKind::Down, term::MouseButton::Left, 44, 3, 0});
-  EXPECT_EQ(f.app.diff_viewer.active, Panel::After);
-  EXPECT_EQ(f.app.diff_viewer.after.cursor(), (components::diff_viewer::Cursor{2, 0}));
+  EXPECT_EQ(v.active, Panel::After);
+  EXPECT_EQ(v.after.cursor(), (Cursor{2, 0}));
+  EXPECT_EQ(v.after.drag_anchor, (Cursor{2, 0}));
+  EXPECT_FALSE(v.after.selection);
+  EXPECT_FALSE(v.before.selection);
+  EXPECT_FALSE(v.before.drag_anchor);
   drain(f.app);
   // Gutter of three columns: column 48 is byte 2 of its line.
   f.feed(MouseEvent{MouseKind::Drag, term::MouseButton::Left, 48, 4, 0});
-  EXPECT_EQ(f.app.diff_viewer.after.selection, (diff::text_range::TextRange{2, 0, 3, 2}));
-  EXPECT_FALSE(f.app.diff_viewer.before.selection);
+  EXPECT_EQ(v.after.selection, (TextRange{2, 0, 3, 2}));
+  // Dragging back above the anchor keeps the range in text order.
+  f.feed(MouseEvent{MouseKind::Drag, term::MouseButton::Left, 46, 2, 0});
+  EXPECT_EQ(v.after.selection, (TextRange{1, 0, 2, 0}));
+  f.feed(MouseEvent{MouseKind::Drag, term::MouseButton::Left, 48, 4, 0});
+  // The other panel does not take the drag over.
+  f.feed(MouseEvent{MouseKind::Drag, term::MouseButton::Left, 5, 5, 0});
+  EXPECT_FALSE(v.before.selection);
   f.feed(MouseEvent{MouseKind::Up, term::MouseButton::Left, 48, 4, 0});
   const auto sent = drain(f.app);
   EXPECT_NE(std::find(sent.begin(), sent.end(), actions::Action(actions::CopyToClipboard{"line 3\nli"})), sent.end());
+  EXPECT_FALSE(v.after.drag_anchor);
+  EXPECT_EQ(v.after.selection, (TextRange{2, 0, 3, 2}));  // still shown
   // A click outside both panels changes nothing.
   f.feed(MouseEvent{MouseKind::Down, term::MouseButton::Left, 42, 3, 0});
-  EXPECT_EQ(f.app.diff_viewer.active, Panel::After);
+  EXPECT_EQ(v.active, Panel::After);
+  // A click that does not move selects nothing and copies nothing.
+  f.feed(MouseEvent{MouseKind::Down, term::MouseButton::Left, 46, 5, 0});
+  EXPECT_FALSE(v.after.selection);
+  f.feed(MouseEvent{MouseKind::Up, term::MouseButton::Left, 46, 5, 0});
+  EXPECT_EQ(names(drain(f.app)), (std::vector<std::string_view>{"Render", "Render"}));
+  // A press on the moved line shows its counterpart in the other panel.
+  v.after.top = 25;
+  EXPECT_FALSE(v.before.cross_highlight);
+  f.feed(MouseEvent{MouseKind::Down, term::MouseButton::Left, 46, 5, 0});
+  EXPECT_EQ(v.after.cursor(), (Cursor{29, 0}));
+  EXPECT_EQ(v.before.cross_highlight, (TextRange{9, 0, 9, 7}));
+  // A new diff drops what the mouse left.
+  f.feed(MouseEvent{MouseKind::Drag, term::MouseButton::Left, 48, 6, 0});
+  f.app.diff_viewer.install(forty_lines());
+  EXPECT_FALSE(v.after.selection);
+  EXPECT_FALSE(v.after.drag_anchor);
 }
 
 TEST_F(StatusBar, CountsCharactersNotBytes) {

@@ -86,6 +86,27 @@ TEST_F(AppContent, AnArchivePairOpensTheMemberViewerAndDrawsItWithItsStatus) {
   EXPECT_TRUE(rows[3].starts_with("│~ notes.txt")) << rows[3];
 }
 
+TEST_F(AppContent, TheStatusBarLeavesOutTheCodePanelsWhileContentIsShown) {
+  const std::string a = file("a.zip", zip_of({{"notes.txt", "old\n"}}));
+  const std::string b = file("b.zip", zip_of({{"notes.txt", "new\n"}}));
+  app.diff_viewer.layout = theme::PanelLayout::Single;
+  app.plain_text_fallback = true;  // left by an earlier text pair
+  ASSERT_TRUE(app.open_files(a, b));
+  ASSERT_TRUE(app.content_viewer);
+  EXPECT_EQ(status_text(app), "[layout: single]");
+  term::Buffer buffer({0, 0, 140, 12});
+  app.draw_viewer(buffer, {0, 0, 140, 12});
+  const std::string bar = buffer.rows().back();
+  EXPECT_TRUE(bar.starts_with("[layout: single] ")) << bar;
+  EXPECT_NE(bar.find("?:help"), std::string::npos) << bar;
+
+  // A member opened in the code panels brings their parts back.
+  ASSERT_TRUE(app.handle_event(KeyEvent::chr('j')));
+  ASSERT_TRUE(app.handle_event(KeyEvent::key(KeyCode::Enter)));
+  ASSERT_FALSE(app.content_viewer);
+  EXPECT_TRUE(status_text(app).starts_with("Ln 1, Col 1   ")) << status_text(app);
+}
+
 TEST_F(AppContent, KeysGoToTheContentViewerFirst) {
   const std::string a = file("a.zip", zip_of({{"notes.txt", "old\n"}}));
   const std::string b = file("b.zip", zip_of({{"notes.txt", "new\n"}}));

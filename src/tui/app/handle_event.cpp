@@ -312,47 +312,56 @@ common::Result<void> App::handle_mode_key(const term::KeyEvent& key) {
 void App::handle_mouse(const term::MouseEvent& mouse) {
   using term::MouseKind;
   const term::Position at{mouse.column, mouse.row};
+  if (mouse.kind == MouseKind::Up) {
+    // Wherever the button comes up, the drag ends in the panel it began in.
+    for (const Panel side : {Panel::Before, Panel::After}) {
+      auto& panel = diff_viewer.panel(side);
+      if (!std::exchange(panel.drag_anchor, std::nullopt) || !panel.selection) continue;
+      const auto& s = *panel.selection;
+      std::string text;
+      for (std::size_t l = s.start_line; l <= s.end_line; ++l) {
+        std::string_view line = panel.line(l);
+        const std::size_t end = l == s.end_line ? std::min(s.end_column, line.size()) : line.size();
+        const std::size_t begin = l == s.start_line ? std::min(s.start_column, end) : 0;
+        if (l > s.start_line) text += '\n';
+        text.append(line.substr(begin, end - begin));
+      }
+      if (!text.empty()) (void)action_tx.send(actions::CopyToClipboard{std::move(text)});
+    }
+    (void)action_tx.send(actions::Render{});
+    return;
+  }
   std::optional<Panel> which;
   if (diff_viewer.before_rect.contains(at)) which = Panel::Before;
   else if (diff_viewer.after_rect.contains(at)) which = Panel::After;
   if (!which) return;
   auto& panel = diff_viewer.panel(*which);
   const term::Rect rect = *which == Panel::Before ? diff_viewer.before_rect : diff_viewer.after_rect;
-  const auto position = [&] { return panel.text_position_at(rect, at.x, at.y); };
+  const auto place_cursor = [&] {
+    const auto p = panel.text_position_at(rect, at.x, at.y);
+    panel.set_cursor_position(p.line, p.column);
+  };
   switch (mouse.kind) {
-    case MouseKind::Down:
+    case MouseKind::Down: {
       if (mouse.button != term::MouseButton::Left) return;
       diff_viewer.active = *which;
-      {
-        const auto p = position();
-        panel.set_cursor_position(p.line, p.column);
-        selection_ = Selection{*which, panel.cursor(), panel.cursor()};
-      }
+      place_cursor();
+      panel.drag_anchor = panel.cursor();
+      panel.selection.reset();
+      auto& other = diff_viewer.panel(components::diff_viewer::other(*which));
+      other.drag_anchor.reset();
+      other.selection.reset();
       diff_viewer.sync_cross_highlight();
       break;
+    }
     case MouseKind::Drag:
-      if (selection_ && selection_->panel == *which) {
-        const auto p = position();
-        panel.set_cursor_position(p.line, p.column);
-        selection_->head = panel.cursor();
-      }
-      break;
-    case MouseKind::Up:
-      if (selection_ && selection_->panel == *which && !(selection_->anchor == selection_->head)) {
-        auto a = selection_->anchor, b = selection_->head;
+      // Only the panel the press was in extends its selection.
+      if (panel.drag_anchor) {
+        place_cursor();
+        auto a = *panel.drag_anchor, b = panel.cursor();
         if (std::pair{b.line, b.column} < std::pair{a.line, a.column}) std::swap(a, b);
-        std::string text;
-        for (std::size_t l = a.line; l <= b.line; ++l) {
-          std::string_view line = panel.line(l);
-          const std::size_t end = l == b.line ? std::min(b.column, line.size()) : line.size();
-          const std::size_t begin = l == a.line ? std::min(a.column, end) : 0;
-          if (l > a.line) text += '\n';
-          text.append(line.substr(begin, end - begin));
-        }
-        selection_.reset();
-        if (!text.empty()) (void)action_tx.send(actions::CopyToClipboard{std::move(text)});
-      } else {
-        selection_.reset();
+        panel.selection.reset();
+        if (!(a == b)) panel.selection = diff::text_range::TextRange{a.line, a.column, b.line, b.column};
       }
       break;
     case MouseKind::ScrollDown:
@@ -365,14 +374,6 @@ void App::handle_mouse(const term::MouseEvent& mouse) {
       break;
     }
     default: break;
-  }
-  // The drag so far is drawn reversed; only one panel holds it.
-  diff_viewer.before.selection.reset();
-  diff_viewer.after.selection.reset();
-  if (selection_ && !(selection_->anchor == selection_->head)) {
-    auto a = selection_->anchor, b = selection_->head;
-    if (std::pair{b.line, b.column} < std::pair{a.line, a.column}) std::swap(a, b);
-    diff_viewer.panel(selection_->panel).selection = diff::text_range::TextRange{a.line, a.column, b.line, b.column};
   }
   (void)action_tx.send(actions::Render{});
 }

@@ -94,40 +94,54 @@ components::content_viewer::Rgb mark_colour(const theme::OverlayPalette& palette
   return {c.r, c.g, c.b};
 }
 
-}  // namespace
-
-std::string status_text(const App& app) {
-  const auto& viewer = app.diff_viewer;
-  const auto& panel = viewer.active_panel();
-  std::vector<std::string> parts;
-  {
-    const std::string_view line = panel.line(panel.cursor().line);
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < std::min(panel.cursor().column, line.size()); ++i) {
-      chars += (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80;
-    }
-    parts.push_back(fmt::format("Ln {}, Col {}", panel.cursor().line + 1, chars + 1));
+// "Ln {}, Col {}", the column counted in characters.
+std::string cursor_part(const components::diff_viewer::CodeViewer& panel) {
+  const std::string_view line = panel.line(panel.cursor().line);
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < std::min(panel.cursor().column, line.size()); ++i) {
+    chars += (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80;
   }
+  return fmt::format("Ln {}, Col {}", panel.cursor().line + 1, chars + 1);
+}
+
+// The search match or change the cursor is at, out of all of them.
+std::optional<std::string> counter_part(const components::diff_viewer::DiffViewer& viewer) {
+  const auto& panel = viewer.active_panel();
   const auto at = std::pair{panel.cursor().line, panel.cursor().column};
   if (!panel.search_matches.empty()) {
     std::size_t before = 0;
     for (const auto& m : panel.search_matches) before += std::pair{m.start_line, m.start_column} <= at;
-    parts.push_back(fmt::format("match {}/{}", std::max<std::size_t>(before, 1), panel.search_matches.size()));
-  } else if (const auto stops = viewer.change_stops(); !stops.empty()) {
-    const auto& side = viewer.panel(stops.front().panel);
-    const auto here = std::pair{side.cursor().line, side.cursor().column};
-    std::size_t index = stops.size();
-    for (std::size_t i = 0; i < stops.size(); ++i) {
-      if (std::pair{stops[i].line, stops[i].column} >= here) {
-        index = i;
-        break;
-      }
+    return fmt::format("match {}/{}", std::max<std::size_t>(before, 1), panel.search_matches.size());
+  }
+  const auto stops = viewer.change_stops();
+  if (stops.empty()) return std::nullopt;
+  const auto& side = viewer.panel(stops.front().panel);
+  const auto here = std::pair{side.cursor().line, side.cursor().column};
+  std::size_t index = stops.size();
+  for (std::size_t i = 0; i < stops.size(); ++i) {
+    if (std::pair{stops[i].line, stops[i].column} >= here) {
+      index = i;
+      break;
     }
-    // Inside a change the stop is the one that began it.
-    const bool on_change = !side.ranges_on(side.cursor().line).empty();
-    const bool past = index == stops.size() || std::pair{stops[index].line, stops[index].column} > here;
-    if (index == stops.size() || (on_change && past && index > 0)) --index;
-    parts.push_back(fmt::format("change {}/{}", index + 1, stops.size()));
+  }
+  // Inside a change the stop is the one that began it.
+  const bool on_change = !side.ranges_on(side.cursor().line).empty();
+  const bool past = index == stops.size() || std::pair{stops[index].line, stops[index].column} > here;
+  if (index == stops.size() || (on_change && past && index > 0)) --index;
+  return fmt::format("change {}/{}", index + 1, stops.size());
+}
+
+}  // namespace
+
+std::string status_text(const App& app) {
+  const auto& viewer = app.diff_viewer;
+  std::vector<std::string> parts;
+  // A content pair shows no code panel: their cursor, counter and diff
+  // marks would describe text that is not on the screen.
+  const bool panels = !app.content_viewer;
+  if (panels) {
+    parts.push_back(cursor_part(viewer.active_panel()));
+    if (auto counter = counter_part(viewer)) parts.push_back(std::move(*counter));
   }
   if (app.review_position) {
     const auto& r = *app.review_position;
@@ -137,7 +151,7 @@ std::string status_text(const App& app) {
     else label = std::get<review::CommitSet>(r.set).hash.substr(0, 7);
     parts.push_back(fmt::format("file {}/{} ({})", r.index + 1, r.files.size(), label));
   }
-  if (app.plain_text_fallback) parts.push_back("[plain text]");
+  if (panels && app.plain_text_fallback) parts.push_back("[plain text]");
   if (app.copied_chars) parts.push_back(fmt::format("[copied {} chars]", *app.copied_chars));
   if (viewer.layout != theme::PanelLayout::Auto) {
     parts.push_back(fmt::format("[layout: {}]", viewer.layout == theme::PanelLayout::Dual ? "dual" : "single"));

@@ -110,7 +110,7 @@ common::Result<void> App::open_review_position(ReviewPosition position) {
     status = loaded.error().message();
     return {};
   }
-  if (auto loaded = diff_viewer.after.load_file(after_file->string()); !loaded) {
+  if (auto loaded = diff_viewer.set_after_file(after_file->string()); !loaded) {
     status = loaded.error().message();
     return {};
   }

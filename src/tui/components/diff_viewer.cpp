@@ -303,11 +303,22 @@ bool DiffViewer::install(const actions::DiffSessionData& data, const widgets::co
     p->top = p->left = 0;
     p->sticky_col.reset();
     p->selection.reset();
+    p->drag_anchor.reset();
   }
   before.set_ranges(ranges_for_options(before_all_, before.text(), options));
   after.set_ranges(ranges_for_options(after_all_, after.text(), options));
   sync_cross_highlight();
   return coloured;
+}
+
+common::Result<void> DiffViewer::set_after_file(const std::string& path) {
+  if (auto loaded = after.load_file(path); !loaded) return loaded;
+  after.top = after.left = 0;
+  after.load_ranges({});
+  after.sticky_col.reset();
+  after.drag_anchor.reset();
+  after.selection.reset();
+  return {};
 }
 
 void DiffViewer::toggle_syntax_highlighting() { syntax_highlighting = !syntax_highlighting; }

@@ -53,6 +53,8 @@ class CodeViewer {
   // Text columns of the panel as last drawn; 0 before the first draw.
   mutable std::uint16_t viewport_width = 0;
   std::optional<TextRange> selection;
+  // Where the mouse drag that makes `selection` began.
+  std::optional<Cursor> drag_anchor;
   // The display column vertical moves try to keep.
   std::optional<std::size_t> sticky_col;
 
@@ -152,6 +154,9 @@ class DiffViewer {
   // same text and settings; otherwise the panels show plain text and false
   // is returned, for the caller to colour them off the interface thread.
   bool install(const actions::DiffSessionData& data, const widgets::code_viewer::HighlightPair& highlight = {});
+  // A new file in the after panel, shown from its top with nothing painted;
+  // on a read failure the panel keeps what it had.
+  common::Result<void> set_after_file(const std::string& path);
   // Re-paints both panels from the stored diff under `options`.
   void apply_render_options();
   void sync_cross_highlight();

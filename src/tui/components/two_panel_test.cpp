@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "testing/temp_dir.h"
 #include "tui/components/diff_viewer.h"
 #include "tui/term_color.h"
 
@@ -236,6 +237,48 @@ TEST(TwoPanels, InstallTakesOverColoursMadeForTheSameTexts) {
   EXPECT_FALSE(v.take_highlight(made));
   v.rebuild_highlight();
   EXPECT_EQ(first_text(), "int a;");
+}
+
+TEST(TwoPanels, ANewAfterFileStartsThatPanelAfreshAndLeavesTheBeforePanel) {
+  DiffViewer v = viewer();
+  v.active = Panel::After;
+  v.jump_to_line(31);
+  v.after.left = 3;
+  v.after.move_cursor_vertical(1);  // sets the sticky column
+  v.after.search_matches = {{2, 0, 2, 4}};
+  v.after.selection = TextRange{1, 0, 2, 3};
+  v.after.drag_anchor = Cursor{1, 0};
+  ASSERT_FALSE(v.after.change_bands(10).empty());
+  v.before.selection = TextRange{0, 0, 0, 2};
+  const std::size_t before_top = v.before.top;
+
+  const test_support::TempDir dir;
+  const std::string path = dir.write("new.txt", "fresh one\nfresh two\n");
+  ASSERT_TRUE(v.set_after_file(path));
+  const CodeViewer& a = v.after;
+  EXPECT_EQ(a.path, path);
+  EXPECT_EQ(a.line(1), "fresh two");
+  EXPECT_EQ(a.top, 0u);
+  EXPECT_EQ(a.left, 0u);
+  EXPECT_EQ(a.cursor(), (Cursor{0, 0}));
+  EXPECT_TRUE(a.ranges().empty());
+  EXPECT_TRUE(a.search_matches.empty());
+  EXPECT_FALSE(a.cross_highlight);
+  EXPECT_FALSE(a.sticky_col);
+  EXPECT_FALSE(a.selection);
+  EXPECT_FALSE(a.drag_anchor);
+  EXPECT_EQ(a.change_bands(10), std::vector<Band>(10));  // not the old diff's map
+  EXPECT_EQ(v.before.top, before_top);
+  EXPECT_EQ(v.before.selection, (TextRange{0, 0, 0, 2}));
+  EXPECT_EQ(v.before.ranges().size(), 3u);
+
+  // A file that cannot be read changes nothing.
+  v.after.top = 1;
+  const auto failed = v.set_after_file((dir.path() / "missing.txt").string());
+  ASSERT_FALSE(failed);
+  EXPECT_TRUE(failed.error().message().starts_with("Failed to read file: ")) << failed.error().message();
+  EXPECT_EQ(v.after.path, path);
+  EXPECT_EQ(v.after.top, 1u);
 }
 
 }  // namespace

@@ -490,8 +490,14 @@ const Scanner& Grammar::scanner(const Rule& rule, bool allow_a, bool allow_g, bo
       scanner->regexes.push_back(nullptr);
       continue;
     }
-    scanner->regexes.push_back(Regex::compile(s->resolved(allow_a, allow_g)));
-    if (scanner->regexes.back()) scanner->regexes.back()->set_slot(next_slot_.fetch_add(1));
+    std::string pattern = s->resolved(allow_a, allow_g);
+    auto it = regexes_.find(pattern);
+    if (it == regexes_.end()) {
+      auto compiled = Regex::compile(pattern);
+      if (compiled) compiled->set_slot(next_slot_.fetch_add(1));
+      it = regexes_.emplace(std::move(pattern), std::move(compiled)).first;
+    }
+    scanner->regexes.push_back(it->second.get());
   }
   // Without anchors every variant is the same scanner.
   if (!any_anchor) {

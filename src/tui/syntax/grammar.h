@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "tui/syntax/regex.h"
@@ -40,7 +41,7 @@ struct RegexSource {
 // The patterns a rule scans for, in order; at most one of them (the end or
 // while pattern with back-references) is given per use.
 struct Scanner {
-  std::vector<std::unique_ptr<Regex>> regexes;  // null where a pattern does not compile
+  std::vector<const Regex*> regexes;  // null where a pattern does not compile; owned by the grammar
   std::vector<int> rule_ids;
   int dynamic = -1;          // index of the pattern given per use
   bool dynamic_anchor = false;
@@ -112,6 +113,9 @@ class Grammar {
   std::unique_ptr<Impl> impl_;
   mutable std::mutex scanner_mutex_;
   mutable std::atomic<std::uint32_t> next_slot_{0};
+  // One compiled regex per distinct pattern, shared by every scanner that
+  // scans for it, so that a search's result carries over between them.
+  mutable std::unordered_map<std::string, std::unique_ptr<Regex>> regexes_;
 };
 
 }  // namespace tui::syntax

@@ -94,7 +94,7 @@ bool LineHighlighter::find(const Rule& rule, const std::string* dynamic, std::st
   const std::vector<Capture>* best_captures = nullptr;
   thread_local std::vector<Capture> scratch;
   for (std::size_t i = 0; i < scanner.regexes.size(); ++i) {
-    const Regex* re = scanner.regexes[i].get();
+    const Regex* re = scanner.regexes[i];
     if (static_cast<int>(i) == scanner.dynamic)
       re = dynamic_regex(dynamic != nullptr ? *dynamic : std::string(), scanner.dynamic_anchor, allow_a, allow_g);
     if (re == nullptr) continue;

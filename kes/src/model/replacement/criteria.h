@@ -12,7 +12,7 @@
 namespace model::replacement {
 
 struct ReplacementCriteria {
-  std::vector<ui::line::item::Item> items;
+  ui::line::item::ItemList items;
   std::string replacement;
   std::optional<std::string> encoding_label;
   std::optional<CaptureMatcher> capture_matcher;

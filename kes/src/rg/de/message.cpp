@@ -5,15 +5,19 @@
 
 namespace rg::de {
 
-std::string ArbitraryData::to_vec() const {
-  if (kind == Kind::Text) return value;
+std::string ArbitraryData::to_vec() const { return DataView(*this).to_vec(); }
+
+std::string ArbitraryData::to_string_lossy() const { return DataView(*this).to_string_lossy(); }
+
+std::string DataView::to_vec() const {
+  if (kind == ArbitraryData::Kind::Text) return std::string(value);
   // Only a hand-made file holds bad Base64; inventing bytes would be worse
   // than showing none.
   return decode_base64(value).value_or(std::string());
 }
 
-std::string ArbitraryData::to_string_lossy() const {
-  if (kind == Kind::Text) return value;
+std::string DataView::to_string_lossy() const {
+  if (kind == ArbitraryData::Kind::Text) return std::string(value);
   return common::lossy_utf8(to_vec());
 }
 

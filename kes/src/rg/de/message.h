@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -26,6 +27,24 @@ struct ArbitraryData {
   std::string to_string_lossy() const;
 
   friend bool operator==(const ArbitraryData&, const ArbitraryData&) = default;
+};
+
+// The same, viewing bytes kept elsewhere.
+struct DataView {
+  ArbitraryData::Kind kind = ArbitraryData::Kind::Text;
+  std::string_view value{};
+
+  DataView() = default;
+  DataView(ArbitraryData::Kind k, std::string_view v) : kind(k), value(v) {}
+  DataView(const ArbitraryData& d) : kind(d.kind), value(d.value) {}  // NOLINT: a view of it
+
+  std::string to_vec() const;
+  std::string to_string_lossy() const;
+  ArbitraryData owned() const { return {kind, std::string(value)}; }
+
+  friend bool operator==(const DataView& a, const DataView& b) {
+    return a.kind == b.kind && a.value == b.value;
+  }
 };
 
 struct SubMatch {
@@ -97,6 +116,13 @@ struct RgEncoding {
 template <>
 struct fmt::formatter<rg::de::ArbitraryData> : fmt::formatter<std::string_view> {
   auto format(const rg::de::ArbitraryData& d, fmt::format_context& ctx) const {
+    return fmt::formatter<std::string_view>::format(d.to_string_lossy(), ctx);
+  }
+};
+
+template <>
+struct fmt::formatter<rg::de::DataView> : fmt::formatter<std::string_view> {
+  auto format(const rg::de::DataView& d, fmt::format_context& ctx) const {
     return fmt::formatter<std::string_view>::format(d.to_string_lossy(), ctx);
   }
 };

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "rg/de/json_reader.h"
@@ -61,14 +62,23 @@ Result<std::optional<std::uint64_t>> read_optional_u64(JsonReader& r) {
   return std::optional<std::uint64_t>(*v);
 }
 
+// What a message's readers share: the reader of the line, and where texts
+// are kept.
+struct Input {
+  JsonReader& r;
+  MessageParser& parser;
+  std::string_view line;
+};
+
 // Tried as text, then as Base64; either needs exactly one string member.
-Result<ArbitraryData> read_arbitrary(JsonReader& r) {
+Result<DataView> read_arbitrary(Input& in) {
+  JsonReader& r = in.r;
   if (r.peek() != '{') {
     auto skipped = r.skip_value();
     if (!skipped) return fail(std::move(skipped.error()));
     return fail(r.error("data did not match any variant of untagged enum ArbitraryData"));
   }
-  std::optional<std::string> text, bytes;
+  std::string_view text, bytes;
   int text_count = 0, bytes_count = 0;
   bool text_ok = true, bytes_ok = true;
   auto walked = read_object(r, "", [&](std::string_view key) -> Result<void> {
@@ -84,12 +94,12 @@ Result<ArbitraryData> read_arbitrary(JsonReader& r) {
     }
     auto s = r.read_string();
     if (!s) return fail(std::move(s.error()));
-    (is_text ? text : bytes) = std::string(*s);
+    (is_text ? text : bytes) = in.parser.keep(in.line, *s);
     return {};
   });
   if (!walked) return fail(std::move(walked.error()));
-  if (text_count == 1 && text_ok) return ArbitraryData::text(std::move(*text));
-  if (bytes_count == 1 && bytes_ok) return ArbitraryData::base64(std::move(*bytes));
+  if (text_count == 1 && text_ok) return DataView(ArbitraryData::Kind::Text, text);
+  if (bytes_count == 1 && bytes_ok) return DataView(ArbitraryData::Kind::Base64, bytes);
   return fail(r.error("data did not match any variant of untagged enum ArbitraryData"));
 }
 
@@ -159,8 +169,9 @@ Result<Stats> read_stats(JsonReader& r) {
 
 // "match" is read where it stands; "start" and "end" only once the object
 // has ended and "match" is known to be there, in the order they stood.
-Result<SubMatch> read_submatch(JsonReader& r) {
-  SubMatch m;
+Result<SubMatchView> read_submatch(Input& in) {
+  JsonReader& r = in.r;
+  SubMatchView m;
   bool have_match = false;
   constexpr std::size_t kNone = std::size_t(-1);
   std::size_t start_at = kNone, end_at = kNone, duplicate_at = kNone;
@@ -168,9 +179,9 @@ Result<SubMatch> read_submatch(JsonReader& r) {
   auto walked = read_object(r, "struct SubMatch", [&](std::string_view key) -> Result<void> {
     if (key == "match") {
       if (have_match) return duplicate(r, "match");
-      auto d = read_arbitrary(r);
+      auto d = read_arbitrary(in);
       if (!d) return fail(std::move(d.error()));
-      m.match = std::move(*d);
+      m.match = *d;
       have_match = true;
       return {};
     }
@@ -205,48 +216,49 @@ Result<SubMatch> read_submatch(JsonReader& r) {
   return m;
 }
 
-Result<std::vector<SubMatch>> read_submatches(JsonReader& r) {
+Result<void> read_submatches(Input& in, std::vector<SubMatchView>& out) {
+  JsonReader& r = in.r;
   if (r.peek() != '[') return fail(r.invalid_type("a sequence"));
-  std::vector<SubMatch> out;
+  out.clear();
   for (bool first = true;; first = false) {
     auto more = r.next_element(first);
     if (!more) return fail(std::move(more.error()));
-    if (!*more) return out;
-    auto m = read_submatch(r);
+    if (!*more) return {};
+    auto m = read_submatch(in);
     if (!m) return fail(std::move(m.error()));
-    out.push_back(std::move(*m));
+    out.push_back(*m);
   }
 }
 
-Result<Begin> read_begin(JsonReader& r) {
-  Begin b;
+Result<void> read_begin(Input& in, MessageView& b) {
+  JsonReader& r = in.r;
   bool have_path = false;
   auto walked =
       read_object(r, "struct variant RgMessage::Begin", [&](std::string_view key) -> Result<void> {
         if (key != "path") return r.skip_value();
         if (have_path) return duplicate(r, key);
         have_path = true;
-        auto d = read_arbitrary(r);
+        auto d = read_arbitrary(in);
         if (!d) return fail(std::move(d.error()));
-        b.path = std::move(*d);
+        b.path = *d;
         return {};
       });
   if (!walked) return fail(std::move(walked.error()));
   if (!have_path) return fail(missing(r, "path").error());
-  return b;
+  return {};
 }
 
-Result<End> read_end(JsonReader& r) {
-  End e;
+Result<void> read_end(Input& in, MessageView& e) {
+  JsonReader& r = in.r;
   std::uint32_t seen = 0;
   auto walked =
       read_object(r, "struct variant RgMessage::End", [&](std::string_view key) -> Result<void> {
         if (key == "path") {
           auto o = once(r, seen, 1, key);
           if (!o) return o;
-          auto d = read_arbitrary(r);
+          auto d = read_arbitrary(in);
           if (!d) return fail(std::move(d.error()));
-          e.path = std::move(*d);
+          e.path = *d;
         } else if (key == "binary_offset") {
           auto o = once(r, seen, 2, key);
           if (!o) return o;
@@ -267,19 +279,20 @@ Result<End> read_end(JsonReader& r) {
   if (!walked) return fail(std::move(walked.error()));
   if (!(seen & 1)) return fail(missing(r, "path").error());
   if (!(seen & 4)) return fail(missing(r, "stats").error());
-  return e;
+  return {};
 }
 
-Result<void> read_line_data(JsonReader& r, std::string_view expecting, LineData& l) {
+Result<void> read_line_data(Input& in, std::string_view expecting, MessageView& l) {
+  JsonReader& r = in.r;
   std::uint32_t seen = 0;
   auto walked = read_object(r, expecting, [&](std::string_view key) -> Result<void> {
     if (key == "path" || key == "lines") {
       bool path = key == "path";
       auto o = once(r, seen, path ? 1 : 2, key);
       if (!o) return o;
-      auto d = read_arbitrary(r);
+      auto d = read_arbitrary(in);
       if (!d) return fail(std::move(d.error()));
-      (path ? l.path : l.lines) = std::move(*d);
+      (path ? l.path : l.lines) = *d;
     } else if (key == "line_number") {
       auto o = once(r, seen, 4, key);
       if (!o) return o;
@@ -295,9 +308,8 @@ Result<void> read_line_data(JsonReader& r, std::string_view expecting, LineData&
     } else if (key == "submatches") {
       auto o = once(r, seen, 16, key);
       if (!o) return o;
-      auto s = read_submatches(r);
-      if (!s) return fail(std::move(s.error()));
-      l.submatches = std::move(*s);
+      auto s = read_submatches(in, l.submatches);
+      if (!s) return s;
     } else {
       return r.skip_value();
     }
@@ -311,8 +323,7 @@ Result<void> read_line_data(JsonReader& r, std::string_view expecting, LineData&
   return {};
 }
 
-Result<Summary> read_summary(JsonReader& r) {
-  Summary s;
+Result<void> read_summary(JsonReader& r, MessageView& s) {
   std::uint32_t seen = 0;
   auto walked = read_object(r, "struct variant RgMessage::Summary",
                             [&](std::string_view key) -> Result<void> {
@@ -336,31 +347,23 @@ Result<Summary> read_summary(JsonReader& r) {
   if (!walked) return fail(std::move(walked.error()));
   if (!(seen & 1)) return fail(missing(r, "elapsed_total").error());
   if (!(seen & 2)) return fail(missing(r, "stats").error());
-  return s;
+  return {};
 }
 
-Result<RgMessage> read_kind(JsonReader& r, std::size_t kind) {
-  auto wrap = [](auto result) -> Result<RgMessage> {
-    if (!result) return fail(std::move(result.error()));
-    return RgMessage(std::move(*result));
-  };
+Result<void> read_kind(Input& in, std::size_t kind, MessageView& out) {
+  out.kind = static_cast<MessageKind>(kind);
   switch (kind) {
     case 0:
-      return wrap(read_begin(r));
+      return read_begin(in, out);
     case 1:
-      return wrap(read_end(r));
+      return read_end(in, out);
     case 2:
-    case 3: {
-      LineData l;
-      auto done = read_line_data(
-          r, kind == 2 ? "struct variant RgMessage::Match" : "struct variant RgMessage::Context",
-          l);
-      if (!done) return fail(std::move(done.error()));
-      if (kind == 2) return RgMessage(Match{std::move(l)});
-      return RgMessage(Context{std::move(l)});
-    }
+    case 3:
+      return read_line_data(
+          in, kind == 2 ? "struct variant RgMessage::Match" : "struct variant RgMessage::Context",
+          out);
     default:
-      return wrap(read_summary(r));
+      return read_summary(in.r, out);
   }
 }
 
@@ -378,13 +381,38 @@ Result<std::size_t> read_type(JsonReader& r) {
 
 }  // namespace
 
-Result<RgMessage> parse_message(std::string_view line) {
+std::string_view MessageParser::keep(std::string_view line, std::string_view text) {
+  if (text.empty()) return {};
+  const std::less_equal<const char*> at_most;
+  if (at_most(line.data(), text.data()) &&
+      at_most(text.data() + text.size(), line.data() + line.size())) {
+    return text;
+  }
+  if (kept_used_ == kept_.size()) kept_.push_back(std::make_unique<std::string>());
+  std::string& copy = *kept_[kept_used_++];
+  copy.assign(text);
+  return copy;
+}
+
+Result<const MessageView*> MessageParser::parse(std::string_view line) {
+  kept_used_ = 0;
+  MessageView& out = message_;
+  out.path = {};
+  out.lines = {};
+  out.line_number.reset();
+  out.absolute_offset = 0;
+  out.submatches.clear();
+  out.binary_offset.reset();
+  out.stats = {};
+  out.elapsed_total = {};
+
   JsonReader r(line);
+  Input in{r, *this, line};
   if (r.at_end()) return fail(r.error("EOF while parsing a value"));
   if (r.peek() != '{') return fail(r.invalid_type("adjacently tagged enum RgMessage"));
 
   std::optional<std::size_t> kind;
-  std::optional<RgMessage> message;
+  bool have_message = false;
   std::optional<std::size_t> held_data;  // where "data" stands when it came first
   auto walked =
       read_object(r, "adjacently tagged enum RgMessage", [&](std::string_view key) -> Result<void> {
@@ -396,14 +424,14 @@ Result<RgMessage> parse_message(std::string_view line) {
           return {};
         }
         if (key == "data") {
-          if (message || held_data) return duplicate(r, "data");
+          if (have_message || held_data) return duplicate(r, "data");
           if (!kind) {
             held_data = r.pos();
             return r.skip_value();
           }
-          auto m = read_kind(r, *kind);
-          if (!m) return fail(std::move(m.error()));
-          message = std::move(*m);
+          auto m = read_kind(in, *kind, out);
+          if (!m) return m;
+          have_message = true;
           return {};
         }
         return r.skip_value();
@@ -412,16 +440,44 @@ Result<RgMessage> parse_message(std::string_view line) {
   if (!kind) return fail(missing(r, "type").error());
   if (held_data) {
     JsonReader data = r.at(*held_data);
-    auto m = read_kind(data, *kind);
+    Input held{data, *this, line};
+    auto m = read_kind(held, *kind, out);
     if (!m) return fail(std::move(m.error()));
-    message = std::move(*m);
+    have_message = true;
   }
-  if (!message) return fail(missing(r, "data").error());
+  if (!have_message) return fail(missing(r, "data").error());
   if (!r.at_end()) {
     r.advance();
     return fail(r.error("trailing characters"));
   }
-  return std::move(*message);
+  return &out;
+}
+
+RgMessage MessageView::owned() const {
+  switch (kind) {
+    case MessageKind::Begin:
+      return Begin{path.owned()};
+    case MessageKind::End:
+      return End{path.owned(), binary_offset, stats};
+    case MessageKind::Match:
+    case MessageKind::Context: {
+      LineData l{path.owned(), lines.owned(), line_number, absolute_offset, {}};
+      l.submatches.reserve(submatches.size());
+      for (const SubMatchView& s : submatches) l.submatches.push_back({s.match.owned(), s.start, s.end});
+      if (kind == MessageKind::Match) return Match{std::move(l)};
+      return Context{std::move(l)};
+    }
+    case MessageKind::Summary:
+      break;
+  }
+  return Summary{elapsed_total, stats};
+}
+
+Result<RgMessage> parse_message(std::string_view line) {
+  MessageParser parser;
+  auto m = parser.parse(line);
+  if (!m) return fail(std::move(m.error()));
+  return (*m)->owned();
 }
 
 }  // namespace rg::de

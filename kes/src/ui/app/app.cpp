@@ -49,7 +49,7 @@ bool is_char(const KeyEvent& k, char c) { return k.code == KeyCode::Char && k.ch
 
 }  // namespace
 
-App::App(std::vector<Item> items, rg::de::Summary summary, const cli::CliArgs& args,
+App::App(line::item::ItemList items, rg::de::Summary summary, const cli::CliArgs& args,
          std::optional<model::replacement::CaptureMatcher> matcher)
     : items_(std::move(items)),
       summary_(std::move(summary)),
@@ -397,7 +397,7 @@ common::Result<void> read_events(int tty, term::ResizeSignal& resize, term::Inpu
 }  // namespace
 
 common::Result<std::optional<model::replacement::ReplacementCriteria>> App::run(
-    term::Terminal& terminal, int tty, std::vector<rg::de::RgMessage> messages,
+    term::Terminal& terminal, int tty, line::item::ItemList items,
     const cli::CliArgs& args) {
   std::optional<model::replacement::CaptureMatcher> matcher;
   auto built_matcher = model::replacement::build_capture_matcher(
@@ -412,9 +412,9 @@ common::Result<std::optional<model::replacement::ReplacementCriteria>> App::run(
             "this session.");
     if (!shown) return std::unexpected(shown.error());
   }
-  auto built = line::item::build_items(std::move(messages));
-  if (!built.summary) return common::fail("failed to find RgMessage::Summary from rg!");
-  App app(std::move(built.items), std::move(*built.summary), args, std::move(matcher));
+  if (!items.summary()) return common::fail("failed to find RgMessage::Summary from rg!");
+  rg::de::Summary summary = *items.summary();
+  App app(std::move(items), std::move(summary), args, std::move(matcher));
 
   auto resize = term::ResizeSignal::install();
   if (!resize) return std::unexpected(resize.error());

@@ -26,13 +26,13 @@ inline constexpr std::uint16_t kMinHeight = 20;
 class App {
  public:
   // Everything but the terminal: the state the keys change.
-  App(std::vector<line::item::Item> items, rg::de::Summary summary, const cli::CliArgs& args,
+  App(line::item::ItemList items, rg::de::Summary summary, const cli::CliArgs& args,
       std::optional<model::replacement::CaptureMatcher> matcher);
 
   // Runs on a terminal already in full-screen raw mode, reading `tty`.
   // None: cancelled.
   static common::Result<std::optional<model::replacement::ReplacementCriteria>> run(
-      term::Terminal& terminal, int tty, std::vector<rg::de::RgMessage> messages,
+      term::Terminal& terminal, int tty, line::item::ItemList items,
       const cli::CliArgs& args);
 
   // One key; `area` is the terminal's.
@@ -52,7 +52,7 @@ class App {
   static term::Rect list_area(term::Rect terminal_area);
   void draw_help(term::Rect area, term::Buffer& buffer) const;
 
-  const std::vector<line::item::Item>& items() const { return items_; }
+  const line::item::ItemList& items() const { return items_; }
   std::size_t current_item() const { return current_item_; }
   std::size_t current_submatch() const { return current_submatch_; }
   std::size_t scroll_offset() const { return scroll_offset_; }
@@ -73,7 +73,7 @@ class App {
   std::optional<term::Position> draw_status(term::Rect row1, term::Rect row2,
                                             term::Buffer& buffer) const;
 
-  std::vector<line::item::Item> items_;
+  line::item::ItemList items_;
   rg::de::Summary summary_;
   std::size_t current_item_ = 0;
   std::size_t current_submatch_ = 0;

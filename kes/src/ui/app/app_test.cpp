@@ -39,10 +39,9 @@ std::vector<rg::de::RgMessage> messages() {
 }
 
 App make_app(cli::CliArgs args = {}) {
-  auto built = line::item::build_items(messages());
   rg::de::Summary summary;
   summary.stats.matches = 4;
-  return App(std::move(built.items), summary, args, std::nullopt);
+  return App(line::item::build_items(messages()), summary, args, std::nullopt);
 }
 
 KeyEvent ch(char32_t c, std::uint8_t mods = Mods::kNone) { return KeyEvent::chr(c, mods); }
@@ -188,8 +187,7 @@ TEST(Scroll, TheCursorRowStaysInView) {
   std::vector<rg::de::RgMessage> msgs = {rg::de::Begin{ArbitraryData::text("a")}};
   for (int i = 0; i < 60; ++i) msgs.push_back(match("foo\n", {{ArbitraryData::text("foo"), 0, 3}}));
   msgs.push_back(rg::de::End{});
-  auto built = line::item::build_items(std::move(msgs));
-  App app(std::move(built.items), {}, {}, std::nullopt);
+  App app(line::item::build_items(msgs), {}, {}, std::nullopt);
   const term::Rect area{0, 0, 70, 20};
   for (int i = 0; i < 25; ++i) app.handle_key(ch('j'), area);
   EXPECT_EQ(app.current_item(), 25u);

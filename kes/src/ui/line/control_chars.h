@@ -2,12 +2,13 @@
 // spaces, or removed, by mode.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace ui::line::item {
 
-enum class CtrlKind { Hidden, Common, All };
+enum class CtrlKind : std::uint8_t { Hidden, Common, All };
 
 struct CtrlCharMode {
   CtrlKind kind = CtrlKind::Hidden;

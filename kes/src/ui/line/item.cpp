@@ -88,8 +88,7 @@ Layout lay_out(const Item& item, const RenderContext& ctx) {
 
   switch (item.kind) {
     case ItemKind::Begin: {
-      const auto& begin = std::get<rg::de::Begin>(item.message);
-      b.add(flatten_breaks(shown(begin.path.to_vec(), mode), mode),
+      b.add(flatten_breaks(shown(item.path.to_vec(), mode), mode),
             current ? st.current_file_header : st.file_header);
       return b.wrap(ctx.width);
     }
@@ -97,11 +96,10 @@ Layout lay_out(const Item& item, const RenderContext& ctx) {
       b.add("", term::Style{});
       return b.wrap(ctx.width);
     case ItemKind::Context: {
-      const auto& c = std::get<rg::de::Context>(item.message);
-      const auto lines = split_lines(shown(c.lines.to_vec(), mode));
+      const auto lines = split_lines(shown(item.lines.to_vec(), mode));
       for (std::size_t i = 0; i < lines.size(); ++i) {
         b.start();
-        if (i == 0 && c.line_number) b.add(gutter(*c.line_number), gutter_style);
+        if (i == 0 && item.line_number) b.add(gutter(*item.line_number), gutter_style);
         b.add(lines[i], base);
       }
       return b.wrap(ctx.width);
@@ -109,18 +107,17 @@ Layout lay_out(const Item& item, const RenderContext& ctx) {
     case ItemKind::Match: break;
   }
 
-  const auto& m = std::get<rg::de::Match>(item.message);
-  const std::string bytes = m.lines.to_vec();
+  const std::string bytes = item.lines.to_vec();
   if (item.sub_items.empty()) {
     b.add(between(bytes, mode), base);
     return b.wrap(ctx.width);
   }
-  std::uint64_t n = m.line_number.value_or(0);
+  std::uint64_t n = item.line_number.value_or(0);
   std::uint64_t e = 0;
   for (const SubItem& sub : item.sub_items) {
-    const std::uint64_t start = std::min<std::uint64_t>(sub.sub_match.start, bytes.size());
-    const std::uint64_t end = std::clamp<std::uint64_t>(sub.sub_match.end, start, bytes.size());
-    if (sub.index == 0 && m.line_number) b.add(gutter(n), gutter_style);
+    const std::uint64_t start = std::min<std::uint64_t>(sub.start, bytes.size());
+    const std::uint64_t end = std::clamp<std::uint64_t>(sub.end, start, bytes.size());
+    if (sub.index == 0 && item.line_number) b.add(gutter(n), gutter_style);
     if (e < start) add_between(b, std::string_view(bytes).substr(e, start - e), mode, base);
 
     bool marked = false;
@@ -133,13 +130,13 @@ Layout lay_out(const Item& item, const RenderContext& ctx) {
         style = sub.selected ? (here ? st.current_selected_match : st.selected_match)
                              : (here ? st.current_deselected_match : st.deselected_match);
       }
-      const auto lines = split_lines(shown(sub.sub_match.match.to_vec(), mode));
+      const auto lines = split_lines(shown(sub.match.to_vec(), mode));
       for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) {
           b.start();
           if (previewing) {
             b.add("-:", st.dim);
-          } else if (m.line_number) {
+          } else if (item.line_number) {
             b.add(gutter(++n), gutter_style);
           }
         }
@@ -151,8 +148,8 @@ Layout lay_out(const Item& item, const RenderContext& ctx) {
 
     if (sub.selected && ctx.replacement) {
       std::string replaced;
-      auto r = model::replacement::replacement_text(ctx.matcher, bytes, sub.sub_match.start,
-                                                    sub.sub_match.end, *ctx.replacement, replaced);
+      auto r = model::replacement::replacement_text(ctx.matcher, bytes, sub.start, sub.end,
+                                                    *ctx.replacement, replaced);
       if (!r) {
         KLOG_WARN("kes::ui::line::item", "failed to expand replacement preview: {}",
                   r.error().outermost());
@@ -204,7 +201,7 @@ std::size_t Item::line_count(std::uint16_t width, CtrlCharMode mode) {
   if (kind == ItemKind::Match || kind == ItemKind::Context) {
     rows = lay_out(*this, counting_context(width, mode)).rows.size();
   }
-  row_cache = RowCache{width, mode, rows};
+  row_cache = RowCache{width, mode, static_cast<std::uint32_t>(rows)};
   return rows;
 }
 
@@ -219,38 +216,98 @@ std::vector<term::Line> Item::to_rows(const RenderContext& context) const {
   return lay_out(*this, context).rows;
 }
 
-BuiltItems build_items(std::vector<rg::de::RgMessage> messages) {
-  BuiltItems built;
-  built.items.reserve(messages.size());
-  for (auto& message : messages) {
-    if (auto* summary = std::get_if<rg::de::Summary>(&message)) {
-      built.summary = std::move(*summary);
-      break;
-    }
-    Item item;
-    item.index = built.items.size();
-    std::visit(
-        [&](const auto& m) {
-          using T = std::decay_t<decltype(m)>;
-          if constexpr (std::is_same_v<T, rg::de::Begin>) item.kind = ItemKind::Begin;
-          if constexpr (std::is_same_v<T, rg::de::End>) item.kind = ItemKind::End;
-          if constexpr (std::is_same_v<T, rg::de::Context>) item.kind = ItemKind::Context;
-          if constexpr (std::is_same_v<T, rg::de::Match>) {
-            item.kind = ItemKind::Match;
-            item.sub_items.reserve(m.submatches.size());
-            for (std::size_t i = 0; i < m.submatches.size(); ++i) {
-              item.sub_items.push_back(SubItem{m.submatches[i], i, true});
-            }
-          }
-        },
-        message);
-    item.message = std::move(message);
-    built.items.push_back(std::move(item));
+void ItemList::add(const rg::de::MessageView& message) {
+  using rg::de::MessageKind;
+  if (summary_) return;
+  if (message.kind == MessageKind::Summary) {
+    summary_ = rg::de::Summary{message.elapsed_total, message.stats};
+    return;
   }
-  return built;
+  Item& item = items_.emplace_back();
+  item.index = static_cast<std::uint32_t>(items_.size() - 1);
+  // A file's lines name its path again and again: it is kept once.
+  if (message.path != last_path_) {
+    last_path_ = {message.path.kind, texts_.copy(message.path.value)};
+  }
+  item.path = last_path_;
+  switch (message.kind) {
+    case MessageKind::Begin:
+      item.kind = ItemKind::Begin;
+      return;
+    case MessageKind::End:
+      item.kind = ItemKind::End;
+      item.binary_offset = message.binary_offset;
+      return;
+    case MessageKind::Context:
+    case MessageKind::Match:
+      break;
+    case MessageKind::Summary:
+      return;
+  }
+  item.kind = message.kind == MessageKind::Match ? ItemKind::Match : ItemKind::Context;
+  item.lines = {message.lines.kind, texts_.copy(message.lines.value)};
+  item.line_number = message.line_number;
+  item.absolute_offset = message.absolute_offset;
+  // A context line's submatches are never selectable.
+  if (item.kind != ItemKind::Match) return;
+  item.sub_items = texts_.array<SubItem>(message.submatches.size());
+  const std::string_view lines = item.lines.value;
+  for (std::size_t i = 0; i < message.submatches.size(); ++i) {
+    const rg::de::SubMatchView& m = message.submatches[i];
+    SubItem& sub = item.sub_items[i];
+    sub.start = m.start;
+    sub.end = m.end;
+    sub.index = static_cast<std::uint32_t>(i);
+    // rg's submatch text is the span of the line it names: then it is
+    // viewed there rather than kept twice.
+    const bool in_line = m.match.kind == rg::de::ArbitraryData::Kind::Text &&
+                         item.lines.kind == rg::de::ArbitraryData::Kind::Text &&
+                         m.start <= m.end && m.end <= lines.size() &&
+                         lines.substr(m.start, m.end - m.start) == m.match.value;
+    sub.match = {m.match.kind,
+                 in_line ? lines.substr(m.start, m.end - m.start) : texts_.copy(m.match.value)};
+  }
 }
 
-std::vector<std::size_t> file_group(const std::vector<Item>& items, std::size_t index) {
+void ItemList::add(const rg::de::RgMessage& message) {
+  rg::de::MessageView view;
+  std::visit(
+      [&](const auto& m) {
+        using T = std::decay_t<decltype(m)>;
+        if constexpr (std::is_same_v<T, rg::de::Summary>) {
+          view.kind = rg::de::MessageKind::Summary;
+          view.elapsed_total = m.elapsed_total;
+          view.stats = m.stats;
+        } else if constexpr (std::is_same_v<T, rg::de::Begin>) {
+          view.kind = rg::de::MessageKind::Begin;
+          view.path = m.path;
+        } else if constexpr (std::is_same_v<T, rg::de::End>) {
+          view.kind = rg::de::MessageKind::End;
+          view.path = m.path;
+          view.binary_offset = m.binary_offset;
+          view.stats = m.stats;
+        } else {
+          view.kind = std::is_same_v<T, rg::de::Match> ? rg::de::MessageKind::Match
+                                                        : rg::de::MessageKind::Context;
+          view.path = m.path;
+          view.lines = m.lines;
+          view.line_number = m.line_number;
+          view.absolute_offset = m.absolute_offset;
+          for (const auto& s : m.submatches) view.submatches.push_back({s.match, s.start, s.end});
+        }
+      },
+      message);
+  add(view);
+}
+
+ItemList build_items(const std::vector<rg::de::RgMessage>& messages) {
+  ItemList list;
+  list.reserve(messages.size());
+  for (const auto& message : messages) list.add(message);
+  return list;
+}
+
+std::vector<std::size_t> file_group(std::span<const Item> items, std::size_t index) {
   std::vector<std::size_t> group;
   std::size_t i = index;
   for (; i < items.size() && items[i].kind != ItemKind::Match; ++i) {

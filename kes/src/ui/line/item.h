@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,9 +14,11 @@
 #include "common/term/text.h"
 #include "model/replacement/capture_matcher.h"
 #include "rg/de/message.h"
+#include "rg/de/parse.h"
 #include "ui/app/state.h"
 #include "ui/app/styles.h"
 #include "ui/line/control_chars.h"
+#include "ui/line/text_store.h"
 #include "ui/line/wrap.h"
 
 namespace ui::line::item {
@@ -23,8 +26,10 @@ namespace ui::line::item {
 enum class ItemKind { Begin, End, Match, Context };
 
 struct SubItem {
-  rg::de::SubMatch sub_match;
-  std::size_t index = 0;
+  std::uint64_t start = 0;  // in the item's lines
+  std::uint64_t end = 0;
+  rg::de::DataView match{};
+  std::uint32_t index = 0;
   bool selected = true;
 };
 
@@ -42,14 +47,19 @@ struct RenderContext {
 struct RowCache {
   std::uint16_t width;
   CtrlCharMode mode;
-  std::size_t rows;
+  std::uint32_t rows;
 };
 
+// One message of rg's, its texts viewing the bytes its list keeps.
 struct Item {
-  rg::de::RgMessage message;
   ItemKind kind = ItemKind::Begin;
-  std::vector<SubItem> sub_items;
-  std::size_t index = 0;
+  std::uint32_t index = 0;
+  rg::de::DataView path{};
+  rg::de::DataView lines{};  // match and context lines
+  std::optional<std::uint64_t> line_number{};
+  std::uint64_t absolute_offset = 0;
+  std::optional<std::uint64_t> binary_offset{};  // file ends
+  std::span<SubItem> sub_items{};                // match lines
   std::optional<RowCache> row_cache{};
 
   // Rows taken in a list `width` columns wide: exactly those that to_rows
@@ -61,19 +71,46 @@ struct Item {
   std::vector<term::Line> to_rows(const RenderContext& context) const;
 };
 
-struct BuiltItems {
-  std::vector<Item> items;
-  std::optional<rg::de::Summary> summary;
+// The items and the bytes they view. The first summary ends the list: what
+// follows it is dropped.
+class ItemList {
+ public:
+  ItemList() = default;
+  ItemList(ItemList&&) = default;
+  ItemList& operator=(ItemList&&) = default;
+  ItemList(const ItemList&) = delete;
+  ItemList& operator=(const ItemList&) = delete;
+
+  // The texts are copied; a message after the summary is dropped.
+  void add(const rg::de::MessageView& message);
+  void add(const rg::de::RgMessage& message);
+  void reserve(std::size_t n) { items_.reserve(n); }
+
+  const std::optional<rg::de::Summary>& summary() const { return summary_; }
+  std::size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  Item& operator[](std::size_t i) { return items_[i]; }
+  const Item& operator[](std::size_t i) const { return items_[i]; }
+  auto begin() { return items_.begin(); }
+  auto end() { return items_.end(); }
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+  operator std::span<const Item>() const { return items_; }  // NOLINT: a view of the items
+
+ private:
+  std::vector<Item> items_;
+  TextStore texts_;
+  rg::de::DataView last_path_{};
+  std::optional<rg::de::Summary> summary_;
 };
 
-// The first summary ends the list: what follows it is dropped.
-BuiltItems build_items(std::vector<rg::de::RgMessage> messages);
+ItemList build_items(const std::vector<rg::de::RgMessage>& messages);
 
 // Text cut at line feeds (a carriage return before one dropped with it); a
 // final line feed starts no line, and an empty text gives none.
 std::vector<std::string> split_lines(std::string_view text);
 
 // The match lines of the file whose header (or first match) is at `index`.
-std::vector<std::size_t> file_group(const std::vector<Item>& items, std::size_t index);
+std::vector<std::size_t> file_group(std::span<const Item> items, std::size_t index);
 
 }  // namespace ui::line::item

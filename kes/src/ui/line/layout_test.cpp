@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "common/text_width.h"
 #include "ui/line/item.h"
 
@@ -73,6 +75,12 @@ TEST(Wrap, BreaksAtCharactersAndMovesWideOnesWhole) {
   }
 }
 
+// Items view the bytes of their list: these lists last as long as the tests.
+ItemList& keep(ItemList list) {
+  static std::deque<ItemList> lists;
+  return lists.emplace_back(std::move(list));
+}
+
 Item match_item(std::string lines, std::vector<rg::de::SubMatch> subs, std::size_t index = 1,
                 std::optional<std::uint64_t> line = 7) {
   rg::de::Match m;
@@ -80,11 +88,8 @@ Item match_item(std::string lines, std::vector<rg::de::SubMatch> subs, std::size
   m.lines = ArbitraryData::text(std::move(lines));
   m.line_number = line;
   m.submatches = subs;
-  Item item;
-  item.message = m;
-  item.kind = ItemKind::Match;
-  item.index = index;
-  for (std::size_t i = 0; i < subs.size(); ++i) item.sub_items.push_back({subs[i], i, true});
+  Item item = keep(build_items({m}))[0];
+  item.index = static_cast<std::uint32_t>(index);
   return item;
 }
 
@@ -177,9 +182,9 @@ TEST(Rows, CountsAndSubmatchRowsFollowTheRows) {
         // The row holding the submatch's first piece.
         const std::size_t row = item.row_of_submatch(s, 67, mode);
         ASSERT_LT(row, rows.size());
-        const std::string first = common::text_width(item.sub_items[s].sub_match.match.value) > 0
-                                      ? item.sub_items[s].sub_match.match.value.substr(0, 1)
-                                      : "";
+        const std::string first(common::text_width(item.sub_items[s].match.value) > 0
+                                    ? item.sub_items[s].match.value.substr(0, 1)
+                                    : "");
         bool found = false;
         for (const auto& span : rows[row].spans) {
           found |= span.style == kStyles.selected_match && span.content.starts_with(first);
@@ -193,11 +198,9 @@ TEST(Rows, CountsAndSubmatchRowsFollowTheRows) {
 TEST(Rows, TheCountCacheFollowsTheMode) {
   Item item = match_item("ab\ncd\n", {{ArbitraryData::text("a"), 0, 1}});
   EXPECT_EQ(item.line_count(67, {CtrlKind::Common, false}), 1u);
-  Item context_item;
   rg::de::Context c;
   c.lines = ArbitraryData::text("ab\ncd\n");
-  context_item.message = c;
-  context_item.kind = ItemKind::Context;
+  Item context_item = keep(build_items({c}))[0];
   EXPECT_EQ(context_item.line_count(67, {CtrlKind::Common, false}), 2u);
   EXPECT_EQ(context_item.line_count(67, {CtrlKind::Common, true}), 1u);
   EXPECT_EQ(context_item.line_count(67, {CtrlKind::Common, false}), 2u);

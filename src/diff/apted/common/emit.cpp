@@ -45,8 +45,7 @@ std::uint64_t emit_subtree(Side side, NodeId node, const ResolveCtx& ctx, ASTDif
   if (auto it = decisions.find(node); it != decisions.end() && it->second.is_matched()) {
     const NodeId b = before_side ? node : it->second.partner;
     const NodeId a = before_side ? it->second.partner : node;
-    if (auto existing = diff.mappings.find({b, a}); existing != diff.mappings.end())
-      return existing->second.cost;
+    if (const ASTMapping* existing = diff.find_mapping({b, a})) return existing->cost;
     auto [kind, total] =
         classify_match(b, a, ctx.before_tree, ctx.after_tree,
                        diff::nodes::language_operator_family_mask(ctx.before_tree.language));
@@ -90,7 +89,7 @@ void add_prune_mappings(NodeId node, const code::ASTMetadata& tree, std::string_
   if (node == 0) return;
   if (side.direction(diff).is_paired(node)) return;
   const code::NodePair key = side.key(node);
-  if (!diff.mappings.contains(key))
+  if (!diff.has_mapping(key))
     diff.add_mapping(key.first, key.second, labelled(label, cost(node, tree), kind));
   for (NodeId child : children_of(tree, node))
     add_prune_mappings(child, tree, label, diff, side, kind, cost);
@@ -99,7 +98,7 @@ void add_prune_mappings(NodeId node, const code::ASTMetadata& tree, std::string_
 void emit_identical_subtree(NodeId before, NodeId after, const code::ASTMetadata& before_tree,
                             const code::ASTMetadata& after_tree, std::string_view label,
                             ASTDiff& diff) {
-  if (diff.mappings.contains({before, after})) return;
+  if (diff.has_mapping({before, after})) return;
   if (auto partner = diff.before_to_after.get(before); partner && *partner != 0)
     diff.remove_match_mapping(before, *partner);
   if (auto partner = diff.after_to_before.get(after); partner && *partner != 0)
