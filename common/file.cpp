@@ -12,23 +12,34 @@
 
 namespace common {
 
-Result<std::string> read_all(int fd, std::size_t limit) {
-  std::string bytes;
-  if (struct stat st; ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[1 << 16];
+Result<void> read_all_into(int fd, std::string& bytes, std::size_t limit) {
+  bytes.clear();
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (bytes.capacity() - bytes.size() < (1 << 12)) bytes.reserve(bytes.size() * 2 + (1 << 16));
+    const std::size_t have = bytes.size();
+    const std::size_t room = bytes.capacity() - have;
+    ssize_t n = 0;
+    // Read straight into the string, no bounce buffer.
+    bytes.resize_and_overwrite(have + room, [&](char* data, std::size_t) {
+      n = ::read(fd, data + have, room);
+      return have + static_cast<std::size_t>(n > 0 ? n : 0);
+    });
     if (n < 0) {
       if (errno == EINTR) continue;
       return fail_os("read failed", errno);
     }
     if (n == 0) break;
-    if (static_cast<std::size_t>(n) > limit - bytes.size()) {
-      return fail(fmt::format("longer than {} bytes", limit));
-    }
-    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > limit) return fail(fmt::format("longer than {} bytes", limit));
   }
+  return {};
+}
+
+Result<std::string> read_all(int fd, std::size_t limit) {
+  std::string bytes;
+  // One more than the size, so that the end is seen without growing.
+  if (struct stat st; ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    bytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
+  if (auto read = read_all_into(fd, bytes, limit); !read) return std::unexpected(read.error());
   return bytes;
 }
 

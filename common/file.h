@@ -17,6 +17,10 @@ inline constexpr std::size_t kMaxStreamBytes = std::size_t{1} << 31;
 // a failed read carries its errno. Past `limit` bytes it fails with
 // "longer than <limit> bytes" and no errno.
 Result<std::string> read_all(int fd, std::size_t limit = SIZE_MAX);
+// The same into `bytes` (its contents replaced), so that one buffer serves
+// a run over many files; its capacity is where the first read goes, so a
+// caller that knows the size reserves one byte more.
+Result<void> read_all_into(int fd, std::string& bytes, std::size_t limit = SIZE_MAX);
 
 // Every byte of the file at `path`. Fails with "Failed to read file <path>"
 // (the path made valid UTF-8) and the system's reason, or, for an input

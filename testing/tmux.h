@@ -62,14 +62,22 @@ class Tmux {
       args.push_back(name + "=" + value);
     }
     args.push_back("sh");
-    return run(args).status.success();
+    return run(args).status.success() && watch();
+  }
+  // start(), then a wait until the shell has answered, so that what is
+  // typed next reaches it; `screen` gets the last capture.
+  bool start_ready(const std::string& cwd, std::uint16_t width, std::uint16_t height,
+                   const std::vector<std::pair<std::string, std::string>>& env, std::string* screen) {
+    if (!start(cwd, width, height, env)) return false;
+    command("echo shell-ready");
+    return wait_for_text("\nshell-ready", screen);
   }
   // `command` as the session's only program, `width` x `height`.
   bool start_program(const std::vector<std::string>& command, std::uint16_t width, std::uint16_t height) {
     std::vector<std::string> args = {"new-session", "-d", "-s", "t", "-x", std::to_string(width),
                                      "-y", std::to_string(height)};
     args.insert(args.end(), command.begin(), command.end());
-    return run(args).status.success();
+    return run(args).status.success() && watch();
   }
 
   void type(const std::string& text) { run({"send-keys", "-t", "t", "-l", text}); }
@@ -118,6 +126,20 @@ class Tmux {
   }
 
  private:
+  // The server leaves the test's process group, so a test killed before
+  // its destructor runs (a time-out) would leave it and its programs
+  // running for good: a watcher ends it once this process is gone.
+  bool watch() {
+    const std::string me = std::to_string(::getpid());
+    common::Command c;
+    c.argv = {"sh", "-c",
+              "(while kill -0 " + me + " 2>/dev/null; do sleep 1; done; tmux -L '" + socket_ +
+                  "' kill-server) </dev/null >/dev/null 2>&1 &"};
+    c.env = {{"TMUX", std::nullopt}};
+    auto out = common::run_process(c);
+    return out && out->status.success();
+  }
+
   // Process ids come round again quickly, and a server left by a killed
   // test keeps its socket: a random part keeps a new test off an old server.
   static std::string unique_socket() {

@@ -19,6 +19,8 @@ common::Result<void> FdWriter::write(std::string_view bytes) {
       if (errno == EINTR) continue;
       return common::fail_os("writing to the terminal", errno);
     }
+    // Asking again would only ask for ever.
+    if (n == 0) return common::fail("writing to the terminal: it took nothing");
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return {};
@@ -141,7 +143,11 @@ Terminal::Terminal(Writer& out, Size size) : out_(out) {
 
 Terminal::~Terminal() {
   if (!cursor_hidden_) return;
-  if (auto shown = show_cursor(); !shown) fmt::print(stderr, "Failed to show the cursor: {}\n", shown.error().message());
+  // Not fmt::print: it throws when standard error is gone too, as it is when
+  // the terminal closed, and a throw here ends the process.
+  if (auto shown = show_cursor(); !shown) {
+    std::fputs(fmt::format("Failed to show the cursor: {}\n", shown.error().message()).c_str(), stderr);
+  }
 }
 
 common::Result<void> Terminal::resize(Size size) {

@@ -1,6 +1,10 @@
 #include "common/term/terminal.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 namespace term {
 namespace {
@@ -143,6 +147,23 @@ TEST(Terminal, ReleasedWithTheCursorHiddenShowsItAgain) {
     EXPECT_FALSE(t.hide_cursor());
   }
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Failed to show the cursor: the terminal is gone\n");
+}
+
+// When the terminal closes, standard error usually goes with it: releasing
+// the terminal must still return rather than end the process.
+TEST(TerminalDeathTest, ReleasedWhenStandardErrorIsGoneToo) {
+  EXPECT_EXIT(
+      {
+        const int full = ::open("/dev/full", O_WRONLY);
+        if (full < 0 || ::dup2(full, STDERR_FILENO) < 0) std::_Exit(3);
+        {
+          FailingWriter broken;
+          Terminal t(broken, Size{2, 1});
+          (void)t.hide_cursor();
+        }
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

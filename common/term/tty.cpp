@@ -30,6 +30,7 @@ common::Result<void> write_all(int fd, std::string_view bytes, const char* what)
       if (errno == EINTR) continue;
       return common::fail_os(what, errno);
     }
+    if (n == 0) return common::fail(std::string(what) + ": the terminal took nothing");
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return {};
@@ -90,14 +91,16 @@ common::Result<void> enter_screen(int tty, int out, bool mouse) {
 
 common::Result<void> leave_screen(int out, bool mouse) {
   if (!raw_mode_active()) return {};
-  if (mouse) {
-    if (auto r = write_all(out, kMouseOff, "switching mouse reporting off"); !r) return r;
-  }
+  // A screen that cannot be written to may still be a terminal whose mode
+  // can be put back: each step is tried, the first failure reported.
+  common::Result<void> first;
+  if (mouse) first = write_all(out, kMouseOff, "switching mouse reporting off");
   std::string screen;
   screen += kAlternateScreenOff;
   screen += kCursorOn;
-  if (auto r = write_all(out, screen, "leaving the full-screen mode"); !r) return r;
-  return disable_raw_mode();
+  if (auto r = write_all(out, screen, "leaving the full-screen mode"); !r && first) first = r;
+  if (auto r = disable_raw_mode(); !r && first) first = r;
+  return first;
 }
 
 void restore_after_failure(int out) {

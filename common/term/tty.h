@@ -36,7 +36,8 @@ bool raw_mode_active();
 common::Result<void> enter_screen(int tty, int out, bool mouse);
 // Nothing when raw mode is off (so a second call is harmless); otherwise
 // mouse reporting off when `mouse`, the normal screen and the cursor back,
-// then raw mode off.
+// then raw mode off, each tried even when an earlier one failed; the first
+// failure is returned.
 common::Result<void> leave_screen(int out, bool mouse);
 
 // For failure hooks, possibly while another thread holds any lock: when raw

@@ -82,6 +82,23 @@ TEST_F(Pty, LeavingATerminalNeverEnteredWritesNothing) {
   EXPECT_EQ(screen(), "");
 }
 
+// The screen's stream can fail while the terminal's mode can still be put
+// back: the mode is restored and the write failure reported.
+TEST_F(Pty, LeavingPutsTheModeBackWhenTheScreenCannotBeWritten) {
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  ASSERT_TRUE(enter_screen(slave_, slave_, true));
+  const auto left = leave_screen(full, true);
+  ::close(full);
+  ASSERT_FALSE(left);
+  EXPECT_NE(left.error().message().find("switching mouse reporting off"), std::string::npos)
+      << left.error().message();
+  EXPECT_FALSE(raw_mode_active());
+  struct termios back {};
+  ASSERT_EQ(::tcgetattr(slave_, &back), 0);
+  EXPECT_TRUE(same_mode(back, original_));
+}
+
 TEST_F(Pty, FailureRestoreUndoesEverythingWithoutLocks) {
   restore_after_failure(slave_);
   EXPECT_EQ(screen(), "");

@@ -166,8 +166,10 @@ int main(int argc, char** argv) {
 
   criteria.encoding_label = cli_args.encoding;
   if (cli_args.fixed_strings) criteria.capture_matcher.reset();
-  if (auto done = replace::perform_replacements(std::move(criteria)); !done) {
+  if (auto done = replace::perform_replacements(criteria); !done) {
     fail_with("An error occurred during replacement: " + done.error().outermost());
   }
-  return 0;
+  // The list is left for the system to reclaim: freeing a large one piece
+  // by piece costs more than reading it.
+  std::exit(0);
 }

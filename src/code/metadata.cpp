@@ -137,17 +137,35 @@ Sweep sweep(const NodeRecords& nr, std::string_view text, SymbolCache& symbols) 
     for (std::uint32_t c : children) shape.write_u64(s.shape_hash[c]);
     s.shape_hash[pos] = shape.finish();
 
-    MetroHash64 unordered = start();
-    MetroHash64 unordered_shape = start();
     if (facts.commutative) {
+      MetroHash64 unordered = start();
+      MetroHash64 unordered_shape = start();
       hash::write_sorted_child_hashes(unordered, children, s.unordered_hash);
       hash::write_sorted_child_hashes(unordered_shape, children, s.unordered_shape_hash);
+      s.unordered_hash[pos] = unordered.finish();
+      s.unordered_shape_hash[pos] = unordered_shape.finish();
     } else {
-      feed_runs_and(unordered, s.unordered_hash);
-      for (std::uint32_t c : children) unordered_shape.write_u64(s.unordered_shape_hash[c]);
+      // Outside commutative containers the unordered hashes feed the same
+      // bytes as the ordered ones wherever the children's hashes agree, as
+      // they do in every leaf: the text is not read and hashed again.
+      const auto agree = [&](const std::vector<std::uint64_t>& unordered, const std::vector<std::uint64_t>& ordered) {
+        return std::ranges::all_of(children, [&](std::uint32_t c) { return unordered[c] == ordered[c]; });
+      };
+      if (agree(s.unordered_hash, s.node_hash)) {
+        s.unordered_hash[pos] = s.node_hash[pos];
+      } else {
+        MetroHash64 unordered = start();
+        feed_runs_and(unordered, s.unordered_hash);
+        s.unordered_hash[pos] = unordered.finish();
+      }
+      if (agree(s.unordered_shape_hash, s.shape_hash)) {
+        s.unordered_shape_hash[pos] = s.shape_hash[pos];
+      } else {
+        MetroHash64 unordered_shape = start();
+        for (std::uint32_t c : children) unordered_shape.write_u64(s.unordered_shape_hash[c]);
+        s.unordered_shape_hash[pos] = unordered_shape.finish();
+      }
     }
-    s.unordered_hash[pos] = unordered.finish();
-    s.unordered_shape_hash[pos] = unordered_shape.finish();
 
     std::uint32_t size = 1;
     for (std::uint32_t c : children) size += s.subtree_sizes[c];

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <random>
 #include <string>
@@ -12,6 +13,9 @@
 #include "code/code.h"
 #include "code/hash.h"
 #include "common/panic.h"
+#include "common/slice.h"
+#include "common/utf8.h"
+#include "diff/nodes.h"
 #include "testing/node_finder.h"
 
 namespace code::metadata {
@@ -160,6 +164,91 @@ TEST(Metadata, HashEquality) {
     EXPECT_EQ(ha.shape == hb.shape, c.shape);
     EXPECT_EQ(ha.unordered == hb.unordered, c.unordered);
     EXPECT_EQ(ha.unordered_shape == hb.unordered_shape, c.unordered_shape);
+  }
+}
+
+// The four hashes straight from their definition, one subtree at a time.
+Hashes reference_hashes(TSNode node, std::string_view text, Language language, std::vector<Hashes>& out) {
+  const std::vector<TSNode> children = children_of(node);
+  std::vector<Hashes> kids;
+  for (TSNode child : children) kids.push_back(reference_hashes(child, text, language, out));
+  std::vector<std::string_view> runs;
+  const auto run = [&](std::uint32_t begin, std::uint32_t end) { runs.push_back(common::slice(text, begin, end)); };
+  if (children.empty()) {
+    run(ts_node_start_byte(node), ts_node_end_byte(node));
+  } else {
+    run(ts_node_start_byte(node), ts_node_start_byte(children.front()));
+    for (std::size_t i = 1; i < children.size(); ++i)
+      run(ts_node_end_byte(children[i - 1]), ts_node_start_byte(children[i]));
+    run(ts_node_end_byte(children.back()), ts_node_end_byte(node));
+  }
+  const auto head = [&] {
+    hash::MetroHash64 h;
+    h.write_u16(ts_node_symbol(node));
+    h.write_u64(children.size());
+    return h;
+  };
+  const auto with_runs = [&](std::uint64_t Hashes::*field) {
+    hash::MetroHash64 h = head();
+    if (common::is_non_blank(runs[0])) h.update(runs[0]);
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+      h.write_u64(kids[i].*field);
+      if (common::is_non_blank(runs[i + 1])) h.update(runs[i + 1]);
+    }
+    return h.finish();
+  };
+  const auto children_only = [&](std::uint64_t Hashes::*field, bool sorted) {
+    std::vector<std::uint64_t> values;
+    for (const Hashes& k : kids) values.push_back(k.*field);
+    if (sorted) std::ranges::sort(values);
+    hash::MetroHash64 h = head();
+    for (std::uint64_t v : values) h.write_u64(v);
+    return h.finish();
+  };
+  Hashes h{};
+  h.exact = with_runs(&Hashes::exact);
+  h.shape = children_only(&Hashes::shape, false);
+  if (diff::nodes::is_commutative_container(ts_node_type(node), language)) {
+    h.unordered = children_only(&Hashes::unordered, true);
+    h.unordered_shape = children_only(&Hashes::unordered_shape, true);
+  } else {
+    h.unordered = with_runs(&Hashes::unordered);
+    h.unordered_shape = children_only(&Hashes::unordered_shape, false);
+  }
+  out.push_back(h);
+  return h;
+}
+
+// Every node's hashes equal their definition, with commutative containers
+// inside ordered ones and the other way round, and own text between children.
+TEST(Metadata, AllFourHashesOfEveryNodeFollowTheirDefinition) {
+  const std::pair<Language, const char*> cases[] = {
+      {Language::JSON, R"({"a": [1, {"b": 2, "c": [3, 4]}], "d": "x"})"},
+      {Language::JSON, R"([{"k": 1}, {"k": 1}, [{"z": {}}]])"},
+      {Language::C, "enum e { A, B = 2 };\nint f(int a) { enum { X, Y } v = X; return a + v; }\n"},
+      {Language::Scala, "val s = s\"a$b c${d}\"\n"},
+  };
+  for (const auto& [language, text] : cases) {
+    SCOPED_TRACE(text);
+    Code code = Code::from_string(text, language);
+    ASSERT_TRUE(code.metadata.ast);
+    const ASTMetadata& m = *code.metadata.ast;
+    std::vector<Hashes> expected;  // postorder
+    reference_hashes(code.tree.root_node(), code.text, language, expected);
+    ASSERT_EQ(expected.size(), m.node_count());
+    std::vector<NodeId> postorder;
+    const auto walk = [&](auto&& self, NodeId id) -> void {
+      for (NodeId child : m.node_metadata.at(id).children) self(self, child);
+      postorder.push_back(id);
+    };
+    walk(walk, m.root());
+    for (std::size_t i = 0; i < postorder.size(); ++i) {
+      const Hashes got = hashes_of(m, postorder[i]);
+      EXPECT_EQ(got.exact, expected[i].exact) << i;
+      EXPECT_EQ(got.shape, expected[i].shape) << i;
+      EXPECT_EQ(got.unordered, expected[i].unordered) << i;
+      EXPECT_EQ(got.unordered_shape, expected[i].unordered_shape) << i;
+    }
   }
 }
 

@@ -137,5 +137,44 @@ TEST(ParallelPairs, AStepReachingOutsideItsPairLeavesTheDiffAlone) {
   EXPECT_EQ(h.diff().before_to_after.get(pairs[7].before), pairs[7].after);
 }
 
+TEST(ParallelPairs, WorkersSeeTheDiffAsItStandsAndTheirOwnChanges) {
+  Limit limit(4);
+  std::string text;
+  for (int f = 0; f < 8; ++f)
+    text += fmt::format("int f{}(int a) {{ a = a + {}; a = a * a; a = a - 1; a = a / 2; return a; }}\n", f, f);
+  PassHarness h(Language::C, text, text);
+  std::vector<Pair> pairs;
+  for (std::uint32_t i = 0; i < 8; ++i)
+    pairs.push_back({h.before_node("function_definition", std::nullopt, i),
+                     h.after_node("function_definition", std::nullopt, i)});
+  // Mapped before the batch, inside the third pair.
+  const NodeId ret_b = h.before_node("return_statement", std::nullopt, 2);
+  const NodeId ret_a = h.after_node("return_statement", std::nullopt, 2);
+  const ASTMapping earlier{MappingOrigin::Tag::HashMatch, 0, MappingKind::Identical};
+  h.diff().add_mapping(ret_b, ret_a, earlier);
+  const ASTMapping moved{MappingOrigin::Tag::Labelled, 4, MappingKind::Match};
+  const auto step = [&](const Pair& p, ASTDiff& d) {
+    if (p.before != pairs[2].before) {
+      d.add_mapping(p.before, p.after, {MappingOrigin::Tag::Labelled, 0, MappingKind::Update});
+      return;
+    }
+    const bool saw = d.before_to_after.get(ret_b) == ret_a && d.has_mapping({ret_b, ret_a});
+    d.add_mapping(p.before, p.after,
+                  {MappingOrigin::Tag::Labelled, 0, saw ? MappingKind::Identical : MappingKind::Update});
+    if (!saw) return;
+    d.remove_match_mapping(ret_b, ret_a);
+    EXPECT_FALSE(d.has_mapping({ret_b, ret_a}));
+    EXPECT_FALSE(d.before_to_after.contains(ret_b));
+    d.add_mapping(ret_b, ret_a, moved);
+    EXPECT_EQ(d.mapping_for_node(ret_a), (std::pair<NodeId, ASTMapping>{ret_b, moved}));
+  };
+  ASSERT_TRUE(run(pairs, h.before_meta(), h.after_meta(), step, h.diff()));
+  for (std::size_t i = 0; i < pairs.size(); ++i)
+    EXPECT_EQ(h.diff().find_mapping({pairs[i].before, pairs[i].after})->kind,
+              i == 2 ? MappingKind::Identical : MappingKind::Update)
+        << i;
+  EXPECT_EQ(h.diff().mappings.at({ret_b, ret_a}), moved);
+}
+
 }  // namespace
 }  // namespace diff::parallel_pairs

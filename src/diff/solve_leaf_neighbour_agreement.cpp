@@ -1,5 +1,6 @@
 #include "diff/solve_leaf_neighbour_agreement.h"
 
+#include <cstdint>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -10,10 +11,18 @@ namespace {
 
 constexpr ASTMapping kAgreed{MappingOrigin::Tag::LeafNeighbourAgreement, 0, MappingKind::Identical};
 
-code::NodeMap<std::size_t> child_positions(const code::ASTMetadata& meta) {
-  code::NodeMap<std::size_t> out;
-  for (const auto& [id, node] : meta.node_metadata)
-    for (std::size_t i = 0; i < node.children.size(); ++i) out.emplace(node.children[i], i);
+// Each node's place among its siblings, by preorder: a node's first child
+// follows it, and each next sibling follows the previous one's subtree.
+std::vector<std::uint32_t> child_positions(const code::ASTMetadata& meta) {
+  std::vector<std::uint32_t> out(meta.node_count(), 0);
+  for (std::uint32_t p = 0; p < out.size(); ++p) {
+    std::uint32_t child = p + 1;
+    const auto count = static_cast<std::uint32_t>(meta.node_metadata.by_preorder(p).children.size());
+    for (std::uint32_t i = 0; i < count; ++i) {
+      out[child] = i;
+      child += meta.subtree_sizes.by_preorder(child);
+    }
+  }
   return out;
 }
 
@@ -24,7 +33,7 @@ void solve(const code::ASTMetadata& before_meta, const code::ASTMetadata& after_
   std::vector<NodeId> parents;
   for (const auto& [id, node] : before_meta.node_metadata)
     if (node.children.size() >= 3) parents.push_back(id);
-  std::optional<code::NodeMap<std::size_t>> positions;
+  std::optional<std::vector<std::uint32_t>> positions;
 
   for (NodeId p : parents) {
     const std::span<const NodeId> children = before_meta.node_metadata.at(p).children;
@@ -43,9 +52,9 @@ void solve(const code::ASTMetadata& before_meta, const code::ASTMetadata& after_
       const code::ASTNodeMetadata* qm = after_meta.node_metadata.find(*q);
       if (!qm) continue;
       if (!positions) positions = child_positions(after_meta);
-      auto at = positions->find(*l2);
-      if (at == positions->end()) continue;
-      const std::size_t k = at->second;
+      const std::optional<std::uint32_t> at = after_meta.preorder_of(*l2);
+      if (!at) continue;
+      const std::size_t k = (*positions)[*at];
       if (k + 2 >= qm->children.size() || qm->children[k + 2] != *r2) continue;
       const NodeId m = qm->children[k + 1];
       if (m == *c2 || diff.after_to_before.is_paired(m)) continue;

@@ -1,13 +1,11 @@
 // Content pairs in the interactive viewer, in a real terminal.
-#include <stdlib.h>
-
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "main/program_test_util.h"
+#include "main/tmux_test_util.h"
 #include "testing/archive_fixtures.h"
 #include "testing/tmux.h"
 
@@ -16,34 +14,19 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::Tmux;
+using tmux_test::has;
 using test_support::fixtures::zip_of;
 
-bool has(const std::string& screen, const std::string& text) { return screen.find(text) != std::string::npos; }
-
-class ContentInTmux : public ::testing::Test {
+class ContentInTmux : public tmux_test::ViewerTmuxTest {
  protected:
-  void SetUp() override {
-    if (!test_support::tmux_available()) GTEST_SKIP() << "tmux is not installed";
-    std::string pattern = (fs::current_path() / "veltrane-content-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::create_directories(dir_ / "tmp");
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-  void write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-  fs::path dir_;
+  ContentInTmux() : ViewerTmuxTest("content") {}
 };
 
 TEST_F(ContentInTmux, AnArchivePairListsItsMembersAndOpensATextMemberAsADiff) {
   write("a.zip", zip_of({{"docs/notes.txt", "alpha\nbeta\n"}, {"same.txt", "x\n"}}));
   write("b.zip", zip_of({{"docs/notes.txt", "alpha\ngamma\n"}, {"same.txt", "x\n"}, {"new.txt", "n\n"}}));
   Tmux tmux;
-  ASSERT_TRUE(tmux.start(dir_.string(), 120, 24,
-                         {{"VELTRANE_CONFIG", (dir_ / "config.toml").string()}, {"TMPDIR", (dir_ / "tmp").string()}}));
+  start(tmux, 120, 24);
   tmux.command("echo shell-was-here");
   tmux.command(program_test::program() + " a.zip b.zip; echo status=$?");
   std::string screen;

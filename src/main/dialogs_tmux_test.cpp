@@ -1,14 +1,11 @@
 // The viewer's dialogs opened from a real terminal.
-#include <stdlib.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "main/program_test_util.h"
+#include "main/tmux_test_util.h"
 #include "testing/tmux.h"
 
 namespace veltrane {
@@ -16,36 +13,17 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::Tmux;
+using tmux_test::has;
 
-class DialogsInTmux : public ::testing::Test {
+class DialogsInTmux : public tmux_test::ViewerTmuxTest {
  protected:
+  DialogsInTmux() : ViewerTmuxTest("dialogs") {}
   void SetUp() override {
-    if (!test_support::tmux_available()) GTEST_SKIP() << "tmux is not installed";
-    std::string pattern = (fs::current_path() / "veltrane-dialogs-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::create_directories(dir_ / "config");
-    fs::create_directories(dir_ / "tmp");
-    fs::create_directories(dir_ / "pick");
+    ViewerTmuxTest::SetUp();
+    if (!dir_.empty()) fs::create_directories(dir_ / "pick");
   }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-  void write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-  void start(Tmux& tmux) {
-    ASSERT_TRUE(tmux.start(dir_.string(), 150, 30,
-                           {{"VELTRANE_CONFIG", (dir_ / "config" / "config.toml").string()},
-                            {"TMPDIR", (dir_ / "tmp").string()}}));
-    tmux.command("echo shell-ready");
-    std::string screen;
-    ASSERT_TRUE(tmux.wait_for_text("\nshell-ready", &screen)) << screen;
-  }
-  fs::path dir_;
+  void start(Tmux& tmux) { ViewerTmuxTest::start(tmux, 150, 30); }
 };
-
-bool has(const std::string& screen, const std::string& text) { return screen.find(text) != std::string::npos; }
 
 bool gone(Tmux& tmux, const std::string& text, std::string* screen) {
   return tmux.wait_for([&](const std::string& s) { return !has(s, text); }, screen);
@@ -97,8 +75,7 @@ TEST_F(DialogsInTmux, TheFileSelectorFillsAPanelAndTheOtherDialogsOpenAndClose) 
   ASSERT_TRUE(tmux.wait_for_text("< dual >", &screen)) << screen;
   tmux.keys({"Escape"});
   ASSERT_TRUE(gone(tmux, "Layout settings", &screen)) << screen;
-  std::ifstream config(dir_ / "config" / "config.toml");
-  const std::string saved((std::istreambuf_iterator<char>(config)), std::istreambuf_iterator<char>());
+  const std::string saved = read("config/config.toml");
   EXPECT_TRUE(has(saved, "layout = \"Dual\"")) << saved;
 
   tmux.type("c");

@@ -25,10 +25,8 @@ TEST(GraphicsProbeInTmux, PrintsTheChosenProtocol) {
   };
   for (const auto& c : cases) {
     Tmux tmux;
-    ASSERT_TRUE(tmux.start("/", 200, 10));
-    tmux.command("echo shell-ready");
     std::string screen;
-    ASSERT_TRUE(tmux.wait_for_text("\nshell-ready", &screen)) << screen;
+    ASSERT_TRUE(tmux.start_ready("/", 200, 10, {}, &screen)) << screen;
     // The tab would reach the screen as spaces; piped, the queries still
     // go to the pane's terminal.
     tmux.command(c.env + program_test::program() + " util graphics | tr '\\t' '|'; echo status=$?");

@@ -1,12 +1,8 @@
 // Every key the help screen lists, pressed in a real terminal, doing what
 // the help says it does.
-#include <stdlib.h>
-
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -18,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "main/program_test_util.h"
+#include "main/tmux_test_util.h"
 #include "testing/archive_fixtures.h"
 #include "testing/picture_fixtures.h"
 #include "testing/tmux.h"
@@ -38,7 +35,7 @@ std::vector<HelpKey> help_keys() {
   return out;
 }
 
-bool has(const std::string& screen, const std::string& text) { return screen.find(text) != std::string::npos; }
+using tmux_test::has;
 
 // 120 rows, three of them changed.
 std::string rows(bool changed) {
@@ -81,28 +78,12 @@ std::vector<std::string> mouse(int button, int column, int row, bool press = tru
   return hex;
 }
 
-class HelpKeysInTmux : public ::testing::Test {
+class HelpKeysInTmux : public tmux_test::ViewerTmuxTest {
  protected:
-  void SetUp() override {
-    if (!test_support::tmux_available()) GTEST_SKIP() << "tmux is not installed";
-    // Outside the temporary directory: pairs from there are never recorded.
-    std::string pattern = (fs::current_path() / "veltrane-help-keys-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::create_directories(dir_ / "config");
-    fs::create_directories(dir_ / "tmp");
-  }
+  HelpKeysInTmux() : ViewerTmuxTest("help-keys") {}
   void TearDown() override {
     tmux_.reset();
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-
-  void write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-  std::string read(const std::string& name) {
-    std::ifstream in(dir_ / name);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    ViewerTmuxTest::TearDown();
   }
 
   // A fresh terminal with a shell in the fixture directory.
@@ -111,11 +92,7 @@ class HelpKeysInTmux : public ::testing::Test {
     tmux_.reset();
     fs::remove(dir_ / "config" / "config.toml");
     tmux_.emplace();
-    ASSERT_TRUE(tmux_->start(dir_.string(), width, height,
-                             {{"VELTRANE_CONFIG", (dir_ / "config" / "config.toml").string()},
-                              {"TMPDIR", (dir_ / "tmp").string()}}));
-    tmux_->command("echo shell-ready");
-    ASSERT_TRUE(wait("\nshell-ready"));
+    start(*tmux_, width, height);
   }
   // The viewer on `args` in a fresh terminal; one panel at this width.
   void open(const std::string& args = "a.txt b.txt", std::uint16_t width = 100, const std::string& prefix = "") {
@@ -200,7 +177,6 @@ class HelpKeysInTmux : public ::testing::Test {
     return false;
   }
 
-  fs::path dir_;
   std::optional<Tmux> tmux_;
   std::string screen_;
   bool missed_ = false;

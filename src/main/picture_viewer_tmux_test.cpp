@@ -1,13 +1,11 @@
 // A pair of pictures in the interactive viewer, in a real terminal.
-#include <stdlib.h>
-
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "main/program_test_util.h"
+#include "main/tmux_test_util.h"
 #include "testing/picture_fixtures.h"
 #include "testing/tmux.h"
 
@@ -20,26 +18,12 @@ using test_support::pictures::png;
 using test_support::pictures::set;
 using test_support::pictures::solid;
 
-class PictureViewerInTmux : public ::testing::Test {
+class PictureViewerInTmux : public tmux_test::ViewerTmuxTest {
  protected:
-  void SetUp() override {
-    if (!test_support::tmux_available()) GTEST_SKIP() << "tmux is not installed";
-    std::string pattern = (fs::current_path() / "veltrane-pictures-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::create_directories(dir_ / "config");
-    fs::create_directories(dir_ / "tmp");
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-  void write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
+  PictureViewerInTmux() : ViewerTmuxTest("pictures") {}
   bool wait(const std::string& text) { return tmux_.wait_for_text(text, &screen_); }
-  bool has(const std::string& text) const { return screen_.find(text) != std::string::npos; }
+  bool has(const std::string& text) const { return tmux_test::has(screen_, text); }
 
-  fs::path dir_;
   Tmux tmux_;
   std::string screen_;
 };
@@ -51,12 +35,7 @@ TEST_F(PictureViewerInTmux, ShowsTheStatusSwitchesViewsAndQuits) {
   write("a.png", png(before));
   write("b.png", png(after));
   // Half blocks whatever terminal runs the tests.
-  ASSERT_TRUE(tmux_.start(dir_.string(), 160, 30,
-                          {{"VELTRANE_CONFIG", (dir_ / "config" / "config.toml").string()},
-                           {"TMPDIR", (dir_ / "tmp").string()},
-                           {"VELTRANE_GRAPHICS", "off"}}));
-  tmux_.command("echo shell-ready");
-  ASSERT_TRUE(wait("\nshell-ready")) << screen_;
+  start(tmux_, 160, 30, {{"VELTRANE_GRAPHICS", "off"}});
   tmux_.command(program_test::program() + " a.png b.png; echo status=$?");
   ASSERT_TRUE(wait("view: side by side (t)")) << screen_;
   EXPECT_TRUE(has("PNG 16x16 RGBA8 -> PNG 16x16 RGBA8 · 0.39% of pixels changed, in 1 region")) << screen_;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "main/program_test_util.h"
+#include "main/tmux_test_util.h"
 #include "testing/tmux.h"
 
 namespace veltrane {
@@ -19,37 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::Tmux;
+using tmux_test::has;
 
-class ViewerInTmux : public ::testing::Test {
+class ViewerInTmux : public tmux_test::ViewerTmuxTest {
  protected:
-  void SetUp() override {
-    if (!test_support::tmux_available()) GTEST_SKIP() << "tmux is not installed";
-    // Outside the temporary directory: pairs from there are never recorded.
-    std::string pattern = (fs::current_path() / "veltrane-viewer-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::create_directories(dir_ / "config");
-    fs::create_directories(dir_ / "tmp");
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-
-  void write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-
-  // A shell in the fixture directory with a private configuration file.
-  void start(Tmux& tmux, std::uint16_t width = 120, std::uint16_t height = 30) {
-    ASSERT_TRUE(tmux.start(dir_.string(), width, height,
-                           {{"VELTRANE_CONFIG", (dir_ / "config" / "config.toml").string()},
-                            {"TMPDIR", (dir_ / "tmp").string()}}));
-    tmux.command("echo shell-ready");
-    std::string screen;
-    ASSERT_TRUE(tmux.wait_for_text("\nshell-ready", &screen)) << screen;
-  }
-
-  fs::path dir_;
+  ViewerInTmux() : ViewerTmuxTest("viewer") {}
 };
 
 // Both of these are settled before any screen is set up, as in text mode.
@@ -83,8 +58,6 @@ constexpr const char* kBefore =
 constexpr const char* kAfter =
     "#include <stdio.h>\n\nstatic int total(int a, int b, int c) {\n    return a + b + c;\n}\n\n"
     "int main(void) {\n    printf(\"%d\\n\", total(1, 2, 3));\n    return 0;\n}\n";
-
-bool has(const std::string& screen, const std::string& text) { return screen.find(text) != std::string::npos; }
 
 TEST_F(ViewerInTmux, ShowsBothSidesMovesBetweenChangesAndGivesTheShellBack) {
   write("a.c", kBefore);
@@ -141,10 +114,6 @@ class OpenViewer : public ViewerInTmux {
     ASSERT_TRUE(tmux_.wait_for_text("Ln 1, Col 1", &screen_)) << screen_;
   }
   bool wait(const std::string& text) { return tmux_.wait_for_text(text, &screen_); }
-  std::string read(const std::string& name) {
-    std::ifstream in(dir_ / name);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   Tmux tmux_;
   std::string screen_;
 };

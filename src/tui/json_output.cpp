@@ -208,9 +208,9 @@ JsonDiff document(const actions::DiffSessionData& data, bool large_residual,
   return doc;
 }
 
-common::Result<bool> run(headless::Pair pair, const diff::text::render_options::RenderOptions& options,
-                         std::optional<diff::content::ContentDiff> content) {
-  const bool differ = pair.differ;
+common::Result<std::string> text_of(headless::Pair pair,
+                                    const diff::text::render_options::RenderOptions& options,
+                                    std::optional<diff::content::ContentDiff> content) {
   const headless::OriginalTexts originals = headless::OriginalTexts::of(pair);
   auto diff = std::move(pair).diff_and_node_lines(options, false);
   if (!diff) return std::unexpected(std::move(diff.error()));
@@ -218,7 +218,13 @@ common::Result<bool> run(headless::Pair pair, const diff::text::render_options::
   headless::apply_render_options(data, originals, options);
   JsonDiff doc = document(data, diff->large_residual, &originals, headless::ParsedSides::of(*diff));
   doc.set_content(std::move(content));
-  auto text = serialize(doc);
+  return serialize(doc);
+}
+
+common::Result<bool> run(headless::Pair pair, const diff::text::render_options::RenderOptions& options,
+                         std::optional<diff::content::ContentDiff> content) {
+  const bool differ = pair.differ;
+  auto text = text_of(std::move(pair), options, std::move(content));
   if (!text) return std::unexpected(std::move(text.error()));
   if (auto written = headless::write_stdout(*text); !written) return std::unexpected(std::move(written.error()));
   return differ;

@@ -90,6 +90,11 @@ JsonSide build_side(std::string_view text, std::string path,
 JsonDiff document(const actions::DiffSessionData& data, bool large_residual,
                   const headless::OriginalTexts* originals = nullptr, headless::ParsedSides parsed = {});
 
+// Diffs a text pair into its serialized document.
+common::Result<std::string> text_of(headless::Pair pair,
+                                    const diff::text::render_options::RenderOptions& options,
+                                    std::optional<diff::content::ContentDiff> content = std::nullopt);
+
 // Diffs a text pair and writes its document to standard output; returns
 // whether the two files' bytes differ.
 common::Result<bool> run(headless::Pair pair, const diff::text::render_options::RenderOptions& options,

@@ -146,11 +146,13 @@ void UI::queue_translated(const std::vector<term::Event>& terminal_events) {
   }
 }
 
-bool UI::read_terminal() {
+bool UI::read_terminal(short revents) {
   char chunk[4096];
   const ssize_t n = ::read(tty_, chunk, sizeof chunk);
   if (n == 0) return false;
-  if (n < 0) return errno == EINTR || errno == EAGAIN;
+  // Nothing to read from a terminal that reports a hang-up or an error
+  // will never become something: waiting on it again would only spin.
+  if (n < 0) return (errno == EINTR || errno == EAGAIN) && (revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
   const auto now = input::Clock::now();
   std::vector<term::Event> collected;
   if (const auto deadline = rejoin_.deadline(); deadline && *deadline <= now) collected = rejoin_.release();
@@ -180,7 +182,8 @@ common::Result<std::optional<events::Event>> UI::next_event(bool& ended) {
     const timespec timeout{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
     pollfd fds[2] = {{tty_, POLLIN, 0}, {resize_.fd(), POLLIN, 0}};
     if (::ppoll(fds, 2, &timeout, nullptr) < 0) {
-      if (errno == EINTR) continue;
+      // A signal: the caller looks at what it asked for (a quit) at once.
+      if (errno == EINTR) return std::optional<events::Event>();
       return std::unexpected(common::Error::last_os("cannot wait for terminal input"));
     }
     now = Clock::now();
@@ -208,7 +211,7 @@ common::Result<std::optional<events::Event>> UI::next_event(bool& ended) {
         resize_.drain();
         auto now_size = term::terminal_size(tty_);
         if (now_size) queue_.emplace_back(events::Resize{now_size->width, now_size->height});
-      } else if ((fds[0].revents & POLLIN) == 0 || !read_terminal()) {
+      } else if ((fds[0].revents & POLLIN) == 0 || !read_terminal(fds[0].revents)) {
         ended = true;
         return std::optional<events::Event>();
       }

@@ -81,7 +81,8 @@ class UI {
   // it (for after the editor and a suspend).
   common::Result<void> redraw_from_scratch();
 
-  // The next event; none when the terminal's input ended, `ended` then set.
+  // The next event; none when the terminal's input ended (`ended` then set)
+  // or a signal came.
   common::Result<std::optional<events::Event>> next_event(bool& ended);
   common::Result<term::Size> size() const;
 
@@ -92,8 +93,8 @@ class UI {
  private:
   UI(int tty, term::ResizeSignal resize, term::Size size);
   void queue_translated(const std::vector<term::Event>& events);
-  // Reads what the terminal has; false once its input ended.
-  bool read_terminal();
+  // Reads what the terminal has; false once its input ended or failed.
+  bool read_terminal(short revents);
 
   int tty_;
   term::ResizeSignal resize_;

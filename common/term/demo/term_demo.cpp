@@ -80,7 +80,8 @@ int run() {
       resize->drain();
       if (auto now = terminal_size(*tty)) size = now;
     }
-    if (fds[0].revents & (POLLIN | POLLHUP)) {
+    if (fds[0].revents & POLLNVAL) break;
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       char chunk[256];
       const ssize_t n = ::read(*tty, chunk, sizeof chunk);
       if (n <= 0) break;

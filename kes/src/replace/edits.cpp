@@ -34,13 +34,13 @@ common::Result<void> collect_edits(const std::vector<const ui::line::item::Item*
   }
   std::size_t selected = 0;
   for (const auto* item : items) {
-    for (const auto& sub : item->sub_items) selected += sub.selected ? 1 : 0;
+    for (const auto& sub : item->sub_items()) selected += sub.selected ? 1 : 0;
   }
   edits.clear();
   edits.reserve(selected);
   for (const auto* item : sorted.empty() ? items : sorted) {
     const std::uint64_t offset = item->absolute_offset;
-    for (const auto& sub : item->sub_items) {
+    for (const auto& sub : item->sub_items()) {
       if (!sub.selected) continue;
       const std::uint64_t start = offset + sub.start;
       const std::uint64_t end = offset + sub.end;
@@ -67,7 +67,7 @@ common::Result<void> collect_edits(const std::vector<const ui::line::item::Item*
         return common::fail(
             fmt::format("Matched bytes at offset {} no longer match in {}", start, path));
       }
-      edits.push_back(Edit{start, end, found, item->line_number});
+      edits.push_back(Edit{start, end, found, item->line_number()});
     }
   }
   const auto by_range = [](const Edit& a, const Edit& b) {
@@ -98,10 +98,10 @@ common::Result<void> collect_edits(const std::vector<const ui::line::item::Item*
   return {};
 }
 
-std::string apply_edits(std::string_view text, const std::vector<Edit>& edits) {
+void apply_edits(std::string_view text, const std::vector<Edit>& edits, std::string& out) {
   std::size_t size = text.size();
   for (const Edit& e : edits) size = size - (e.end - e.start) + e.replacement.size();
-  std::string out;
+  out.clear();
   out.reserve(size);
   std::uint64_t at = 0;
   for (const Edit& e : edits) {
@@ -110,7 +110,6 @@ std::string apply_edits(std::string_view text, const std::vector<Edit>& edits) {
     at = e.end;
   }
   out.append(text.substr(at));
-  return out;
 }
 
 }  // namespace replace

@@ -30,8 +30,8 @@ common::Result<void> collect_edits(const std::vector<const ui::line::item::Item*
                                    std::string_view text, std::string_view path,
                                    std::vector<Edit>& edits);
 
-// `text` with every edit's range replaced by its replacement; edits sorted
-// and disjoint.
-std::string apply_edits(std::string_view text, const std::vector<Edit>& edits);
+// `text` with every edit's range replaced by its replacement, into `out`
+// (its contents replaced); edits sorted and disjoint.
+void apply_edits(std::string_view text, const std::vector<Edit>& edits, std::string& out);
 
 }  // namespace replace

@@ -60,9 +60,9 @@ std::vector<FileWork> group_by_file(const ui::line::item::ItemList& items) {
   };
   for (const Item& item : items) {
     if (item.kind == ItemKind::Match) {
-      slot(item.path).items.push_back(&item);
+      slot(item.path()).items.push_back(&item);
     } else if (item.kind == ItemKind::End) {
-      if (item.binary_offset) slot(item.path).binary = true;
+      if (item.binary_offset()) slot(item.path()).binary = true;
     }
   }
   return files;
@@ -70,49 +70,60 @@ std::vector<FileWork> group_by_file(const ui::line::item::ItemList& items) {
 
 bool any_selected(const FileWork& file) {
   for (const Item* item : file.items) {
-    for (const auto& sub : item->sub_items) {
+    for (const auto& sub : item->sub_items()) {
       if (sub.selected) return true;
     }
   }
   return false;
 }
 
-struct Reader {
+// What the files' rewrites reuse, so that a run over many files does not
+// map fresh memory for each.
+struct Buffers {
   std::string bytes;
-  struct stat st;
+  std::string replaced;
+  std::vector<Edit> edits;
 };
 
 // The file a path names, through any symbolic links, so that a link keeps
-// pointing at the rewritten file.
-common::Result<std::string> resolve(const std::string& path) {
+// pointing at the rewritten file; and the file opened for reading.
+struct Opened {
+  std::string path;
+  int fd;
+};
+
+common::Result<Opened> open_resolved(const std::string& path) {
   // Links above the last component are followed by the kernel alike for
   // the read and the rename; only a link at the end needs replacing.
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) return common::fail(common::Error::os(errno));
-  if (!S_ISLNK(st.st_mode)) return path;
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+  const int fd = ::open(path.c_str(), kFlags | O_NOFOLLOW);
+  if (fd >= 0) return Opened{path, fd};
+  if (errno != ELOOP) return common::fail(common::Error::os(errno));
   std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
   if (!real) return common::fail(common::Error::os(errno));
-  return std::string(real.get());
+  const int target = ::open(real.get(), kFlags);
+  if (target < 0) return common::fail(common::Error::os(errno));
+  return Opened{std::string(real.get()), target};
 }
 
-common::Result<Reader> read_regular(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return common::fail(common::Error::os(errno));
-  Reader r;
-  if (::fstat(fd, &r.st) != 0) {
+// The file's status; its bytes go to `bytes`. Closes `fd`.
+common::Result<struct stat> read_regular(int fd, const std::string& path, std::string& bytes) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
     const int e = errno;
     ::close(fd);
     return common::fail(common::Error::os(e));
   }
-  if (!S_ISREG(r.st.st_mode)) {
+  if (!S_ISREG(st.st_mode)) {
     ::close(fd);
     return common::fail(fmt::format("{} is not a regular file", common::lossy_utf8(path)));
   }
-  auto bytes = common::read_all(fd);
+  bytes.clear();
+  bytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
+  auto read = common::read_all_into(fd, bytes);
   ::close(fd);
-  if (!bytes) return std::unexpected(bytes.error());
-  r.bytes = std::move(*bytes);
-  return r;
+  if (!read) return std::unexpected(read.error());
+  return st;
 }
 
 std::string optional_bytes(const std::optional<encoding::Bom>& bom) {
@@ -124,11 +135,11 @@ std::string optional_bytes(const std::optional<encoding::Bom>& bom) {
   return out + "])";
 }
 
-// `edits` is the one buffer of every file's edits.
 common::Result<void> replace_in_file(const FileWork& file,
                                      const model::replacement::ReplacementCriteria& criteria,
                                      const encoding::Encoding* user, DirectorySyncs& syncs,
-                                     std::vector<Edit>& edits) {
+                                     Buffers& buffers) {
+  std::vector<Edit>& edits = buffers.edits;
   const std::string raw_path = file.path.to_vec();
   const std::string shown = file.path.to_string_lossy();
   KLOG_DEBUG(kTarget, "File: {} (item count: {})", shown, file.items.size());
@@ -140,18 +151,20 @@ common::Result<void> replace_in_file(const FileWork& file,
     for (char c : shown) named += c == '\0' ? std::string("\\0") : std::string(1, c);
     return common::fail(fmt::format("{} holds a NUL byte and names no file", named));
   }
-  auto target = resolve(raw_path);
-  if (!target) return std::unexpected(target.error());
-  auto read = read_regular(*target);
-  if (!read) return std::unexpected(read.error());
+  auto opened = open_resolved(raw_path);
+  if (!opened) return std::unexpected(opened.error());
+  const std::string& target = opened->path;
+  auto st = read_regular(opened->fd, target, buffers.bytes);
+  if (!st) return std::unexpected(st.error());
+  const std::string& bytes = buffers.bytes;
 
-  const auto chosen = encoding::choose_encoding(read->bytes, user);
+  const auto chosen = encoding::choose_encoding(bytes, user);
   KLOG_DEBUG(kTarget, "BOM: {} ({})",
              chosen.bom ? fmt::format("Some({})", encoding::bom_name(*chosen.bom)) : "None",
              optional_bytes(chosen.bom));
   KLOG_DEBUG(kTarget, "Encoder: {}", chosen.encoding->name);
   const std::string_view head = chosen.bom ? encoding::bom_bytes(*chosen.bom) : "";
-  const std::string_view body = std::string_view(read->bytes).substr(head.size());
+  const std::string_view body = std::string_view(bytes).substr(head.size());
 
   KLOG_TRACE(kTarget, "Decoding file");
   std::string decoded, encoded_again;
@@ -199,7 +212,8 @@ common::Result<void> replace_in_file(const FileWork& file,
                e.line_number ? fmt::format("Some({})", *e.line_number) : "None", e.matched,
                e.replacement);
   }
-  const std::string replaced = apply_edits(*text, edits);
+  std::string& replaced = buffers.replaced;
+  apply_edits(*text, edits, replaced);
 
   KLOG_TRACE(kTarget, "Re-encoding file");
   std::string encoded_storage;
@@ -208,13 +222,13 @@ common::Result<void> replace_in_file(const FileWork& file,
     return common::fail(
         fmt::format("Failed to encode replaced string: {}", encoded.error().outermost()));
   }
-  return write_atomically(*target, read->st, head, *encoded, syncs);
+  return write_atomically(target, *st, head, *encoded, syncs);
 }
 
 }  // namespace
 
-common::Result<void> perform_replacements(model::replacement::ReplacementCriteria criteria,
-                                          std::FILE* err) {
+common::Result<void> perform_replacements(
+    const model::replacement::ReplacementCriteria& criteria, std::FILE* err) {
   KLOG_TRACE(kTarget, "--- PERFORM REPLACEMENTS ---");
   KLOG_DEBUG(kTarget, "Replacement text: \"{}\"", common::lossy_utf8(criteria.replacement));
   const encoding::Encoding* user = nullptr;
@@ -224,7 +238,7 @@ common::Result<void> perform_replacements(model::replacement::ReplacementCriteri
 
   bool failed = false;
   DirectorySyncs syncs;
-  std::vector<Edit> edits;
+  Buffers buffers;
   for (const FileWork& file : group_by_file(criteria.items)) {
     if (!any_selected(file)) {
       KLOG_DEBUG(kTarget, "No selected match in {}; left alone", file.path);
@@ -235,7 +249,7 @@ common::Result<void> perform_replacements(model::replacement::ReplacementCriteri
       fmt::print(err, "Skipped binary file: {}\n", file.path);
       continue;
     }
-    if (auto done = replace_in_file(file, criteria, user, syncs, edits); !done) {
+    if (auto done = replace_in_file(file, criteria, user, syncs, buffers); !done) {
       failed = true;
       KLOG_WARN(kTarget, "Failed to make all replacements: {}", done.error().outermost());
       fmt::print(err, "Failed to make all replacements: {}\n", done.error().outermost());

@@ -11,7 +11,7 @@
 namespace replace {
 
 // Each failed file is told on `err`; the call then fails as a whole.
-common::Result<void> perform_replacements(model::replacement::ReplacementCriteria criteria,
-                                          std::FILE* err = stderr);
+common::Result<void> perform_replacements(
+    const model::replacement::ReplacementCriteria& criteria, std::FILE* err = stderr);
 
 }  // namespace replace

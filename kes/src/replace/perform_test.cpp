@@ -168,7 +168,7 @@ TEST_F(Tree, CapturesExpandOverTheWholeFile) {
 TEST_F(Tree, OnlySelectedSubmatchesChange) {
   const std::string path = write("a", "foo foo foo\n");
   auto items = search({"foo", "a"});
-  items[1].sub_items[1].selected = false;
+  items[1].sub_items()[1].selected = false;
   auto out = perform({std::move(items), "X", {}, {}});
   EXPECT_TRUE(out.ok);
   EXPECT_EQ(slurp(path), "X foo X\n");
@@ -181,7 +181,7 @@ TEST_F(Tree, AFileWithNothingSelectedIsNotTouched) {
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
   ::unlink(path.c_str());
   for (auto& item : items) {
-    for (auto& s : item.sub_items) s.selected = false;
+    for (auto& s : item.sub_items()) s.selected = false;
   }
   EXPECT_TRUE(perform({std::move(items), "X", {}, {}}).ok);
 }
@@ -284,7 +284,8 @@ TEST_F(Tree, APathWithANulByteNamesNoFile) {
   const std::string a = write("a", "foo\n");
   auto items = search({"foo", "a"});
   // "a" NUL "b", as a hand-made results file could give it.
-  items[1].path = rg::de::DataView(rg::de::ArbitraryData::Kind::Base64, "YQBi");
+  static const rg::de::DataView nul_path(rg::de::ArbitraryData::Kind::Base64, "YQBi");
+  items[1].set_path(&nul_path);
   auto out = perform({std::move(items), "bar", {}, {}});
   EXPECT_EQ(out.err, "Failed to make all replacements: a\\0b holds a NUL byte and names no file\n");
   EXPECT_EQ(slurp(a), "foo\n");

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "common/process.h"
 #include "common/utf8.h"
@@ -18,7 +19,8 @@ namespace {
 using common::fail;
 using common::Result;
 
-constexpr std::size_t kBufferSize = 8192;
+// Large reads of a saved file; a pipe gives what it holds.
+constexpr std::size_t kBufferSize = std::size_t(1) << 18;
 
 // Best effort: a terminal that went away must not end the search.
 void write_all(int fd, std::string_view bytes) {
@@ -100,9 +102,10 @@ Result<ItemList> read_messages(int fd, int progress_fd) {
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     reader.expect_bytes(static_cast<std::size_t>(st.st_size));
   }
-  char buffer[kBufferSize];
+  const auto buffer_storage = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  char* const buffer = buffer_storage.get();
   while (true) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ssize_t n = ::read(fd, buffer, kBufferSize);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return fail(std::strerror(errno));
     if (n == 0) break;
@@ -149,7 +152,8 @@ Result<ItemList> run_rg(const cli::CliArgs& args, const RunOptions& options) {
   // Both streams are drained together, so rg never stalls on a full pipe.
   MessageReader reader(options.diagnostics_fd);
   std::string errors;
-  char buffer[kBufferSize];
+  const auto buffer_storage = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  char* const buffer = buffer_storage.get();
   while (rg.stdout_fd() >= 0 || rg.stderr_fd() >= 0) {
     pollfd fds[2];
     int n = 0, out_slot = -1, err_slot = -1;
@@ -160,7 +164,7 @@ Result<ItemList> run_rg(const cli::CliArgs& args, const RunOptions& options) {
       return fail(fmt::format("failed to read rg's output: {}", std::strerror(errno)));
     }
     if (err_slot >= 0 && fds[err_slot].revents) {
-      ssize_t got = ::read(rg.stderr_fd(), buffer, sizeof buffer);
+      ssize_t got = ::read(rg.stderr_fd(), buffer, kBufferSize);
       if (got > 0) {
         std::string_view piece(buffer, static_cast<std::size_t>(got));
         write_all(options.diagnostics_fd, piece);
@@ -172,7 +176,7 @@ Result<ItemList> run_rg(const cli::CliArgs& args, const RunOptions& options) {
       }
     }
     if (out_slot >= 0 && fds[out_slot].revents) {
-      ssize_t got = ::read(rg.stdout_fd(), buffer, sizeof buffer);
+      ssize_t got = ::read(rg.stdout_fd(), buffer, kBufferSize);
       if (got > 0) {
         // On failure the handle kills and reaps rg.
         auto fed = reader.feed(std::string_view(buffer, static_cast<std::size_t>(got)));

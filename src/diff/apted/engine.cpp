@@ -222,7 +222,7 @@ EngineCtx::EngineCtx(const AptedIndexer& before_index_, const AptedIndexer& afte
   for (Index w = 1; w < n2; ++w) after_ren_keys[w] = interner.key(*after_labels[w]);
 
   common::UnitCostModel model{operator_mask};
-  ren_costs = Matrix<std::uint64_t>(n1, n2, 0);
+  ren_costs = Matrix<std::uint32_t>(n1, n2, 0);
   for (Index v = 0; v < n1; ++v) {
     for (Index w = 0; w < n2; ++w) {
       std::uint64_t cost;
@@ -236,7 +236,7 @@ EngineCtx::EngineCtx(const AptedIndexer& before_index_, const AptedIndexer& afte
                                            before_keys[v], after_keys[w], cost);
         }
       }
-      ren_costs.at(v, w) = cost;
+      ren_costs.at(v, w) = static_cast<std::uint32_t>(cost);
     }
   }
 }
@@ -297,24 +297,32 @@ class CostRows {
   Index width_;
 };
 
+template <class T>
+Matrix<T> transposed(const Matrix<T>& m) {
+  Matrix<T> t(m.cols, m.rows, T{});
+  for (std::size_t r = 0; r < m.rows; ++r)
+    for (std::size_t c = 0; c < m.cols; ++c) t.at(c, r) = m.at(r, c);
+  return t;
+}
+
 }  // namespace
 
 bool strategy_sweeps_left(const AptedIndexer& before_index) {
   return before_index.leftmost_leaf_children < before_index.rightmost_leaf_children;
 }
 
-Matrix<std::int64_t> compute_strategy(const EngineCtx& ctx) {
+StrategyMatrix compute_strategy(const EngineCtx& ctx) {
   const AptedIndexer& b = ctx.before_index;
   const AptedIndexer& a = ctx.after_index;
   const Index n1 = b.node_count, n2 = a.node_count;
   const bool left_variant = strategy_sweeps_left(b);
 
-  Matrix<std::int64_t> strategy(n1, n2, 0);
+  StrategyMatrix strategy(n1, n2, 0);
   CostRows rows(n1, n2);
   std::vector<std::int64_t> cost2_l(n2), cost2_r(n2), cost2_i(n2), path2(n2);
   // Raw rows: the compiler cannot tell the tables apart, so indexing
   // through the vectors would reload every base on each cell.
-  std::int64_t* const strategy_cells = strategy.cells.data();
+  std::int32_t* const strategy_cells = strategy.cells.data();
   std::int64_t* const c2l = cost2_l.data();
   std::int64_t* const c2r = cost2_r.data();
   std::int64_t* const c2i = cost2_i.data();
@@ -332,15 +340,15 @@ Matrix<std::int64_t> compute_strategy(const EngineCtx& ctx) {
   for (Index step = 0; step < n1; ++step) {
     const Index v = left_variant ? b.post_to_pre[step] : n1 - 1 - step;
     const std::int64_t size_v = signed_of(b.sizes[v]);
-    std::int64_t* const sv = strategy_cells + v * n2;
+    std::int32_t* const sv = strategy_cells + v * n2;
     if (b.is_leaf(v)) {
       rows.get(v);
-      for (Index w = 0; w < n2; ++w) sv[w] = signed_of(v);
+      for (Index w = 0; w < n2; ++w) sv[w] = static_cast<std::int32_t>(v);
     }
     CostRows::Rows& rv = rows.get(v);
     const Index p = b.parents[v];
     CostRows::Rows* rp = p == kNoIndex ? nullptr : &rows.get(p);
-    std::int64_t* const sp = p == kNoIndex ? nullptr : strategy_cells + p * n2;
+    std::int32_t* const sp = p == kNoIndex ? nullptr : strategy_cells + p * n2;
     const std::int64_t* const rvl = rv.l.data();
     const std::int64_t* const rvr = rv.r.data();
     const std::int64_t* const rvi = rv.i.data();
@@ -378,7 +386,7 @@ Matrix<std::int64_t> compute_strategy(const EngineCtx& ctx) {
         };
         offer(size_v * signed_of(a_left_kr[w]) + rvl[w], -(v_leftmost + 1));
         offer(size_v * signed_of(a_right_kr[w]) + rvr[w], signed_of(v) + size_v);
-        if (ctx.inner_paths) offer(size_v * signed_of(a_inner[w]) + rvi[w], sv[w] + 1);
+        if (ctx.inner_paths) offer(size_v * signed_of(a_inner[w]) + rvi[w], std::int64_t{sv[w]} + 1);
         offer(size_w * kr_l_v + c2l[w], -(signed_of(a.leftmost_leaf(w)) + n1s + 1));
         offer(size_w * kr_r_v + c2r[w], signed_of(w) + size_w + n1s);
         if (ctx.inner_paths) offer(size_w * inner_v + c2i[w], p2[w] + n1s + 1);
@@ -432,14 +440,14 @@ Matrix<std::int64_t> compute_strategy(const EngineCtx& ctx) {
           c2r[q] += a_rightmost_child[w] ? c2r[w] : best;
         }
       }
-      sv[w] = path;
+      sv[w] = static_cast<std::int32_t>(path);
     }
     rows.release(v);
   }
   return strategy;
 }
 
-void gted(EngineCtx& ctx, DeltaMatrix& delta, const Matrix<std::int64_t>& strategy, Index offset,
+void gted(EngineCtx& ctx, DeltaMatrix& delta, const StrategyMatrix& strategy, Index offset,
           Index v, Index w) {
   const AptedIndexer& b = ctx.before_index;
   const AptedIndexer& a = ctx.after_index;
@@ -490,7 +498,7 @@ DeltaMatrix run_apted(EngineCtx& ctx) {
   const AptedIndexer& b = ctx.before_index;
   const AptedIndexer& a = ctx.after_index;
   const Index n1 = b.node_count, n2 = a.node_count;
-  Matrix<std::int64_t> strategy = compute_strategy(ctx);
+  StrategyMatrix strategy = compute_strategy(ctx);
 
   DeltaMatrix delta(n1, n2, -1);
   if (n2 >= 2) {
@@ -500,12 +508,14 @@ DeltaMatrix run_apted(EngineCtx& ctx) {
         if (v_leaf && w_leaf)
           delta.at(v, w) = 0;
         else if (v_leaf)
-          delta.at(v, w) = signed_of(a.insert_sum[w]) - 1;
+          delta.at(v, w) = static_cast<std::int32_t>(a.insert_sum[w] - 1);
         else if (w_leaf)
-          delta.at(v, w) = signed_of(b.delete_sum[v]) - 1;
+          delta.at(v, w) = static_cast<std::int32_t>(b.delete_sum[v] - 1);
       }
     }
   }
+  ctx.ren_costs_t = transposed(ctx.ren_costs);
+  ctx.delta_t = transposed(delta);
   gted(ctx, delta, strategy, n1, 0, 0);
   return delta;
 }
@@ -515,7 +525,8 @@ Matrix<std::uint64_t> compute_delta(
     const code::ASTMetadata& after_tree, const std::uint32_t& operator_mask,
     std::span<const NodeId> before_roots, std::span<const NodeId> after_roots,
     const DirectionMap& before_to_after, const DirectionMap& after_to_before,
-    const common::resolve::ContainmentCtx* containment, EngineStats* stats) {
+    const common::resolve::ContainmentCtx* containment, EngineStats* stats,
+    Matrix<std::uint32_t>* ren_costs) {
   Matrix<std::uint64_t> result(std::max<std::size_t>(before_count, 1),
                                std::max<std::size_t>(after_count, 1), kUnset);
   if (before_count == 0 || after_count == 0) return result;
@@ -532,11 +543,12 @@ Matrix<std::uint64_t> compute_delta(
   DeltaMatrix delta = run_apted(ctx);
   for (Index i = 1; i < before_index.node_count; ++i) {
     for (Index j = 1; j < after_index.node_count; ++j) {
-      std::int64_t cell = delta.at(i, j);
+      const std::int32_t cell = delta.at(i, j);
       if (cell > 0) result.at(i - 1, j - 1) = static_cast<std::uint64_t>(cell);
     }
   }
   if (stats) *stats = ctx.stats;
+  if (ren_costs) *ren_costs = std::move(ctx.ren_costs);
   return result;
 }
 

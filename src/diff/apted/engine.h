@@ -95,14 +95,22 @@ struct EngineCtx {
   std::vector<common::RenKey> after_ren_keys;
   std::vector<common::resolve::ContainmentKey> before_keys;
   std::vector<common::resolve::ContainmentKey> after_keys;
-  Matrix<std::uint64_t> ren_costs;  // [before][after]
+  // Costs and distances are bounded by the node counts (1e9 marks an
+  // impossible rename), so 32-bit cells hold them exactly at half the
+  // cache footprint.
+  Matrix<std::uint32_t> ren_costs;  // [before][after]
+  // The transposes of the rename costs and of the run's delta, filled by
+  // run_apted: a path in the after tree then walks rows too. The
+  // single-path functions write every delta cell to both.
+  Matrix<std::uint32_t> ren_costs_t;  // [after][before]
+  Matrix<std::int32_t> delta_t;
   const AptedIndexer& before_index;
   const AptedIndexer& after_index;
   const std::uint32_t& operator_mask;
   const common::resolve::ContainmentCtx* containment;
   bool scratch_borrowed = false;
-  Matrix<std::int64_t> scratch_before_path;
-  Matrix<std::int64_t> scratch_after_path;
+  Matrix<std::int32_t> scratch_before_path;
+  Matrix<std::int32_t> scratch_after_path;
 
   // Off restricts the strategy to left and right paths (a test switch).
   bool inner_paths = true;
@@ -113,29 +121,33 @@ enum class PathType { Left, Right, Inner };
 std::string_view to_string(PathType type);
 
 // Full delta matrix of a run, virtual roots included; -1 is unset.
-using DeltaMatrix = Matrix<std::int64_t>;
+using DeltaMatrix = Matrix<std::int32_t>;
 
 // Whether the strategy visits the trees in postorder (else in reverse
 // preorder); only the before tree decides.
 bool strategy_sweeps_left(const AptedIndexer& before_index);
 
-// Path ids per subtree pair (see the decoding in gted).
-Matrix<std::int64_t> compute_strategy(const EngineCtx& ctx);
+// Path ids per subtree pair (see the decoding in gted); they stay within
+// twice the node counts.
+using StrategyMatrix = Matrix<std::int32_t>;
+StrategyMatrix compute_strategy(const EngineCtx& ctx);
 
 // Strategy, prefill and decomposition from the two virtual roots.
 DeltaMatrix run_apted(EngineCtx& ctx);
 
 // The delta cells of the real nodes (row r, column c: preorder r + 1 and
 // c + 1 of the engine's index), kUnset where 0 or never computed; at least
-// a 1 x 1 matrix.
+// a 1 x 1 matrix. With `ren_costs`, the run's rename costs (by the
+// engine's index, virtual roots included) are handed over there.
 Matrix<std::uint64_t> compute_delta(
     std::size_t before_count, std::size_t after_count, const code::ASTMetadata& before_tree,
     const code::ASTMetadata& after_tree, const std::uint32_t& operator_mask,
     std::span<const NodeId> before_roots, std::span<const NodeId> after_roots,
     const DirectionMap& before_to_after, const DirectionMap& after_to_before,
-    const common::resolve::ContainmentCtx* containment, EngineStats* stats = nullptr);
+    const common::resolve::ContainmentCtx* containment, EngineStats* stats = nullptr,
+    Matrix<std::uint32_t>* ren_costs = nullptr);
 
-void gted(EngineCtx& ctx, DeltaMatrix& delta, const Matrix<std::int64_t>& strategy, Index offset,
+void gted(EngineCtx& ctx, DeltaMatrix& delta, const StrategyMatrix& strategy, Index offset,
           Index v, Index w);
 
 // Preorder index of the node's leftmost (rightmost with `right`) leaf.

@@ -15,34 +15,39 @@ namespace {
 
 std::int64_t signed_of(Index value) { return static_cast<std::int64_t>(value); }
 
-// Delta and rename lookups for one orientation: both matrices are
-// [before][after], so a cell lies at f * f_scale + g * g_scale.
+// Delta and rename lookups for one orientation: rows are F's nodes, in
+// the delta itself or in its transpose, and every write goes to both.
 struct Oriented {
   Oriented(EngineCtx& ctx, DeltaMatrix& delta, bool path_in_before)
-      : cells(delta.cells.data()),
-        ren_costs(ctx.ren_costs.cells.data()),
-        f_scale(path_in_before ? delta.cols : 1),
-        g_scale(path_in_before ? 1 : delta.cols),
+      : cells(path_in_before ? delta.cells.data() : ctx.delta_t.cells.data()),
+        mirror(path_in_before ? ctx.delta_t.cells.data() : delta.cells.data()),
+        ren_costs(path_in_before ? ctx.ren_costs.cells.data() : ctx.ren_costs_t.cells.data()),
+        stride(path_in_before ? delta.cols : delta.rows),
+        mirror_stride(path_in_before ? delta.rows : delta.cols),
         path_in_before(path_in_before) {
     ::common::check(ctx.ren_costs.cols == delta.cols && ctx.ren_costs.rows == delta.rows,
                     "rename costs and delta differ in shape");
+    ::common::check(ctx.ren_costs_t.rows == delta.cols && ctx.ren_costs_t.cols == delta.rows &&
+                        ctx.delta_t.rows == delta.cols && ctx.delta_t.cols == delta.rows,
+                    "transposed tables differ in shape");
   }
 
-  std::int64_t* cells;
-  const std::uint64_t* ren_costs;
-  std::size_t f_scale, g_scale;
+  std::int32_t* cells;
+  std::int32_t* mirror;
+  const std::uint32_t* ren_costs;
+  std::size_t stride, mirror_stride;
   bool path_in_before;
 
-  std::int64_t& cell(Index f, Index g) const { return cells[f * f_scale + g * g_scale]; }
   std::int64_t delta_at(Index f, Index g) const {
-    std::int64_t value = cell(f, g);
+    const std::int32_t value = cells[f * stride + g];
     return value < 0 ? 0 : value;
   }
-  std::int64_t ren(Index f, Index g) const {
-    return static_cast<std::int64_t>(ren_costs[f * f_scale + g * g_scale]);
+  std::int64_t ren(Index f, Index g) const { return ren_costs[f * stride + g]; }
+  void set(Index f, Index g, std::int64_t value) const {
+    cells[f * stride + g] = mirror[g * mirror_stride + f] = static_cast<std::int32_t>(value);
   }
   void write(const char* which, Index f, Index g, std::int64_t value) const {
-    cell(f, g) = value;
+    set(f, g, value);
     if (apted_debug::enabled()) {
       Index b = path_in_before ? f : g, a = path_in_before ? g : f;
       fmt::print(stderr, "spfA write-{}: delta[{}][{}] = {}\n", which, b, a, value);
@@ -56,24 +61,24 @@ class ScratchBorrow {
   ScratchBorrow(EngineCtx& ctx, bool path_in_before) : ctx_(ctx) {
     ::common::check(!ctx.scratch_borrowed, "scratch matrix already in use");
     ctx.scratch_borrowed = true;
-    Matrix<std::int64_t>& m = path_in_before ? ctx.scratch_before_path : ctx.scratch_after_path;
+    Matrix<std::int32_t>& m = path_in_before ? ctx.scratch_before_path : ctx.scratch_after_path;
     if (m.cells.empty()) {
       const AptedIndexer& f = path_in_before ? ctx.before_index : ctx.after_index;
       const AptedIndexer& g = path_in_before ? ctx.after_index : ctx.before_index;
-      m = Matrix<std::int64_t>(f.node_count + 1, g.node_count + 1, 0);
+      m = Matrix<std::int32_t>(f.node_count + 1, g.node_count + 1, 0);
       ctx.stats.largest_table_bytes = std::max<std::uint64_t>(
-          ctx.stats.largest_table_bytes, m.cells.size() * sizeof(std::int64_t));
+          ctx.stats.largest_table_bytes, m.cells.size() * sizeof(std::int32_t));
     }
     matrix_ = &m;
   }
   ~ScratchBorrow() { ctx_.scratch_borrowed = false; }
   ScratchBorrow(const ScratchBorrow&) = delete;
   ScratchBorrow& operator=(const ScratchBorrow&) = delete;
-  Matrix<std::int64_t>& matrix() { return *matrix_; }
+  Matrix<std::int32_t>& matrix() { return *matrix_; }
 
  private:
   EngineCtx& ctx_;
-  Matrix<std::int64_t>* matrix_;
+  Matrix<std::int32_t>* matrix_;
 };
 
 }  // namespace
@@ -102,61 +107,75 @@ std::int64_t spf_path(EngineCtx& ctx, DeltaMatrix& delta, bool right, bool path_
                    [&](Index x, Index y) { return position(g, x) < position(g, y); });
 
   ScratchBorrow borrow(ctx, path_in_before);
-  Matrix<std::int64_t>& fd = borrow.matrix();
-
-  // Rename costs and delta cells share one [before][after] shape, so a cell
-  // is a row part of one tree's node plus a column part of the other's.
-  ::common::check(ctx.ren_costs.cols == delta.cols && ctx.ren_costs.rows == delta.rows,
-                  "rename costs and delta differ in shape");
-  const std::size_t stride = delta.cols;
-  const std::size_t f_scale = path_in_before ? stride : 1, g_scale = path_in_before ? 1 : stride;
-  const std::uint64_t* ren = ctx.ren_costs.cells.data();
-  std::int64_t* cells = delta.cells.data();
-  std::int64_t* fd_cells = fd.cells.data();
+  Matrix<std::int32_t>& fd = borrow.matrix();
+  const Oriented o(ctx, delta, path_in_before);
+  std::int32_t* const fd_cells = fd.cells.data();
   const std::size_t fd_cols = fd.cols;
 
   const Index a0 = extreme(f, v), av = position(f, v);
-  struct Node {
+  struct Row {
     Index extreme;
-    std::size_t part;  // of the node's rename and delta cells
+    Index node;
+    std::size_t part;  // of the node's row in the oriented tables
   };
-  std::vector<Node> rows;
+  std::vector<Row> rows;
   rows.reserve(av - a0 + 1);
   for (Index i = a0; i <= av; ++i) {
     Index x = node_at(f, i);
-    rows.push_back({extreme(f, x), x * f_scale});
+    rows.push_back({extreme(f, x), x, x * o.stride});
   }
-  std::vector<Node> cols;
+  struct Col {
+    Index extreme;
+    Index node;
+  };
+  std::vector<Col> cols;
 
   for (Index k : key_roots) {
     const Index b0 = extreme(g, k), ak = position(g, k);
     cols.clear();
     for (Index j = b0; j <= ak; ++j) {
       Index y = node_at(g, j);
-      cols.push_back({extreme(g, y), y * g_scale});
+      cols.push_back({extreme(g, y), y});
     }
     fd.at(a0, b0) = 0;
     for (Index i = a0; i <= av; ++i) fd.at(i + 1, b0) = fd.at(i, b0) + 1;
     for (Index j = b0; j <= ak; ++j) fd.at(a0, j + 1) = fd.at(a0, j) + 1;
     for (Index i = a0; i <= av; ++i) {
-      const Node& x = rows[i - a0];
-      const std::int64_t* above = fd_cells + i * fd_cols;
-      std::int64_t* here = fd_cells + (i + 1) * fd_cols;
+      const Row& x = rows[i - a0];
+      const std::int32_t* above = fd_cells + i * fd_cols;
+      std::int32_t* here = fd_cells + (i + 1) * fd_cols;
       // x's leftmost leaf lies at or before i: a row already filled.
-      const std::int64_t* before_x = fd_cells + x.extreme * fd_cols;
-      const bool x_starts = x.extreme == a0;
-      for (Index j = b0; j <= ak; ++j) {
-        const Node& y = cols[j - b0];
-        const std::int64_t m = std::min(above[j + 1] + 1, here[j] + 1);
-        const std::size_t at = x.part + y.part;
-        const std::int64_t r = static_cast<std::int64_t>(ren[at]);
-        if (x_starts && y.extreme == b0) {
-          const std::int64_t inner = above[j];
-          cells[at] = inner;
-          here[j + 1] = std::min(m, inner + r);
-        } else {
-          const std::int64_t d = std::max<std::int64_t>(cells[at], 0);
-          here[j + 1] = std::min(m, before_x[y.extreme] + d + r);
+      const std::int32_t* before_x = fd_cells + x.extreme * fd_cols;
+      const std::int32_t* const delta_row = o.cells + x.part;
+      const std::uint32_t* const ren_row = o.ren_costs + x.part;
+      // The cell to the left stays in a register: reloading it from the
+      // row just stored would stall every step on the store.
+      std::int64_t left = here[b0];
+      if (x.extreme == a0) {
+        for (Index j = b0; j <= ak; ++j) {
+          const Col& y = cols[j - b0];
+          const std::int64_t r = ren_row[y.node];
+          std::int64_t best;
+          if (y.extreme == b0) {
+            const std::int64_t inner = above[j];
+            o.set(x.node, y.node, inner);
+            best = inner + r;
+          } else {
+            const std::int64_t d = std::max<std::int32_t>(delta_row[y.node], 0);
+            best = before_x[y.extreme] + d + r;
+          }
+          left = std::min(std::min<std::int64_t>(above[j + 1] + 1, best), left + 1);
+          here[j + 1] = static_cast<std::int32_t>(left);
+        }
+      } else {
+        for (Index j = b0; j <= ak; ++j) {
+          const Col& y = cols[j - b0];
+          const std::int64_t d = std::max<std::int32_t>(delta_row[y.node], 0);
+          // Only the last step of the minimum waits for the cell to the left.
+          const std::int64_t best =
+              std::min<std::int64_t>(above[j + 1] + 1, before_x[y.extreme] + d + ren_row[y.node]);
+          left = std::min(best, left + 1);
+          here[j + 1] = static_cast<std::int32_t>(left);
         }
       }
     }
@@ -187,13 +206,14 @@ std::int64_t spf_a(EngineCtx& ctx, DeltaMatrix& delta, bool path_in_before, Inde
   // rpre(p)) to the G forests (columns from w, or rpre(w)); t: of the last
   // finished F forest to every G forest (lG, rG); q: of each F forest to the
   // children of the G node finished last.
-  Matrix<std::int64_t> s(size_v + 1, size_w + 1, 0);
-  Matrix<std::int64_t> t(size_w + 1, size_w + 1, 0);
+  // Distances fit 32 bits (see EngineCtx).
+  Matrix<std::int32_t> s(size_v + 1, size_w + 1, 0);
+  Matrix<std::int32_t> t(size_w + 1, size_w + 1, 0);
   std::vector<std::int64_t> q(cells, 0);
   std::vector<std::int64_t> fn(cells, -1), ft(cells, -1);
-  ctx.stats.largest_table_bytes =
-      std::max<std::uint64_t>(ctx.stats.largest_table_bytes,
-                              (s.cells.size() + t.cells.size() + 3 * cells) * sizeof(std::int64_t));
+  ctx.stats.largest_table_bytes = std::max<std::uint64_t>(
+      ctx.stats.largest_table_bytes,
+      (s.cells.size() + t.cells.size()) * sizeof(std::int32_t) + 3 * cells * sizeof(std::int64_t));
 
   // Links `node` after its nearest leaf `n` (the last cell stands in for a
   // leaf outside the subtree starting at `first`).
@@ -262,7 +282,7 @@ std::int64_t spf_a(EngineCtx& ctx, DeltaMatrix& delta, bool path_in_before, Inde
           const std::int64_t row = lf - p;
           const std::int64_t sp1_row = lf + 1 - p;
           const std::int64_t sp3_row = lf + lf_size - p;
-          auto sp1_at = [&](std::int64_t lg) {
+          auto sp1_at = [&](std::int64_t lg) -> std::int64_t {
             switch (sp1_source) {
               case 1:
                 return s.at(sp1_row, lg - sw);
@@ -278,12 +298,12 @@ std::int64_t spf_a(EngineCtx& ctx, DeltaMatrix& delta, bool path_in_before, Inde
             std::int64_t x = sp3_f + o.delta_at(lf, lg0);
             if (x < m) m = std::min(m, x + o.ren(lf, lg0));
           }
-          s.at(row, lg0 - sw) = m;
+          s.at(row, lg0 - sw) = static_cast<std::int32_t>(m);
           min_cost = m;
 
           for (std::int64_t lg = ft[lg0]; lg >= lg_last; lg = ft[lg]) {
             c2 += 1;
-            m = std::min(sp1_at(lg) + 1, s.at(row, fn[lg] - sw) + 1);
+            m = std::min(sp1_at(lg) + 1, std::int64_t{s.at(row, fn[lg] - sw)} + 1);
             std::int64_t d = o.delta_at(lf, lg);
             if (d < m) {
               const std::int64_t y = fn[lg + signed_of(g.sizes[lg]) - 1];
@@ -299,7 +319,7 @@ std::int64_t spf_a(EngineCtx& ctx, DeltaMatrix& delta, bool path_in_before, Inde
               }
               if (d < m) m = std::min(m, d + o.ren(lf, lg));
             }
-            s.at(row, lg - sw) = m;
+            s.at(row, lg - sw) = static_cast<std::int32_t>(m);
             min_cost = m;
           }
         }
@@ -352,7 +372,7 @@ std::int64_t spf_a(EngineCtx& ctx, DeltaMatrix& delta, bool path_in_before, Inde
           const std::int64_t row = rf - rp;
           const std::int64_t sp1_row = rf + 1 - rp;
           const std::int64_t sp3_row = rf + rf_size - rp;
-          auto sp1_at = [&](std::int64_t rg) {
+          auto sp1_at = [&](std::int64_t rg) -> std::int64_t {
             switch (sp1_source) {
               case 1:
                 return s.at(sp1_row, rg - rw);
@@ -368,13 +388,13 @@ std::int64_t spf_a(EngineCtx& ctx, DeltaMatrix& delta, bool path_in_before, Inde
             std::int64_t x = sp3_f + o.delta_at(rf_pre, lg);
             if (x < m) m = std::min(m, x + o.ren(rf_pre, lg));
           }
-          s.at(row, rg0 - rw) = m;
+          s.at(row, rg0 - rw) = static_cast<std::int32_t>(m);
           min_cost = m;
 
           for (std::int64_t rg = ft[rg0]; rg >= rg_last; rg = ft[rg]) {
             const std::int64_t rg_pre = signed_of(g.rev_pre_to_pre[rg]);
             c2 += 1;
-            m = std::min(sp1_at(rg) + 1, s.at(row, fn[rg] - rw) + 1);
+            m = std::min(sp1_at(rg) + 1, std::int64_t{s.at(row, fn[rg] - rw)} + 1);
             std::int64_t d = o.delta_at(rf_pre, rg_pre);
             if (d < m) {
               const std::int64_t y = fn[rg + signed_of(g.sizes[rg_pre]) - 1];
@@ -390,7 +410,7 @@ std::int64_t spf_a(EngineCtx& ctx, DeltaMatrix& delta, bool path_in_before, Inde
               }
               if (d < m) m = std::min(m, d + o.ren(rf_pre, rg_pre));
             }
-            s.at(row, rg - rw) = m;
+            s.at(row, rg - rw) = static_cast<std::int32_t>(m);
             min_cost = m;
           }
         }

@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "tui/app/app_test_util.h"
 #include "tui/session.h"
 #include "tui/theme/sandbox_test_util.h"
 
@@ -20,27 +21,9 @@ namespace {
 
 using term::KeyCode;
 using term::KeyEvent;
-
-class StringWriter final : public term::Writer {
- public:
-  common::Result<void> write(std::string_view bytes) override {
-    out.append(bytes);
-    return {};
-  }
-  std::string out;
-};
-
-std::vector<actions::Action> drain(App& app) {
-  std::vector<actions::Action> out;
-  while (auto a = app.action_rx.try_recv()) out.push_back(std::move(*a));
-  return out;
-}
-
-std::vector<std::string_view> names(const std::vector<actions::Action>& list) {
-  std::vector<std::string_view> out;
-  for (const auto& a : list) out.push_back(actions::name(a));
-  return out;
-}
+using testing::drain;
+using testing::names;
+using testing::StringWriter;
 
 actions::DiffSessionData session(std::string before, std::string after) {
   actions::DiffSessionData data;
@@ -72,15 +55,7 @@ class AppOpening : public theme::ConfigSandbox {};
 class StatusBar : public theme::ConfigSandbox {};
 class Rendering : public theme::ConfigSandbox {};
 
-struct Fixture {
-  StringWriter writer;
-  term::Terminal terminal{writer, {100, 20}};
-  App app;
-
-  void feed(const events::Event& e) { ASSERT_TRUE(app.handle_event(e)); }
-  void apply() { ASSERT_TRUE(app.handle_actions(terminal)); }
-  void send(actions::Action a) { ASSERT_TRUE(app.action_tx.send(std::move(a))); }
-};
+using Fixture = testing::Harness;
 
 TEST_F(AppEvents, AnIdleScreenIsNotRedrawnButOneAfterAKeyIs) {
   Fixture f;

@@ -9,6 +9,7 @@
 #include "testing/archive_fixtures.h"
 #include "testing/picture_fixtures.h"
 #include "tui/app/app.h"
+#include "tui/app/app_test_util.h"
 #include "tui/components/picture_viewer/half_blocks_only.h"
 #include "tui/theme/sandbox_test_util.h"
 
@@ -19,21 +20,7 @@ namespace fs = std::filesystem;
 using term::KeyCode;
 using term::KeyEvent;
 using test_support::fixtures::zip_of;
-
-class StringWriter final : public term::Writer {
- public:
-  common::Result<void> write(std::string_view bytes) override {
-    out.append(bytes);
-    return {};
-  }
-  std::string out;
-};
-
-std::vector<std::string> sent(App& app) {
-  std::vector<std::string> out;
-  while (auto a = app.action_rx.try_recv()) out.emplace_back(actions::name(*a));
-  return out;
-}
+using testing::sent;
 
 // Members are written under TMPDIR: a private one per test.
 class AppContent : public theme::ConfigSandbox {
@@ -59,9 +46,8 @@ class AppContent : public theme::ConfigSandbox {
     return path.string();
   }
 
-  StringWriter writer;
-  term::Terminal terminal{writer, {100, 20}};
-  App app;
+  testing::Harness harness;
+  App& app = harness.app;
 
  private:
   std::optional<std::string> old_tmpdir_;
@@ -113,7 +99,7 @@ TEST_F(AppContent, KeysGoToTheContentViewerFirst) {
   ASSERT_TRUE(app.open_files(a, b));
   ASSERT_TRUE(app.handle_event(KeyEvent::chr('j')));
   EXPECT_EQ(app.content_viewer->members()->selected, 1u);
-  EXPECT_EQ(sent(app), (std::vector<std::string>{"Render"}));
+  EXPECT_EQ(sent(app), (std::vector<std::string_view>{"Render"}));
 
   const bool half_blocks = components::picture_viewer::HALF_BLOCKS_ONLY;
   ASSERT_TRUE(app.handle_event(KeyEvent::chr('b', term::Mods::kControl)));
@@ -123,7 +109,7 @@ TEST_F(AppContent, KeysGoToTheContentViewerFirst) {
 
   // Keys it does not use fall back to the viewer's own.
   ASSERT_TRUE(app.handle_event(KeyEvent::chr('q')));
-  EXPECT_EQ(sent(app), (std::vector<std::string>{"Quit"}));
+  EXPECT_EQ(sent(app), (std::vector<std::string_view>{"Quit"}));
   ASSERT_TRUE(app.handle_event(KeyEvent::chr('?')));
   EXPECT_EQ(app.mode, AppMode::Help);
 }
@@ -140,7 +126,7 @@ TEST_F(AppContent, EnterOnATextMemberDiffsItInThePanelsAndBackspaceReturns) {
   const fs::path root = app.member_workspace->workspace.root;
   EXPECT_EQ(app.before_path, (root / "before/src/notes.txt").string());
   EXPECT_EQ(app.after_path, (root / "after/src/notes.txt").string());
-  EXPECT_EQ(sent(app), (std::vector<std::string>{"StartDiff", "Render"}));
+  EXPECT_EQ(sent(app), (std::vector<std::string_view>{"StartDiff", "Render"}));
   EXPECT_EQ(app.diff_viewer.before.line(0), "old");
   EXPECT_FALSE(app.outer_content->viewer.members()->open_request);
 
@@ -205,7 +191,7 @@ TEST_F(AppContent, APlayingAnimationIsDrawnEveryFrame) {
   sent(app);
   app.dirty = false;
   ASSERT_TRUE(app.handle_event(events::Render{}));
-  EXPECT_EQ(sent(app), (std::vector<std::string>{"Render"}));
+  EXPECT_EQ(sent(app), (std::vector<std::string_view>{"Render"}));
 }
 
 TEST_F(AppContent, ABrokenArchivePairFallsBackToTheBinaryMessage) {

@@ -8,6 +8,7 @@
 
 #include "testing/archive_fixtures.h"
 #include "tui/app/app.h"
+#include "tui/app/app_test_util.h"
 #include "tui/theme/sandbox_test_util.h"
 
 namespace tui::app {
@@ -16,22 +17,9 @@ namespace {
 using term::KeyCode;
 using term::KeyEvent;
 
-class NullWriter final : public term::Writer {
- public:
-  common::Result<void> write(std::string_view) override { return {}; }
-};
-
 class AppDialogs : public theme::ConfigSandbox {};
 
-struct Fixture {
-  NullWriter writer;
-  term::Terminal terminal{writer, {80, 20}};
-  App app;
-
-  void key(KeyEvent k) {
-    ASSERT_TRUE(app.handle_event(events::Event{k}));
-    ASSERT_TRUE(app.handle_actions(terminal));
-  }
+struct Fixture : testing::Harness {
   // Applies actions until the selector has taken a listing.
   void wait_for_listing() {
     for (int i = 0; i < 2000 && app.file_dialog && app.file_dialog->pending_dir; ++i) {

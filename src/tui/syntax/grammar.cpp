@@ -6,6 +6,8 @@
 #include <map>
 #include <unordered_map>
 
+#include "tui/syntax/capture_groups.h"
+
 namespace tui::syntax {
 
 namespace {
@@ -387,6 +389,60 @@ struct Builder {
   }
 };
 
+// The highest group a name reads through $n or ${n:/...}.
+int highest_reference(const std::optional<std::string>& name) {
+  if (!name) return 0;
+  int highest = 0;
+  const std::string& s = *name;
+  for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+    if (s[i] != '$') continue;
+    std::size_t j = i + 1;
+    if (s[j] == '{') ++j;
+    int n = 0;
+    const std::size_t digits = j;
+    while (j < s.size() && s[j] >= '0' && s[j] <= '9' && j - digits < 6) n = n * 10 + (s[j++] - '0');
+    if (j > digits) highest = std::max(highest, n);
+  }
+  return highest;
+}
+
+// The highest group read through back-references such as \3.
+int highest_back_reference(const RegexSource& source) {
+  if (!source.has_back_references) return 0;
+  int highest = 0;
+  const std::string& s = source.source;
+  for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+    if (s[i] != '\\') continue;
+    std::size_t j = i + 1;
+    int n = 0;
+    while (j < s.size() && s[j] >= '0' && s[j] <= '9' && j - i < 7) n = n * 10 + (s[j++] - '0');
+    highest = std::max(highest, n);
+  }
+  return highest;
+}
+
+// The highest group that the rules colouring a match's groups read.
+int highest_read_by(const std::vector<std::unique_ptr<Rule>>& rules, const std::vector<int>& capture_rules) {
+  int highest = capture_rules.empty() ? 0 : static_cast<int>(capture_rules.size()) - 1;
+  for (int id : capture_rules) {
+    if (id == 0) continue;
+    const Rule& r = *rules[static_cast<std::size_t>(id)];
+    highest = std::max({highest, highest_reference(r.name), highest_reference(r.content_name)});
+  }
+  return highest;
+}
+
+// The highest group anything reads from a match of `source`, which is the
+// begin or match pattern of its own rule, or else the end or while pattern
+// of `owner`.
+int highest_group_read(const std::vector<std::unique_ptr<Rule>>& rules, const Rule& owner, const RegexSource& source) {
+  if (source.rule_id <= 0) return highest_read_by(rules, owner.end_captures);
+  const Rule& r = *rules[static_cast<std::size_t>(source.rule_id)];
+  const std::vector<int>& captures = r.kind == Rule::Kind::Match ? r.captures : r.begin_captures;
+  return std::max({highest_read_by(rules, captures), highest_reference(r.name), highest_reference(r.content_name),
+                   highest_back_reference(r.end)});
+}
+
 // Appends what `rule` contributes to a scanner of its parent.
 void collect(const std::vector<std::unique_ptr<Rule>>& rules, const Rule& rule, std::vector<const RegexSource*>& out,
              std::vector<int>& visiting) {
@@ -490,7 +546,7 @@ const Scanner& Grammar::scanner(const Rule& rule, bool allow_a, bool allow_g, bo
       scanner->regexes.push_back(nullptr);
       continue;
     }
-    std::string pattern = s->resolved(allow_a, allow_g);
+    std::string pattern = with_groups_up_to(s->resolved(allow_a, allow_g), highest_group_read(rules_, rule, *s));
     auto it = regexes_.find(pattern);
     if (it == regexes_.end()) {
       auto compiled = Regex::compile(pattern);

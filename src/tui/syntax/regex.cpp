@@ -59,6 +59,7 @@ std::unique_ptr<Regex> Regex::compile(std::string_view pattern) {
   out->regex_ = compiled;
   out->id_ = next_id.fetch_add(1, std::memory_order_relaxed);
   out->uses_g_ = has_search_anchor(pattern);
+  out->required_ = required_text(pattern);
   return out;
 }
 
@@ -67,6 +68,7 @@ Regex::~Regex() {
 }
 
 SearchResult Regex::search(std::string_view text, std::size_t start, std::vector<Capture>& captures) const {
+  if (!may_match(required_, text, start)) return SearchResult::NoMatch;
   thread_local MatchParam param;
   thread_local Region region;
   static const char kEmpty[] = "";

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tui/syntax/required_text.h"
+
 namespace tui::syntax {
 
 struct Capture {
@@ -49,6 +51,7 @@ class Regex {
   std::uint64_t id_ = 0;
   bool uses_g_ = false;
   std::uint32_t slot_ = kNoSlot;
+  RequiredText required_;
 };
 
 }  // namespace tui::syntax

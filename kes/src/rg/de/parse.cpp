@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "rg/de/json_reader.h"
+#include "rg/de/usual_line.h"
 
 namespace rg::de {
 namespace {
@@ -388,15 +389,25 @@ std::string_view MessageParser::keep(std::string_view line, std::string_view tex
       at_most(text.data() + text.size(), line.data() + line.size())) {
     return text;
   }
-  if (kept_used_ == kept_.size()) kept_.push_back(std::make_unique<std::string>());
-  std::string& copy = *kept_[kept_used_++];
+  std::string& copy = buffer();
   copy.assign(text);
   return copy;
 }
 
+std::string& MessageParser::buffer() {
+  if (kept_used_ == kept_.size()) kept_.push_back(std::make_unique<std::string>());
+  return *kept_[kept_used_++];
+}
+
 Result<const MessageView*> MessageParser::parse(std::string_view line) {
   kept_used_ = 0;
+  if (read_usual_line(line, message_, *this)) return &message_;
+  return parse_general(line);
+}
+
+Result<const MessageView*> MessageParser::parse_general(std::string_view line) {
   MessageView& out = message_;
+  kept_used_ = 0;
   out.path = {};
   out.lines = {};
   out.line_number.reset();
@@ -463,7 +474,9 @@ RgMessage MessageView::owned() const {
     case MessageKind::Context: {
       LineData l{path.owned(), lines.owned(), line_number, absolute_offset, {}};
       l.submatches.reserve(submatches.size());
-      for (const SubMatchView& s : submatches) l.submatches.push_back({s.match.owned(), s.start, s.end});
+      for (const SubMatchView& s : submatches) {
+        l.submatches.push_back({s.match.owned(), s.start, s.end});
+      }
       if (kind == MessageKind::Match) return Match{std::move(l)};
       return Context{std::move(l)};
     }

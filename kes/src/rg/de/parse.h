@@ -44,10 +44,15 @@ class MessageParser {
   // `line` is UTF-8 without its line end. Gives the whole message or the
   // first error.
   common::Result<const MessageView*> parse(std::string_view line);
+  // The same through the general reader alone, which the reading of rg's
+  // usual form must agree with.
+  common::Result<const MessageView*> parse_general(std::string_view line);
 
   // Keeps a text read from `line`: views into the line stay as they are,
   // others (escapes resolved into a reader's buffer) are copied.
   std::string_view keep(std::string_view line, std::string_view text);
+  // A string of its own for one text of the line being read.
+  std::string& buffer();
 
  private:
   MessageView message_;

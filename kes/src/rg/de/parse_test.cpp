@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "rg/de/base64.h"
+#include "rg/de/usual_line.h"
 
 namespace rg::de {
 namespace {
@@ -208,6 +209,86 @@ TEST(Base64, StrictDecoding) {
   for (const auto& c : cases) EXPECT_EQ(decode_base64(c.text), c.bytes) << c.text;
 }
 
+// The reading that any line gets against the general reader's alone: the
+// same message, or the same error.
+std::string both_readings(const std::string& line, bool& usual) {
+  MessageParser parser, general;
+  MessageView scratch;
+  MessageParser probe;
+  usual = read_usual_line(line, scratch, probe);
+  auto a = parser.parse(line);
+  auto b = general.parse_general(line);
+  if (a.has_value() != b.has_value()) return "one reading failed";
+  if (!a) {
+    if (a.error().message() != b.error().message()) return "errors differ";
+    return "error: " + a.error().message();
+  }
+  if ((*a)->owned() != (*b)->owned()) return "messages differ";
+  return "ok";
+}
+
+TEST(ParseMessage, TheUsualFormReadsAsTheGeneralReaderReadsIt) {
+  const std::string head = R"({"type":"match","data":{"path":{"text":"a.txt"},"lines":)";
+  const std::string sub = R"({"match":{"text":"foo"},"start":0,"end":3})";
+  const std::string tail = R"(,"line_number":3,"absolute_offset":10,"submatches":[)" + sub + "]}}";
+  const std::string long_text = std::string(15, 'x');  // the special byte at 15, 16 and 17
+  const struct {
+    std::string line;
+    bool usual;  // whether the usual form's reader takes it
+    std::string outcome;
+  } cases[] = {
+      {head + R"({"text":"foo\n"})" + tail, true, "ok"},
+      {head + R"({"text":"\"\\\/\b\f\n\r\t"})" + tail, true, "ok"},
+      {head + R"({"text":")" + long_text + R"(\n"})" + tail, true, "ok"},
+      {head + R"({"text":")" + long_text + R"(x\n"})" + tail, true, "ok"},
+      {head + R"({"text":")" + long_text + R"(xx\ny"})" + tail, true, "ok"},
+      {head + R"({"text":"cafÃ© é"})" + tail, true, "ok"},
+      {head + R"({"bytes":"Zm9vCg=="})" + tail, true, "ok"},
+      {R"({"type":"context","data":{"path":{"bytes":"YQ=="},"lines":{"text":"b\n"},"line_number":null,"absolute_offset":0,"submatches":[]}})",
+       true, "ok"},
+      {head + R"({"text":"foo foo"},"line_number":1,"absolute_offset":0,"submatches":[)" + sub + "," +
+           R"({"match":{"bytes":"Zm9v"},"start":4,"end":7}]}})",
+       true, "ok"},
+      {head + R"({"text":"x"},"line_number":0,"absolute_offset":1234567890123456789,"submatches":[]}})",
+       true, "ok"},
+      // Left to the general reader.
+      {head + R"({"text":"\u00e9"})" + tail, false, "ok"},
+      {head + R"({"text":"x"},"line_number":18446744073709551615,"absolute_offset":0,"submatches":[]}})",
+       false, "ok"},
+      {head + R"({"text":"x"},"line_number":18446744073709551616,"absolute_offset":0,"submatches":[]}})",
+       false, "error: invalid type: floating point `18446744073709551616`, expected u64 at line 1 column 103"},
+      {head + R"({"text":"x"},"line_number":01,"absolute_offset":0,"submatches":[]}})", false,
+       "error: invalid number at line 1 column 84"},
+      {head + R"({"text":"x"},"line_number":1.0,"absolute_offset":0,"submatches":[]}})", false,
+       "error: invalid type: floating point `1.0`, expected u64 at line 1 column 86"},
+      {head + R"({"text":"x"},"line_number":-1,"absolute_offset":0,"submatches":[]}})", false,
+       "error: invalid value: integer `-1`, expected u64 at line 1 column 85"},
+      {head + R"({"text":"x"},"line_number":1,"absolute_offset":0,"submatches":[],"extra":[1]}})",
+       false, "ok"},
+      {R"({"type": "match","data":{"path":{"text":"a"},"lines":{"text":"x"},"line_number":1,"absolute_offset":0,"submatches":[]}})",
+       false, "ok"},
+      {R"({"data":{"path":{"text":"a"},"lines":{"text":"x"},"line_number":1,"absolute_offset":0,"submatches":[]},"type":"match"})",
+       false, "ok"},
+      {head + R"({"text":"a","text":"b"})" + tail, false,
+       "error: data did not match any variant of untagged enum ArbitraryData at line 1 column 79"},
+      {head + "{\"text\":\"a\tb\"}" + tail, false,
+       "error: control character (\\u0000-\\u001F) found while parsing a string at line 1 column 67"},
+      {head + R"({"text":"a\x"})" + tail, false, "error: invalid escape at line 1 column 68"},
+      {head + R"({"text":"a\)", false, "error: EOF while parsing a string at line 1 column 67"},
+      {head + R"({"text":"foo\n"})" + tail + " ", false, "ok"},
+      {head + R"({"text":"foo\n"})" + tail + "x", false, "error: trailing characters at line 1 column 170"},
+      {head + R"({"text":"foo\n"})" + tail.substr(0, tail.size() - 1), false,
+       "error: EOF while parsing an object at line 1 column 168"},
+      {head + R"({"text":"x"},"line_number":1,"absolute_offset":0,"submatches":[)" + sub + ",]}}", false,
+       "error: trailing comma at line 1 column 163"},
+  };
+  for (const auto& c : cases) {
+    bool usual = false;
+    EXPECT_EQ(both_readings(c.line, usual), c.outcome) << c.line;
+    EXPECT_EQ(usual, c.usual) << c.line;
+  }
+}
+
 TEST(ParseMessage, RealRgCapture) {
   // begin/match/context/end/summary, Base64 lines and paths, a null line
   // number and a multi-line match, as rg wrote them.
@@ -217,6 +298,8 @@ TEST(ParseMessage, RealRgCapture) {
   ASSERT_TRUE(in);
   std::vector<RgMessage> messages;
   for (std::string line; std::getline(in, line);) {
+    bool usual = false;
+    EXPECT_EQ(both_readings(line, usual), "ok") << line;
     auto m = parse_message(line);
     ASSERT_TRUE(m) << line << "\n" << m.error().message();
     messages.push_back(std::move(*m));

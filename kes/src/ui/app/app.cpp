@@ -117,14 +117,14 @@ void App::move_cursor(Movement movement, std::size_t page, term::Rect area) {
         --s;
       } else if (auto j = nearest_before(i, selectable)) {
         i = *j;
-        s = items_[i].sub_items.empty() ? 0 : items_[i].sub_items.size() - 1;
+        s = items_[i].sub_items().empty() ? 0 : items_[i].sub_items().size() - 1;
       } else {
         i = 0;
         s = 0;
       }
       break;
     case Movement::NextMatch:
-      if (i < n && s + 1 < items_[i].sub_items.size()) {
+      if (i < n && s + 1 < items_[i].sub_items().size()) {
         ++s;
       } else {
         i = nearest_from(i + 1, selectable).value_or(n - 1);
@@ -154,24 +154,24 @@ void App::toggle_selection(bool whole_line) {
   Item& item = items_[current_item_];
   if (item.kind == ItemKind::Match) {
     if (!whole_line) {
-      if (current_submatch_ < item.sub_items.size()) {
-        item.sub_items[current_submatch_].selected = !item.sub_items[current_submatch_].selected;
+      if (current_submatch_ < item.sub_items().size()) {
+        item.sub_items()[current_submatch_].selected = !item.sub_items()[current_submatch_].selected;
       }
       return;
     }
     bool any_off = false;
-    for (const auto& s : item.sub_items) any_off |= !s.selected;
-    for (auto& s : item.sub_items) s.selected = any_off;
+    for (const auto& s : item.sub_items()) any_off |= !s.selected;
+    for (auto& s : item.sub_items()) s.selected = any_off;
   } else if (item.kind == ItemKind::Begin) {
     const auto group = line::item::file_group(items_, current_item_);
     bool any_full = false;
     for (std::size_t g : group) {
       bool full = true;
-      for (const auto& s : items_[g].sub_items) full &= s.selected;
+      for (const auto& s : items_[g].sub_items()) full &= s.selected;
       any_full |= full;
     }
     for (std::size_t g : group) {
-      for (auto& s : items_[g].sub_items) s.selected = !any_full;
+      for (auto& s : items_[g].sub_items()) s.selected = !any_full;
     }
   }
 }
@@ -179,10 +179,10 @@ void App::toggle_selection(bool whole_line) {
 void App::toggle_all() {
   bool any_off = false;
   for (const auto& item : items_) {
-    for (const auto& s : item.sub_items) any_off |= !s.selected;
+    for (const auto& s : item.sub_items()) any_off |= !s.selected;
   }
   for (auto& item : items_) {
-    for (auto& s : item.sub_items) s.selected = any_off;
+    for (auto& s : item.sub_items()) s.selected = any_off;
   }
 }
 
@@ -191,16 +191,16 @@ void App::invert_item() {
   Item& item = items_[current_item_];
   if (item.kind == ItemKind::Begin) {
     for (std::size_t g : line::item::file_group(items_, current_item_)) {
-      for (auto& s : items_[g].sub_items) s.selected = !s.selected;
+      for (auto& s : items_[g].sub_items()) s.selected = !s.selected;
     }
   } else if (item.kind == ItemKind::Match) {
-    for (auto& s : item.sub_items) s.selected = !s.selected;
+    for (auto& s : item.sub_items()) s.selected = !s.selected;
   }
 }
 
 void App::invert_all() {
   for (auto& item : items_) {
-    for (auto& s : item.sub_items) s.selected = !s.selected;
+    for (auto& s : item.sub_items()) s.selected = !s.selected;
   }
 }
 
@@ -356,7 +356,7 @@ void App::key_input(const KeyEvent& key) {
 std::size_t App::selected_count() const {
   std::size_t n = 0;
   for (const auto& item : items_) {
-    for (const auto& s : item.sub_items) n += s.selected;
+    for (const auto& s : item.sub_items()) n += s.selected;
   }
   return n;
 }
@@ -378,13 +378,15 @@ common::Result<void> read_events(int tty, term::ResizeSignal& resize, term::Inpu
     auto size = term::terminal_size(tty);
     if (size) out.push_back(term::ResizeEvent{size->width, size->height});
   }
+  if (fds[0].revents & POLLNVAL) return common::fail("the terminal closed");
   if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
     char buf[4096];
     const ssize_t n = ::read(tty, buf, sizeof buf);
     if (n < 0 && errno != EINTR && errno != EAGAIN) {
       return common::fail(common::Error::last_os("failed to read input"));
     }
-    if (n == 0) return common::fail("the terminal closed");
+    // A hang-up with nothing to read stays so: polling again would spin.
+    if (n == 0 || (n < 0 && (fds[0].revents & (POLLHUP | POLLERR)) != 0)) return common::fail("the terminal closed");
     if (n > 0) {
       for (auto& e : decoder.feed(std::string_view(buf, static_cast<std::size_t>(n)))) {
         out.push_back(std::move(e));

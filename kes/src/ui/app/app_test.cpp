@@ -78,7 +78,7 @@ TEST(Keys, CursorMovements) {
 std::vector<bool> flags(const App& app) {
   std::vector<bool> out;
   for (const auto& item : app.items()) {
-    for (const auto& s : item.sub_items) out.push_back(s.selected);
+    for (const auto& s : item.sub_items()) out.push_back(s.selected);
   }
   return out;
 }

@@ -88,7 +88,7 @@ Layout lay_out(const Item& item, const RenderContext& ctx) {
 
   switch (item.kind) {
     case ItemKind::Begin: {
-      b.add(flatten_breaks(shown(item.path.to_vec(), mode), mode),
+      b.add(flatten_breaks(shown(item.path().to_vec(), mode), mode),
             current ? st.current_file_header : st.file_header);
       return b.wrap(ctx.width);
     }
@@ -96,10 +96,10 @@ Layout lay_out(const Item& item, const RenderContext& ctx) {
       b.add("", term::Style{});
       return b.wrap(ctx.width);
     case ItemKind::Context: {
-      const auto lines = split_lines(shown(item.lines.to_vec(), mode));
+      const auto lines = split_lines(shown(item.lines().to_vec(), mode));
       for (std::size_t i = 0; i < lines.size(); ++i) {
         b.start();
-        if (i == 0 && item.line_number) b.add(gutter(*item.line_number), gutter_style);
+        if (i == 0 && item.line_number()) b.add(gutter(*item.line_number()), gutter_style);
         b.add(lines[i], base);
       }
       return b.wrap(ctx.width);
@@ -107,17 +107,17 @@ Layout lay_out(const Item& item, const RenderContext& ctx) {
     case ItemKind::Match: break;
   }
 
-  const std::string bytes = item.lines.to_vec();
-  if (item.sub_items.empty()) {
+  const std::string bytes = item.lines().to_vec();
+  if (item.sub_items().empty()) {
     b.add(between(bytes, mode), base);
     return b.wrap(ctx.width);
   }
-  std::uint64_t n = item.line_number.value_or(0);
+  std::uint64_t n = item.line_number().value_or(0);
   std::uint64_t e = 0;
-  for (const SubItem& sub : item.sub_items) {
+  for (const SubItem& sub : item.sub_items()) {
     const std::uint64_t start = std::min<std::uint64_t>(sub.start, bytes.size());
     const std::uint64_t end = std::clamp<std::uint64_t>(sub.end, start, bytes.size());
-    if (sub.index == 0 && item.line_number) b.add(gutter(n), gutter_style);
+    if (sub.index == 0 && item.line_number()) b.add(gutter(n), gutter_style);
     if (e < start) add_between(b, std::string_view(bytes).substr(e, start - e), mode, base);
 
     bool marked = false;
@@ -136,7 +136,7 @@ Layout lay_out(const Item& item, const RenderContext& ctx) {
           b.start();
           if (previewing) {
             b.add("-:", st.dim);
-          } else if (item.line_number) {
+          } else if (item.line_number()) {
             b.add(gutter(++n), gutter_style);
           }
         }
@@ -196,12 +196,15 @@ std::vector<std::string> split_lines(std::string_view text) {
 }
 
 std::size_t Item::line_count(std::uint16_t width, CtrlCharMode mode) {
-  if (row_cache && row_cache->width == width && row_cache->mode == mode) return row_cache->rows;
+  if (has_rows_ && rows_width_ == width && rows_mode_ == mode) return rows_;
   std::size_t rows = 1;
   if (kind == ItemKind::Match || kind == ItemKind::Context) {
     rows = lay_out(*this, counting_context(width, mode)).rows.size();
   }
-  row_cache = RowCache{width, mode, static_cast<std::uint32_t>(rows)};
+  has_rows_ = true;
+  rows_width_ = width;
+  rows_mode_ = mode;
+  rows_ = static_cast<std::uint32_t>(rows);
   return rows;
 }
 
@@ -226,17 +229,20 @@ void ItemList::add(const rg::de::MessageView& message) {
   Item& item = items_.emplace_back();
   item.index = static_cast<std::uint32_t>(items_.size() - 1);
   // A file's lines name its path again and again: it is kept once.
-  if (message.path != last_path_) {
-    last_path_ = {message.path.kind, texts_.copy(message.path.value)};
+  if (last_path_ == nullptr || message.path != *last_path_) {
+    const std::span<rg::de::DataView> kept = texts_.array<rg::de::DataView>(1);
+    kept[0] = {message.path.kind, texts_.copy(message.path.value)};
+    last_path_ = kept.data();
   }
-  item.path = last_path_;
+  item.path_ = last_path_;
   switch (message.kind) {
     case MessageKind::Begin:
       item.kind = ItemKind::Begin;
       return;
     case MessageKind::End:
       item.kind = ItemKind::End;
-      item.binary_offset = message.binary_offset;
+      item.has_binary_offset_ = message.binary_offset.has_value();
+      item.number_ = message.binary_offset.value_or(0);
       return;
     case MessageKind::Context:
     case MessageKind::Match:
@@ -245,23 +251,28 @@ void ItemList::add(const rg::de::MessageView& message) {
       return;
   }
   item.kind = message.kind == MessageKind::Match ? ItemKind::Match : ItemKind::Context;
-  item.lines = {message.lines.kind, texts_.copy(message.lines.value)};
-  item.line_number = message.line_number;
+  const std::string_view lines = texts_.copy(message.lines.value);
+  item.lines_base64_ = message.lines.kind == rg::de::ArbitraryData::Kind::Base64;
+  item.lines_data_ = lines.data();
+  item.lines_size_ = lines.size();
+  item.has_number_ = message.line_number.has_value();
+  item.number_ = message.line_number.value_or(0);
   item.absolute_offset = message.absolute_offset;
   // A context line's submatches are never selectable.
   if (item.kind != ItemKind::Match) return;
-  item.sub_items = texts_.array<SubItem>(message.submatches.size());
-  const std::string_view lines = item.lines.value;
+  const std::span<SubItem> subs = texts_.array<SubItem>(message.submatches.size());
+  item.subs_ = subs.data();
+  item.sub_count_ = static_cast<std::uint32_t>(subs.size());
   for (std::size_t i = 0; i < message.submatches.size(); ++i) {
     const rg::de::SubMatchView& m = message.submatches[i];
-    SubItem& sub = item.sub_items[i];
+    SubItem& sub = subs[i];
     sub.start = m.start;
     sub.end = m.end;
     sub.index = static_cast<std::uint32_t>(i);
     // rg's submatch text is the span of the line it names: then it is
     // viewed there rather than kept twice.
     const bool in_line = m.match.kind == rg::de::ArbitraryData::Kind::Text &&
-                         item.lines.kind == rg::de::ArbitraryData::Kind::Text &&
+                         message.lines.kind == rg::de::ArbitraryData::Kind::Text &&
                          m.start <= m.end && m.end <= lines.size() &&
                          lines.substr(m.start, m.end - m.start) == m.match.value;
     sub.match = {m.match.kind,

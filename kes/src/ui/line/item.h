@@ -23,7 +23,7 @@
 
 namespace ui::line::item {
 
-enum class ItemKind { Begin, End, Match, Context };
+enum class ItemKind : std::uint8_t { Begin, End, Match, Context };
 
 struct SubItem {
   std::uint64_t start = 0;  // in the item's lines
@@ -44,23 +44,38 @@ struct RenderContext {
   CtrlCharMode mode{};
 };
 
-struct RowCache {
-  std::uint16_t width;
-  CtrlCharMode mode;
-  std::uint32_t rows;
-};
-
-// One message of rg's, its texts viewing the bytes its list keeps.
+// One message of rg's, its texts viewing the bytes its list keeps. Kept
+// small: a search can give millions.
 struct Item {
   ItemKind kind = ItemKind::Begin;
+
+ private:
+  // Beside the kind, where they take no room of their own.
+  bool lines_base64_ = false;
+  bool has_number_ = false;
+  bool has_binary_offset_ = false;
+
+ public:
   std::uint32_t index = 0;
-  rg::de::DataView path{};
-  rg::de::DataView lines{};  // match and context lines
-  std::optional<std::uint64_t> line_number{};
-  std::uint64_t absolute_offset = 0;
-  std::optional<std::uint64_t> binary_offset{};  // file ends
-  std::span<SubItem> sub_items{};                // match lines
-  std::optional<RowCache> row_cache{};
+  std::uint64_t absolute_offset = 0;  // match and context lines
+
+  rg::de::DataView path() const { return path_ ? *path_ : rg::de::DataView(); }
+  // `kept` must last as long as the item.
+  void set_path(const rg::de::DataView* kept) { path_ = kept; }
+  // Match and context lines.
+  rg::de::DataView lines() const {
+    return {lines_base64_ ? rg::de::ArbitraryData::Kind::Base64 : rg::de::ArbitraryData::Kind::Text,
+            {lines_data_, lines_size_}};
+  }
+  std::optional<std::uint64_t> line_number() const {
+    return has_number_ ? std::optional(number_) : std::nullopt;
+  }
+  // File ends.
+  std::optional<std::uint64_t> binary_offset() const {
+    return has_binary_offset_ ? std::optional(number_) : std::nullopt;
+  }
+  // Match lines.
+  std::span<SubItem> sub_items() const { return {subs_, sub_count_}; }
 
   // Rows taken in a list `width` columns wide: exactly those that to_rows
   // gives outside the replacement preview.
@@ -69,6 +84,20 @@ struct Item {
   // submatch, the item's last row.
   std::size_t row_of_submatch(std::size_t s, std::uint16_t width, CtrlCharMode mode) const;
   std::vector<term::Line> to_rows(const RenderContext& context) const;
+
+ private:
+  friend class ItemList;
+
+  bool has_rows_ = false;
+  CtrlCharMode rows_mode_{};
+  std::uint16_t rows_width_ = 0;
+  std::uint32_t rows_ = 0;
+  std::uint32_t sub_count_ = 0;
+  const rg::de::DataView* path_ = nullptr;
+  const char* lines_data_ = nullptr;
+  std::size_t lines_size_ = 0;
+  std::uint64_t number_ = 0;  // the line number, or a file end's binary offset
+  SubItem* subs_ = nullptr;
 };
 
 // The items and the bytes they view. The first summary ends the list: what
@@ -100,7 +129,7 @@ class ItemList {
  private:
   std::vector<Item> items_;
   TextStore texts_;
-  rg::de::DataView last_path_{};
+  const rg::de::DataView* last_path_ = nullptr;
   std::optional<rg::de::Summary> summary_;
 };
 

@@ -37,18 +37,18 @@ TEST(BuildItems, OneItemPerMessageUntilTheSummary) {
     EXPECT_EQ(built[i].index, i);
     EXPECT_EQ(built[i].kind, kinds[i]);
   }
-  EXPECT_EQ(built[0].path, DataView(ArbitraryData::text("a.txt")));
-  EXPECT_EQ(built[1].path, DataView(ArbitraryData::text("a.txt")));
-  EXPECT_EQ(built[1].lines, DataView(ArbitraryData::text("foo bar foo\n")));
-  EXPECT_EQ(built[4].path, DataView());
-  const auto& subs = built[1].sub_items;
+  EXPECT_EQ(built[0].path(), DataView(ArbitraryData::text("a.txt")));
+  EXPECT_EQ(built[1].path(), DataView(ArbitraryData::text("a.txt")));
+  EXPECT_EQ(built[1].lines(), DataView(ArbitraryData::text("foo bar foo\n")));
+  EXPECT_EQ(built[4].path(), DataView());
+  const auto& subs = built[1].sub_items();
   ASSERT_EQ(subs.size(), 2u);
   EXPECT_EQ(subs[1].index, 1u);
   EXPECT_EQ(subs[1].start, 8u);
   EXPECT_EQ(subs[1].match, DataView(ArbitraryData::text("foo")));
   EXPECT_TRUE(subs[0].selected && subs[1].selected);
   // A context line's submatches are never selectable.
-  EXPECT_TRUE(built[2].sub_items.empty());
+  EXPECT_TRUE(built[2].sub_items().empty());
   ASSERT_TRUE(built.summary());
   EXPECT_EQ(built.summary()->elapsed_total.secs, 1u);
 }
@@ -80,17 +80,17 @@ TEST(BuildItems, TextsOutliveTheMessagesAndTheMove) {
   }
   ItemList moved = std::move(list);
   ASSERT_EQ(moved.size(), 3u);
-  EXPECT_EQ(moved[0].path, DataView(ArbitraryData::text("aA.txt")));
-  EXPECT_EQ(moved[1].path.value.data(), moved[0].path.value.data());
-  EXPECT_EQ(moved[1].lines, DataView(ArbitraryData::text("x\ty foo\n")));
-  const auto& subs = moved[1].sub_items;
+  EXPECT_EQ(moved[0].path(), DataView(ArbitraryData::text("aA.txt")));
+  EXPECT_EQ(moved[1].path().value.data(), moved[0].path().value.data());
+  EXPECT_EQ(moved[1].lines(), DataView(ArbitraryData::text("x\ty foo\n")));
+  const auto& subs = moved[1].sub_items();
   ASSERT_EQ(subs.size(), 3u);
   EXPECT_EQ(subs[0].match, DataView(ArbitraryData::text("foo")));
   EXPECT_EQ(subs[1].match, DataView(ArbitraryData::text("bar")));
   EXPECT_EQ(subs[2].match, DataView(ArbitraryData::base64("/w==")));
   EXPECT_EQ(subs[2].end, 20u);
-  EXPECT_EQ(moved[2].path, DataView(ArbitraryData::base64("YUEudHh0")));
-  EXPECT_EQ(moved[2].binary_offset, 5u);
+  EXPECT_EQ(moved[2].path(), DataView(ArbitraryData::base64("YUEudHh0")));
+  EXPECT_EQ(moved[2].binary_offset(), 5u);
 }
 
 }  // namespace

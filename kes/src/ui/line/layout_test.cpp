@@ -129,7 +129,7 @@ TEST(Rows, AMatchLineInEachState) {
     for (const auto& s : rows[0].spans) got.emplace_back(s.content, s.style);
     EXPECT_EQ(got, c.pieces);
   }
-  item.sub_items[0].selected = false;
+  item.sub_items()[0].selected = false;
   const auto rows = item.to_rows(context(Kind::InputReplacement, "baz"));
   EXPECT_EQ(texts(rows), std::vector<std::string>{"7:foo bar"});
   EXPECT_EQ(rows[0].spans[2].style, kStyles.normal);
@@ -137,7 +137,7 @@ TEST(Rows, AMatchLineInEachState) {
 
 TEST(Rows, TheCurrentSubmatchAndItem) {
   Item item = match_item("a b\n", {{ArbitraryData::text("a"), 0, 1}, {ArbitraryData::text("b"), 2, 3}}, 0);
-  item.sub_items[1].selected = false;
+  item.sub_items()[1].selected = false;
   RenderContext ctx = context(Kind::SelectMatches);
   ctx.current_submatch = 1;
   const auto rows = item.to_rows(ctx);
@@ -178,12 +178,12 @@ TEST(Rows, CountsAndSubmatchRowsFollowTheRows) {
       RenderContext ctx = context(Kind::SelectMatches, {}, 67, mode);
       const auto rows = item.to_rows(ctx);
       EXPECT_EQ(item.line_count(67, mode), rows.size());
-      for (std::size_t s = 0; s < item.sub_items.size(); ++s) {
+      for (std::size_t s = 0; s < item.sub_items().size(); ++s) {
         // The row holding the submatch's first piece.
         const std::size_t row = item.row_of_submatch(s, 67, mode);
         ASSERT_LT(row, rows.size());
-        const std::string first(common::text_width(item.sub_items[s].match.value) > 0
-                                    ? item.sub_items[s].match.value.substr(0, 1)
+        const std::string first(common::text_width(item.sub_items()[s].match.value) > 0
+                                    ? item.sub_items()[s].match.value.substr(0, 1)
                                     : "");
         bool found = false;
         for (const auto& span : rows[row].spans) {

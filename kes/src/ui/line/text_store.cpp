@@ -1,5 +1,8 @@
 #include "ui/line/text_store.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -9,6 +12,20 @@ namespace {
 // Large enough that blocks are few, small enough that a short list wastes
 // little; a larger request gets a block of its own.
 constexpr std::size_t kBlock = std::size_t(1) << 20;
+
+// A block is filled whole: its pages are mapped in one call rather than
+// one fault each. Only a hint; where it fails the faults come as usual.
+void populate(std::byte* at, std::size_t size) {
+#ifdef MADV_POPULATE_WRITE
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(at) + page - 1) / page * page;
+  const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(at) + size) / page * page;
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+  (void)at;
+  (void)size;
+#endif
+}
 
 }  // namespace
 
@@ -29,6 +46,7 @@ std::byte* TextStore::take(std::size_t size, std::size_t align) {
     }
     blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(kBlock));
     next_ = blocks_.back().get();
+    populate(next_, kBlock);
     left_ = kBlock;
     return take(size, align);
   }

@@ -78,7 +78,7 @@ std::vector<RenKey> ren_keys(const PostorderIndexer& index, const code::ASTMetad
 }
 
 void forest_dist_from(const PostorderIndexer& before_index, const PostorderIndexer& after_index,
-                      const engine::Matrix<std::uint64_t>& ren,
+                      const engine::Matrix<std::uint32_t>& ren,
                       const engine::Matrix<std::uint64_t>& delta, std::size_t first_row,
                       std::size_t first_col, std::size_t last_row, std::size_t last_col,
                       engine::Matrix<std::uint64_t>& table) {
@@ -96,7 +96,7 @@ void forest_dist_from(const PostorderIndexer& before_index, const PostorderIndex
   for (std::size_t i = first_row; i < last_row; ++i) {
     const std::size_t li = before_index.leftmost_leaf[i];
     const std::size_t pre_i = before_index.post_to_pre[i];
-    const std::uint64_t* const ren_row = ren.cells.data() + i * ren.cols;
+    const std::uint32_t* const ren_row = ren.cells.data() + i * ren.cols;
     const std::uint64_t* const delta_row = delta.cells.data() + pre_i * delta.cols;
     const std::uint64_t* const above = cells + i * width;
     std::uint64_t* const here = cells + (i + 1) * width;
@@ -122,7 +122,8 @@ std::vector<EditEvent> edit_script(const PostorderIndexer& before_index,
                                    const code::ASTMetadata& before_tree,
                                    const code::ASTMetadata& after_tree, const UnitCostModel& model,
                                    const engine::Matrix<std::uint64_t>& delta,
-                                   const resolve::ContainmentCtx* containment) {
+                                   const resolve::ContainmentCtx* containment,
+                                   const engine::Matrix<std::uint32_t>* engine_ren) {
   const std::size_t n = before_index.node_count, m = after_index.node_count;
   std::vector<EditEvent> events;
   if (n == 0 || m == 0) {
@@ -131,24 +132,36 @@ std::vector<EditEvent> edit_script(const PostorderIndexer& before_index,
     return events;
   }
 
-  RenInterner interner;
-  std::vector<RenKey> before_keys = ren_keys(before_index, before_tree, interner);
-  std::vector<RenKey> after_keys = ren_keys(after_index, after_tree, interner);
-  std::vector<resolve::ContainmentKey> before_ckeys, after_ckeys;
-  if (containment) {
-    for (NodeId id : before_index.node_ids) before_ckeys.push_back(containment->before_key(id));
-    for (NodeId id : after_index.node_ids) after_ckeys.push_back(containment->after_key(id));
-  }
-  engine::Matrix<std::uint64_t> ren(n, m, 0);
-  for (std::size_t i = 0; i < n; ++i) {
-    for (std::size_t j = 0; j < m; ++j) {
-      std::uint64_t cost = model.ren_by_key(before_keys[i], after_keys[j]);
-      if (containment) {
-        cost = containment->adjust_keyed(before_tree.parents, after_tree.parents,
-                                         before_index.node_ids[i], after_index.node_ids[j],
-                                         before_ckeys[i], after_ckeys[j], cost);
+  engine::Matrix<std::uint32_t> ren(n, m, 0);
+  if (engine_ren) {
+    ::common::check(engine_ren->rows == n + 1 && engine_ren->cols == m + 1,
+                    "engine rename costs cover other forests");
+    // The engine indexes the same forests in preorder, after its virtual root.
+    const std::size_t* const after_pre = after_index.post_to_pre.data();
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint32_t* const from = &engine_ren->at(before_index.post_to_pre[i] + 1, 1);
+      std::uint32_t* const to = &ren.at(i, 0);
+      for (std::size_t j = 0; j < m; ++j) to[j] = from[after_pre[j]];
+    }
+  } else {
+    RenInterner interner;
+    std::vector<RenKey> before_keys = ren_keys(before_index, before_tree, interner);
+    std::vector<RenKey> after_keys = ren_keys(after_index, after_tree, interner);
+    std::vector<resolve::ContainmentKey> before_ckeys, after_ckeys;
+    if (containment) {
+      for (NodeId id : before_index.node_ids) before_ckeys.push_back(containment->before_key(id));
+      for (NodeId id : after_index.node_ids) after_ckeys.push_back(containment->after_key(id));
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t j = 0; j < m; ++j) {
+        std::uint64_t cost = model.ren_by_key(before_keys[i], after_keys[j]);
+        if (containment) {
+          cost = containment->adjust_keyed(before_tree.parents, after_tree.parents,
+                                           before_index.node_ids[i], after_index.node_ids[j],
+                                           before_ckeys[i], after_ckeys[j], cost);
+        }
+        ren.at(i, j) = static_cast<std::uint32_t>(cost);
       }
-      ren.at(i, j) = cost;
     }
   }
 
@@ -217,9 +230,10 @@ Decisions compute_edit_mapping(const PostorderIndexer& before_index,
                                const code::ASTMetadata& before_tree,
                                const code::ASTMetadata& after_tree, const UnitCostModel& model,
                                const engine::Matrix<std::uint64_t>& delta,
-                               const resolve::ContainmentCtx* containment) {
-  std::vector<EditEvent> events =
-      edit_script(before_index, after_index, before_tree, after_tree, model, delta, containment);
+                               const resolve::ContainmentCtx* containment,
+                               const engine::Matrix<std::uint32_t>* engine_ren) {
+  std::vector<EditEvent> events = edit_script(before_index, after_index, before_tree, after_tree,
+                                              model, delta, containment, engine_ren);
   return decisions_of(events);
 }
 

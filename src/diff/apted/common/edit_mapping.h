@@ -60,13 +60,16 @@ std::vector<RenKey> ren_keys(const PostorderIndexer& index, const code::ASTMetad
                              RenInterner& interner);
 
 // The edit script of an optimal mapping, in backtracking order. Ties go to
-// a delete, then an insert, then a match.
+// a delete, then an insert, then a match. `engine_ren`: the rename costs
+// the engine priced for the same forests and containment (compute_delta),
+// taken instead of pricing every pair again.
 std::vector<EditEvent> edit_script(const PostorderIndexer& before_index,
                                    const PostorderIndexer& after_index,
                                    const code::ASTMetadata& before_tree,
                                    const code::ASTMetadata& after_tree, const UnitCostModel& model,
                                    const engine::Matrix<std::uint64_t>& delta,
-                                   const resolve::ContainmentCtx* containment);
+                                   const resolve::ContainmentCtx* containment,
+                                   const engine::Matrix<std::uint32_t>* engine_ren = nullptr);
 
 Decisions decisions_of(std::span<const EditEvent> events);
 
@@ -75,12 +78,13 @@ Decisions compute_edit_mapping(const PostorderIndexer& before_index,
                                const code::ASTMetadata& before_tree,
                                const code::ASTMetadata& after_tree, const UnitCostModel& model,
                                const engine::Matrix<std::uint64_t>& delta,
-                               const resolve::ContainmentCtx* containment);
+                               const resolve::ContainmentCtx* containment,
+                               const engine::Matrix<std::uint32_t>* engine_ren = nullptr);
 
 // Forest distances of one window, rows [first_row, last_row] by columns
 // [first_col, last_col], into `table` ((N + 1) x (M + 1)).
 void forest_dist_from(const PostorderIndexer& before_index, const PostorderIndexer& after_index,
-                      const engine::Matrix<std::uint64_t>& ren,
+                      const engine::Matrix<std::uint32_t>& ren,
                       const engine::Matrix<std::uint64_t>& delta, std::size_t first_row,
                       std::size_t first_col, std::size_t last_row, std::size_t last_col,
                       engine::Matrix<std::uint64_t>& table);

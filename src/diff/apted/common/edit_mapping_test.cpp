@@ -28,10 +28,16 @@ Script script_of(const Tree& b, const Tree& a, const std::vector<NodeId>& before
   s.before_index = PostorderIndexer::build(b.meta, before_roots, b2a);
   s.after_index = PostorderIndexer::build(a.meta, after_roots, a2b);
   const std::uint32_t mask = diff::nodes::language_operator_family_mask(b.meta.language);
+  engine::Matrix<std::uint32_t> ren;
   auto delta = engine::compute_delta(s.before_index.node_count, s.after_index.node_count, b.meta,
-                                     a.meta, mask, before_roots, after_roots, b2a, a2b, nullptr);
+                                     a.meta, mask, before_roots, after_roots, b2a, a2b, nullptr,
+                                     nullptr, &ren);
   s.events = edit_script(s.before_index, s.after_index, b.meta, a.meta, UnitCostModel{mask}, delta,
                          nullptr);
+  // The engine's own prices give the same script.
+  EXPECT_EQ(edit_script(s.before_index, s.after_index, b.meta, a.meta, UnitCostModel{mask}, delta,
+                        nullptr, &ren),
+            s.events);
   return s;
 }
 
@@ -160,14 +166,21 @@ TEST(EditScript, ContainmentSteersTheRootMatch) {
   auto bi = PostorderIndexer::build(b.meta, b.tops(), DirectionMap());
   auto ai = PostorderIndexer::build(a.meta, a.tops(), DirectionMap());
   std::uint32_t mask = 0;
+  engine::Matrix<std::uint32_t> ren;
   auto delta = engine::compute_delta(bi.node_count, ai.node_count, b.meta, a.meta, mask, b.tops(),
-                                     a.tops(), DirectionMap(), DirectionMap(), &containment);
+                                     a.tops(), DirectionMap(), DirectionMap(), &containment,
+                                     nullptr, &ren);
   Decisions plain =
       compute_edit_mapping(bi, ai, b.meta, a.meta, UnitCostModel{mask}, delta, nullptr);
   Decisions steered =
       compute_edit_mapping(bi, ai, b.meta, a.meta, UnitCostModel{mask}, delta, &containment);
   EXPECT_EQ(plain.before.at(b.id(1)), Decision::matched(a.id(1)));
   EXPECT_EQ(steered.before.at(b.id(1)), Decision::matched(a.id(4)));
+  // The engine priced the steered renames already.
+  Decisions reused =
+      compute_edit_mapping(bi, ai, b.meta, a.meta, UnitCostModel{mask}, delta, &containment, &ren);
+  EXPECT_EQ(reused.before, steered.before);
+  EXPECT_EQ(reused.after, steered.after);
 }
 
 TEST(PostorderIndexer, SeveralRoots) {

@@ -236,11 +236,12 @@ void resolve_forest(std::vector<code::NodeId> before_roots, std::vector<code::No
 
   Decisions decisions;
   {
-    const auto delta = engine::compute_delta(before_index.node_count, after_index.node_count, before,
-                                             after, family_mask, before_roots, after_roots,
-                                             diff.before_to_after, diff.after_to_before, &containment);
+    engine::Matrix<std::uint32_t> ren_costs;
+    const auto delta = engine::compute_delta(
+        before_index.node_count, after_index.node_count, before, after, family_mask, before_roots,
+        after_roots, diff.before_to_after, diff.after_to_before, &containment, nullptr, &ren_costs);
     decisions = compute_edit_mapping(before_index, after_index, before, after,
-                                     UnitCostModel{family_mask}, delta, &containment);
+                                     UnitCostModel{family_mask}, delta, &containment, &ren_costs);
   }
   slots::improve_slot_alignment(before, after, diff, before_roots, before.parents, after.parents,
                                 decisions.before, decisions.after);

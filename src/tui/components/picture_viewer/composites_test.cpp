@@ -5,19 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "testing/picture_fixtures.h"
+#include "tui/components/picture_viewer/picture_viewer_test_util.h"
 
 namespace tui::components::picture_viewer {
 namespace {
 
 namespace dp = diff::picture;
-using test_support::pictures::at;
-using test_support::pictures::Pixel;
-using test_support::pictures::set;
-using test_support::pictures::solid;
+using namespace testing;
 
-constexpr Pixel kRed{200, 0, 0, 255};
-constexpr Pixel kBlue{0, 0, 200, 255};
 constexpr Pixel kOutline = kOutlineColour;
 constexpr Pixel kClear{0, 0, 0, 0};
 

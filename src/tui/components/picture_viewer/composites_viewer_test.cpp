@@ -7,15 +7,7 @@ namespace tui::components::picture_viewer {
 namespace {
 
 namespace dp = diff::picture;
-using testing::animation;
-using testing::still;
-using testing::viewer;
-using test_support::pictures::at;
-using test_support::pictures::set;
-using test_support::pictures::solid;
-
-constexpr test_support::pictures::Pixel kWhite{255, 255, 255, 255};
-constexpr test_support::pictures::Pixel kBlack{0, 0, 0, 255};
+using namespace testing;
 
 Built key(View mode, Zoom zoom = {}, std::size_t moment = 0) {
   Built k;

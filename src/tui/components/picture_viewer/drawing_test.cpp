@@ -8,15 +8,9 @@ namespace tui::components::picture_viewer {
 namespace {
 
 namespace dp = diff::picture;
-using testing::animation;
-using testing::still;
-using testing::viewer;
-using test_support::pictures::set;
-using test_support::pictures::solid;
+using namespace testing;
 
 constexpr Rgb kMark{230, 160, 20};
-constexpr test_support::pictures::Pixel kRed{200, 0, 0, 255};
-constexpr test_support::pictures::Pixel kBlue{0, 0, 200, 255};
 const Clock::time_point kNow{};
 
 std::vector<std::string> draw(PictureViewer& v, term::Buffer& buffer) {

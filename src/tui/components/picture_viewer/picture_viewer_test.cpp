@@ -8,12 +8,9 @@ namespace tui::components::picture_viewer {
 namespace {
 
 namespace dp = diff::picture;
+using namespace testing;
 using term::KeyCode;
 using term::KeyEvent;
-using testing::animation;
-using testing::still;
-using testing::viewer;
-using test_support::pictures::solid;
 
 TEST(FromDecoded, ComparesKeepsTheFramesAndStartsAtRest) {
   term::graphics::Picker picker;

@@ -12,6 +12,18 @@
 
 namespace tui::components::picture_viewer::testing {
 
+// What the tests build their pictures from; `using namespace testing` in a
+// test brings these and the makers below.
+using test_support::pictures::at;
+using test_support::pictures::Pixel;
+using test_support::pictures::set;
+using test_support::pictures::solid;
+
+constexpr Pixel kWhite{255, 255, 255, 255};
+constexpr Pixel kBlack{0, 0, 0, 255};
+constexpr Pixel kRed{200, 0, 0, 255};
+constexpr Pixel kBlue{0, 0, 200, 255};
+
 inline diff::picture::Decoded still(diff::picture::Rgba picture, std::string format = "PNG") {
   diff::picture::PictureInfo info{std::move(format), picture.width, picture.height, "RGBA8", 10, 1, 0};
   return {info, diff::picture::Frames::still(std::move(picture))};

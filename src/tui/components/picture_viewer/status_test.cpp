@@ -8,14 +8,7 @@ namespace tui::components::picture_viewer {
 namespace {
 
 namespace dp = diff::picture;
-using testing::animation;
-using testing::still;
-using testing::viewer;
-using test_support::pictures::set;
-using test_support::pictures::solid;
-
-constexpr test_support::pictures::Pixel kWhite{255, 255, 255, 255};
-constexpr test_support::pictures::Pixel kBlack{0, 0, 0, 255};
+using namespace testing;
 
 TEST(Status, OfTwoStills) {
   dp::Rgba after = solid(4, 2, kWhite);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <tuple>
 
+#include "code/metadata.h"
 #include "common/panic.h"
 #include "common/thread.h"
 #include "diff/parallel_sides.h"
@@ -145,56 +146,41 @@ Anchors anchor(const Indexed& before, const Indexed& after, std::span<const Inde
 
 }  // namespace
 
-Indexed indexed(const code::Tree& tree) {
+std::optional<Index> Indexed::find(code::NodeId id) const {
+  const TSNode* node = table ? table->find(id) : nullptr;
+  if (!node) return std::nullopt;
+  return static_cast<Index>(node - nodes.data());
+}
+
+Indexed indexed(const code::Code& code) {
   Indexed side;
-  if (!tree) return side;
-  const TSNode root = tree.root_node();
-  common::check(ts_node_descendant_count(root) < UINT32_MAX, "fewer than 2^32 nodes");
-  const std::size_t count = ts_node_descendant_count(root);
-  side.nodes.reserve(count);
-  side.subtree_end.reserve(count);
-  side.index.reserve(count);
-  TSTreeCursor cursor = ts_tree_cursor_new(root);
-  std::vector<Index> open;
-  for (bool more = true; more;) {
-    const TSNode node = ts_tree_cursor_current_node(&cursor);
-    const auto at = static_cast<Index>(side.nodes.size());
-    side.nodes.push_back(node);
-    side.subtree_end.push_back(at + 1);
-    side.index.emplace(code::node_id(node), at);
-    if (ts_tree_cursor_goto_first_child(&cursor)) {
-      open.push_back(at);
-      continue;
-    }
-    while (!ts_tree_cursor_goto_next_sibling(&cursor)) {
-      if (!ts_tree_cursor_goto_parent(&cursor)) {
-        more = false;
-        break;
-      }
-      common::check(!open.empty(), "an open node");
-      side.subtree_end[open.back()] = static_cast<Index>(side.nodes.size());
-      open.pop_back();
-    }
-  }
-  ts_tree_cursor_delete(&cursor);
-  common::check(open.empty(), "an open node");
+  if (!code.tree) return side;
+  // The metadata walked the tree already: its node table and subtree sizes
+  // are this preorder.
+  const code::metadata::MetadataRef meta = code::metadata::metadata_of(code);
+  if (!meta->nodes || meta->root() != code::node_id(code.tree.root_node())) return side;
+  common::check(meta->node_count() < kNoNode, "fewer than 2^32 nodes");
+  side.table = meta->nodes;
+  side.nodes = side.table->values();
+  side.subtree_end.resize(side.nodes.size());
+  for (Index i = 0; i < side.subtree_end.size(); ++i) side.subtree_end[i] = i + meta->subtree_sizes.by_preorder(i);
   return side;
 }
 
 Trees Trees::of(const code::Code& before, const code::Code& after) {
   auto [b, a] = diff::parallel_sides(
-      before.text.size(), after.text.size(), [&] { return indexed(before.tree); },
-      [&] { return indexed(after.tree); });
+      before.text.size(), after.text.size(), [&] { return indexed(before); },
+      [&] { return indexed(after); });
   return Trees{std::move(b), std::move(a)};
 }
 
 std::vector<Index> partners(std::span<const TSNode> nodes, const diff::DirectionMap& map,
-                            const code::NodeMap<Index>& other_index) {
+                            const Indexed& other) {
   std::vector<Index> out(nodes.size(), kNoNode);
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const std::optional<code::NodeId> partner = map.get(code::node_id(nodes[i]));
     if (!partner || *partner == 0) continue;
-    if (auto it = other_index.find(*partner); it != other_index.end()) out[i] = it->second;
+    if (const std::optional<Index> at = other.find(*partner)) out[i] = *at;
   }
   return out;
 }
@@ -231,10 +217,10 @@ Classified classify(const Indexed& side, std::span<const Index> side_partners,
 NodeLines node_lines(const Trees& trees, std::string_view before_text, std::string_view after_text,
                      const diff::ASTDiff& diff) {
   auto before_partners_of = [&] {
-    return partners(trees.before.nodes, diff.before_to_after, trees.after.index);
+    return partners(trees.before.nodes, diff.before_to_after, trees.after);
   };
   auto after_partners_of = [&] {
-    return partners(trees.after.nodes, diff.after_to_before, trees.before.index);
+    return partners(trees.after.nodes, diff.after_to_before, trees.before);
   };
   const auto [before_partners, after_partners] = diff::parallel_sides(
       before_text.size(), after_text.size(), before_partners_of, after_partners_of);

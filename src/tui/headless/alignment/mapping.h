@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -13,6 +15,7 @@
 
 #include "code/code.h"
 #include "code/node_id.h"
+#include "code/node_table.h"
 #include "diff/ast_diff.h"
 #include "tui/headless/alignment/node_lines.h"
 
@@ -22,11 +25,14 @@ namespace tui::headless::alignment::mapping {
 using Index = std::uint32_t;
 inline constexpr Index kNoNode = UINT32_MAX;
 
-// One tree in preorder.
+// One tree in preorder, read from its metadata.
 struct Indexed {
-  std::vector<TSNode> nodes;       // the root first
-  std::vector<Index> subtree_end;  // one past each node's last descendant
-  code::NodeMap<Index> index;      // node id -> preorder index
+  std::shared_ptr<const code::NodeTable<TSNode>> table;  // holds `nodes`
+  std::span<const TSNode> nodes;                         // the root first
+  std::vector<Index> subtree_end;                        // one past each node's last descendant
+
+  // The node's preorder index; nothing for a node of another tree.
+  std::optional<Index> find(code::NodeId id) const;
 };
 
 // Both sides; empty sides where a Code has no tree.
@@ -36,11 +42,11 @@ struct Trees {
   static Trees of(const code::Code& before, const code::Code& after);
 };
 
-Indexed indexed(const code::Tree& tree);
+Indexed indexed(const code::Code& code);
 
 // Per node, the index of its counterpart in the other tree, or kNoNode.
 std::vector<Index> partners(std::span<const TSNode> nodes, const diff::DirectionMap& map,
-                            const code::NodeMap<Index>& other_index);
+                            const Indexed& other);
 
 struct Classified {
   std::vector<LineClass> classes;

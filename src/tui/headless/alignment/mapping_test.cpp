@@ -86,12 +86,20 @@ TEST(NodeLines, LongTextsGiveTheSameLinesOnTwoThreads) {
 
 TEST(NodeLines, IndexedTreesListSubtreesInPreorder) {
   const code::Code code = code::Code::from_string("int x;\n", Language::C);
-  const Indexed side = indexed(code.tree);
+  const Indexed side = indexed(code);
   // translation_unit > declaration > (int, x, ;)
   ASSERT_EQ(side.nodes.size(), 5u);
   EXPECT_EQ(side.subtree_end, (std::vector<Index>{5, 5, 3, 4, 5}));
-  for (Index i = 0; i < side.nodes.size(); ++i) EXPECT_EQ(side.index.at(code::node_id(side.nodes[i])), i);
-  EXPECT_TRUE(indexed(code::Code::from_string("x", Language::Unknown).tree).nodes.empty());
+  for (Index i = 0; i < side.nodes.size(); ++i) EXPECT_EQ(side.find(code::node_id(side.nodes[i])), i);
+  EXPECT_EQ(side.find(0), std::nullopt);
+  const code::Code other = code::Code::from_string("int x;\n", Language::C);
+  EXPECT_EQ(side.find(code::node_id(other.tree.root_node())), std::nullopt);
+  EXPECT_TRUE(indexed(code::Code::from_string("x", Language::Unknown)).nodes.empty());
+  // Without stored metadata the same preorder comes from metadata computed for it.
+  const code::Code parsed = code::Code::parse_only("int x;\n", Language::C);
+  const Indexed bare = indexed(parsed);
+  EXPECT_EQ(bare.subtree_end, side.subtree_end);
+  EXPECT_EQ(bare.find(code::node_id(parsed.tree.root_node())), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+#include "tui/syntax/required_text.h"
+
+#include <gtest/gtest.h>
+
+#include "tui/syntax/regex.h"
+
+namespace tui::syntax {
+namespace {
+
+TEST(RequiredText, WhatEveryMatchHolds) {
+  struct Case {
+    const char* pattern;
+    RequiredText want;
+  };
+  const Case cases[] = {
+      {"template", {{"template"}}},
+      // A quantifier takes only the character before it.
+      {"ab+c", {{"ab"}, {"c"}}},
+      {"abc?d", {{"ab"}, {"d"}}},
+      {"ab*", {{"a"}}},
+      {"a{2}b", {{"a"}, {"b"}}},
+      {"a{0,1}b", {{"b"}}},
+      {"a{,3}b", {{"b"}}},
+      // Braces that are no interval are characters.
+      {"x{y}", {{"x{y}"}}},
+      // Braces then "?" may make the atom optional.
+      {"(?:ab){2}?c", {{"c"}}},
+      {"(ab)+c", {{"ab"}, {"c"}}},
+      {"(ab)*c", {{"c"}}},
+      {"(?:foo|barbaz)\\(", {{"foo", "barbaz"}, {"("}}},
+      {"foo|x*", {}},
+      // Lookaheads count; lookbehinds and negative looks do not.
+      {"(?=\\{)", {{"{"}}},
+      {"(?<=class)\\s+", {}},
+      {"(?!enum)\\w+", {}},
+      {"(?<name>let|var)\\s", {{"let", "var"}}},
+      {"\\.\\*\\/", {{".*/"}}},
+      {"[;}]", {{";", "}"}}},
+      {"[]x]y", {{"y"}, {"]", "x"}}},
+      {"[a-z]q", {{"q"}}},
+      {"[^;]q", {{"q"}}},
+      {"[[:alpha:]_]q", {{"q"}}},
+      {"\\bint\\b", {{"int"}}},
+      {"\\p{Alpha}+ok", {{"ok"}}},
+      {"(a)\\1z", {{"a"}, {"z"}}},
+      {"\\x41bc", {{"bc"}}},
+      {"é+s", {{"é"}, {"s"}}},
+      // A loop that can backtrack without bound may hit the limit, which
+      // skipping its search would hide: only what comes before it counts.
+      {"^(a|aa)+b", {{"a", "aa"}}},
+      {"x(a|aa)+y", {{"x"}, {"a", "aa"}}},
+      {"(a*)*b", {}},
+      {"(?=(a|aa)*b)c", {}},
+      {"(?:x|(?:a|aa)+y)z", {{"x", "a", "aa"}}},
+      {"(?:a|aa)++b", {{"b"}, {"a", "aa"}}},
+      {"(?>a|aa)+b", {{"b"}, {"a", "aa"}}},
+      {"(?:\\s*+x)+y", {{"x"}, {"y"}}},
+      // Options or unknown syntax leave nothing known.
+      {"(?i)select", {}},
+      {"(?x) a b ", {}},
+      {"(unclosed", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(required_text(c.pattern), c.want) << c.pattern;
+}
+
+TEST(RequiredText, ATextLackingTheRequirementCannotMatch) {
+  const RequiredText r = {{"class", "struct"}, {"{"}};
+  EXPECT_TRUE(may_match(r, "struct A {", 0));
+  EXPECT_FALSE(may_match(r, "struct A", 0));
+  // Only the part from the start on counts.
+  EXPECT_FALSE(may_match(r, "class A {", 2));
+  EXPECT_TRUE(may_match({}, "", 0));
+}
+
+// The filter must never hide a match the library finds.
+TEST(RequiredText, SearchesStillFindWhatTheLibraryMatches) {
+  struct Case {
+    const char* pattern;
+    const char* text;
+    int start;
+  };
+  const Case cases[] = {
+      {"\\<x", "a <x", 0},
+      {"a{,2}b", "b", 0},
+      {"(?:ab){2}?c", "c", 0},
+      {"x{y}", "x{y}", 0},
+      {"[]x]", "]", 0},
+      {"[\\]]z", "]z", 0},
+      {"[a\\-z]", "-", 0},
+      {"(?<=ab)c", "abc", 2},
+      {"(?=\\{)", "a {", 0},
+      {"(?<n>q)\\k<n>", "qq", 0},
+      {"(a|bc)+\\1", "bcbc", 0},
+      {"\\G\\s", " x", 0},
+      {"e.*", "be\"ta\" x", 0},
+  };
+  std::vector<Capture> captures;
+  for (const Case& c : cases) {
+    const auto re = Regex::compile(c.pattern);
+    ASSERT_NE(re, nullptr) << c.pattern;
+    EXPECT_EQ(re->search(c.text, static_cast<std::size_t>(c.start), captures), SearchResult::Match) << c.pattern;
+  }
+}
+
+}  // namespace
+}  // namespace tui::syntax
