@@ -1,5 +1,6 @@
 // What a reviewer sees after the whole pipeline, for small generated pairs
 // of one edit kind each: which rows are painted, and how.
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -188,6 +189,37 @@ TEST(MatchingQuality, LoopWithAChangedHeaderKeepsItsBodyInPlace) {
       EXPECT_EQ(rows, std::set<std::size_t>{c.header_row}) << name << ": " << show(*side);
     }
   }
+}
+
+// A class body too wide for one tree edit distance run, where a large member
+// changed inside while a sibling line was added: only the two new lines are
+// painted, never the member's own opening and closing lines.
+TEST(MatchingQuality, LargeChangedMemberBesideANewSiblingKeepsItsShell) {
+  auto source = [](bool edited) {
+    std::string s = "class Base\n";
+    for (int i = 0; i < 55; ++i) {
+      s += fmt::format("  def m{}(x)\n    x + {}\n  end\n", i, i);
+      if (edited && i == 10) s += "  set :empty, nil\n";
+    }
+    s += "  class << self\n";
+    for (int i = 0; i < 120; ++i) {
+      s += fmt::format("    def s{}(a, b)\n", i);
+      if (edited && i == 3) s += "      enable :x if a == ''\n";
+      s += fmt::format("      a.call(b, {})\n    end\n", i);
+    }
+    s += "  end\nend\n";
+    return s;
+  };
+  const std::string after = source(true);
+  auto row_of = [&](std::string_view line) {
+    const std::size_t at = after.find(line);
+    return static_cast<std::size_t>(std::count(after.begin(), after.begin() + at, '\n'));
+  };
+  const Painted painted = paint(Language::Ruby, source(false), after);
+  EXPECT_TRUE(painted.before.empty()) << show(painted.before);
+  const std::map<TextOperation, std::set<std::size_t>> expected{
+      {TextOperation::Insert, {row_of("  set :empty"), row_of("      enable :x")}}};
+  EXPECT_EQ(painted.after, expected) << show(painted.after);
 }
 
 }  // namespace

@@ -462,7 +462,10 @@ void resolve_child_sequence(std::vector<code::NodeId> before, std::vector<code::
     resolve::resolve_forest(std::move(left_before), std::move(left_after), before_tree, after_tree,
                             mask, label, diff);
   else
-    prune_all(left_before, left_after, before_tree, after_tree, label, diff);
+    // Too large for one forest, yet a large member that merely changed
+    // must not be thrown away whole because a sibling came or went.
+    residual::resolve_unequal_segment_via_kind_only_anchors(left_before, left_after, before_tree,
+                                                            after_tree, label, diff);
 }
 
 }  // namespace diff::apted::common::myers

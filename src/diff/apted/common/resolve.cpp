@@ -83,15 +83,20 @@ bool is_anchor_label(std::string_view label) {
 std::pair<std::vector<std::uint32_t>, std::vector<std::uint32_t>> anchor_positions(
     std::span<const NodeId> before_roots, std::span<const NodeId> after_roots,
     const code::ASTMetadata& before_tree, const code::ASTMetadata& after_tree, const ASTDiff& diff) {
-  code::NodeMap<NodeId> partners;
-  std::vector<NodeId> chunks;
+  std::vector<NodeId> before_chunks, after_chunks;
   for (NodeId root : before_roots)
-    slots::collect_pruned_chunk_pairs(root, before_tree, diff.before_to_after, chunks);
-  for (NodeId x : chunks) partners.insert_or_assign(x, diff.before_to_after.get(x).value_or(0));
-  chunks.clear();
+    slots::collect_pruned_chunk_pairs(root, before_tree, diff.before_to_after, before_chunks);
   for (NodeId root : after_roots)
-    slots::collect_pruned_chunk_pairs(root, after_tree, diff.after_to_before, chunks);
-  for (NodeId y : chunks) partners.try_emplace(diff.after_to_before.get(y).value_or(0), y);
+    slots::collect_pruned_chunk_pairs(root, after_tree, diff.after_to_before, after_chunks);
+  // A pair whose other end lies outside the other forest (a statement
+  // already paired into another function) orders nothing in here; counting
+  // it would split the two forests at different places.
+  const code::NodeSet in_after(after_chunks.begin(), after_chunks.end());
+  code::NodeMap<NodeId> partners;
+  for (NodeId x : before_chunks) {
+    const NodeId y = diff.before_to_after.get(x).value_or(0);
+    if (in_after.contains(y)) partners.insert_or_assign(x, y);
+  }
 
   std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
   for (const auto& [x, y] : partners) {

@@ -222,6 +222,23 @@ TEST(AnchorPositions, LongestIncreasingChainOfMappedPairs) {
   EXPECT_FALSE(is_anchor_label("fast_fallback"));
 }
 
+// A pair whose other end lies outside the other forest anchors nothing:
+// the statement went into another function, and the code beside it still
+// pairs with its copy.
+TEST(AnchorPositions, PairsLeavingTheForestsAreNoAnchors) {
+  Tree b({node("p", {leaf("identifier", "a")}), node("q", {leaf("identifier", "k")})}, 10);
+  Tree a({node("other", {leaf("identifier", "k")}), node("p", {leaf("identifier", "a")})}, 1000);
+  ASTDiff diff;
+  diff.add_mapping(b.id(4), a.id(2), labelled("earlier", 0, MappingKind::Identical));
+  const std::vector<NodeId> before_roots{b.id(1), b.id(3)}, after_roots{a.id(3)};
+  auto [before, after] = anchor_positions(before_roots, after_roots, b.meta, a.meta, diff);
+  EXPECT_TRUE(before.empty());
+  EXPECT_TRUE(after.empty());
+  resolve_forest(before_roots, after_roots, b.meta, a.meta, 0, "qualified_name", diff);
+  EXPECT_EQ(diff.before_to_after.get(b.id(1)), a.id(3));
+  EXPECT_EQ(diff.before_to_after.get(b.id(2)), a.id(4));
+}
+
 // Under an anchor label, new matches keep to the gaps between anchors: a
 // leaf before the anchor cannot pair with its copy behind it.
 TEST(ResolveForest, AnchorsKeepNewMatchesInTheirGap) {
