@@ -110,17 +110,29 @@ TEST(ParallelPairs, NestedSubtreesAreNotDisjoint) {
   EXPECT_FALSE(disjoint_subtrees(std::vector<NodeId>{f, f}, m));
 }
 
-TEST(ParallelPairs, AStepReachingOutsideItsPairLeavesTheDiffAlone) {
-  Limit limit(4);
-  std::string text;
-  // Bodies large enough that the batch is worth threads.
-  for (int f = 0; f < 8; ++f)
-    text += fmt::format("int f{}(int a) {{ a = a + {}; a = a * a; a = a - 1; a = a / 2; return a; }}\n", f, f);
-  PassHarness h(Language::C, text, text);
+// Eight equal functions on both sides, each paired with its partner;
+// bodies large enough that the batch is worth threads.
+struct EightFunctions {
+  static std::string text() {
+    std::string out;
+    for (int f = 0; f < 8; ++f)
+      out += fmt::format("int f{}(int a) {{ a = a + {}; a = a * a; a = a - 1; a = a / 2; return a; }}\n", f, f);
+    return out;
+  }
+  EightFunctions() : h(Language::C, text(), text()) {
+    for (std::uint32_t i = 0; i < 8; ++i)
+      pairs.push_back({h.before_node("function_definition", std::nullopt, i),
+                       h.after_node("function_definition", std::nullopt, i)});
+  }
+  Limit limit{4};
+  PassHarness h;
   std::vector<Pair> pairs;
-  for (std::uint32_t i = 0; i < 8; ++i)
-    pairs.push_back({h.before_node("function_definition", std::nullopt, i),
-                     h.after_node("function_definition", std::nullopt, i)});
+};
+
+TEST(ParallelPairs, AStepReachingOutsideItsPairLeavesTheDiffAlone) {
+  EightFunctions eight;
+  PassHarness& h = eight.h;
+  const std::vector<Pair>& pairs = eight.pairs;
   const NodeId before_root = h.before_at(0), after_root = h.after_at(0);
   const auto pair_roots_too = [&](const Pair& p, ASTDiff& d) {
     d.add_mapping(p.before, p.after, {MappingOrigin::Tag::Labelled, 0, MappingKind::Identical});
@@ -138,15 +150,9 @@ TEST(ParallelPairs, AStepReachingOutsideItsPairLeavesTheDiffAlone) {
 }
 
 TEST(ParallelPairs, WorkersSeeTheDiffAsItStandsAndTheirOwnChanges) {
-  Limit limit(4);
-  std::string text;
-  for (int f = 0; f < 8; ++f)
-    text += fmt::format("int f{}(int a) {{ a = a + {}; a = a * a; a = a - 1; a = a / 2; return a; }}\n", f, f);
-  PassHarness h(Language::C, text, text);
-  std::vector<Pair> pairs;
-  for (std::uint32_t i = 0; i < 8; ++i)
-    pairs.push_back({h.before_node("function_definition", std::nullopt, i),
-                     h.after_node("function_definition", std::nullopt, i)});
+  EightFunctions eight;
+  PassHarness& h = eight.h;
+  const std::vector<Pair>& pairs = eight.pairs;
   // Mapped before the batch, inside the third pair.
   const NodeId ret_b = h.before_node("return_statement", std::nullopt, 2);
   const NodeId ret_a = h.after_node("return_statement", std::nullopt, 2);
