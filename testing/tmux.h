@@ -2,16 +2,21 @@
 // with send-keys and read back with capture-pane.
 #pragma once
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -29,10 +34,33 @@ inline bool tmux_available() {
   return out && out->status.success();
 }
 
+// Processes other than zombies whose session is one of `sessions`.
+inline std::vector<pid_t> living_in(const std::vector<pid_t>& sessions) {
+  std::vector<pid_t> found;
+  if (sessions.empty()) return found;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 1));
+    char state = 0;
+    long ppid = 0, group = 0, session = 0;
+    if (!(rest >> state >> ppid >> group >> session) || state == 'Z') continue;
+    for (pid_t s : sessions) {
+      if (s == session) found.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+  }
+  return found;
+}
+
 class Tmux {
  public:
   Tmux() : socket_(unique_socket()) {}
-  ~Tmux() { run({"kill-server"}); }
+  ~Tmux() { end(); }
   Tmux(const Tmux&) = delete;
   Tmux& operator=(const Tmux&) = delete;
 
@@ -126,6 +154,27 @@ class Tmux {
   }
 
  private:
+  // Ends the server, then waits a little for what ran in its panes: each
+  // pane is a session of its own, and a program in one that has not ended
+  // by then is killed. A sanitizer build's leak check can wedge for good
+  // on the hang-up and continue signals a dying shell sends its jobs, and
+  // would spin on after the test.
+  void end() {
+    std::vector<pid_t> sessions;
+    std::istringstream panes(run({"list-panes", "-a", "-F", "#{pane_pid}"}).out);
+    for (long pid = 0; panes >> pid;) sessions.push_back(static_cast<pid_t>(pid));
+    run({"kill-server"});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (;;) {
+      const std::vector<pid_t> left = living_in(sessions);
+      if (left.empty()) return;
+      if (std::chrono::steady_clock::now() > deadline) {
+        for (pid_t pid : left) ::kill(pid, SIGKILL);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
   // The server leaves the test's process group, so a test killed before
   // its destructor runs (a time-out) would leave it and its programs
   // running for good: a watcher ends it once this process is gone.
