@@ -94,19 +94,6 @@ void BM_Metadata(benchmark::State& state) {
   state.counters["kept_B/node"] = static_cast<double>(kept) / static_cast<double>(meta->node_count());
 }
 
-void BM_NodeCache(benchmark::State& state) {
-  const Sides& s = sides(static_cast<int>(state.range(0)));
-  code::Code before = code::Code::from_string(s.before, code::Language::C);
-  code::Code after = code::Code::from_string(s.after, code::Language::C);
-  for (auto _ : state) {
-    diff::NodeCache cache = diff::NodeCache::build(before, after);
-    benchmark::DoNotOptimize(cache.before.size());
-  }
-  PeakScope scope;
-  { diff::NodeCache cache = diff::NodeCache::build(before, after); }
-  set_counters(state, before, scope.peak(), 2);
-}
-
 // Both sides of one diff: parse, metadata, then the cache.
 void BM_BothSidesWithCache(benchmark::State& state) {
   const Sides& s = sides(static_cast<int>(state.range(0)));
@@ -127,7 +114,6 @@ void BM_BothSidesWithCache(benchmark::State& state) {
 BENCHMARK(BM_Parse)->SIZES;
 BENCHMARK(BM_ParseAndMetadata)->SIZES;
 BENCHMARK(BM_Metadata)->SIZES;
-BENCHMARK(BM_NodeCache)->SIZES;
 BENCHMARK(BM_BothSidesWithCache)->SIZES;
 
 }  // namespace
