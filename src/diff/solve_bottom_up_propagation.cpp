@@ -60,7 +60,7 @@ void propagate_before(const code::ASTMetadata& before_tree, const code::ASTMetad
   });
   const code::Language language = before_tree.language;
   for (NodeId b : order) {
-    if (diff.before_to_after.contains(b) || diff.before_to_after.raw().empty()) continue;
+    if (diff.before_to_after.contains(b) || diff.before_to_after.empty()) continue;
     const code::ASTNodeMetadata* record = inner_record(before_tree, b);
     if (!record) continue;
     std::optional<NodeId> parent;
@@ -84,7 +84,7 @@ void propagate_after(const code::ASTMetadata& after_tree, ASTDiff& diff) {
     return !diff.after_to_before.contains(id) && inner_record(after_tree, id);
   });
   for (NodeId a : order) {
-    if (diff.after_to_before.contains(a) || diff.after_to_before.raw().empty()) continue;
+    if (diff.after_to_before.contains(a) || diff.after_to_before.empty()) continue;
     const code::ASTNodeMetadata* record = inner_record(after_tree, a);
     if (!record) continue;
     const bool all_inserted = std::ranges::all_of(record->children, [&](NodeId child) {
