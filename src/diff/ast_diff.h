@@ -64,6 +64,20 @@ class DirectionMap {
     const NodeId v = lookup(id);
     return v != 0 && v != kAbsent;
   }
+  // The same for the node at `preorder` of `tree`: a plain table read when
+  // this map is bound to `tree`, a lookup by id otherwise.
+  std::optional<NodeId> get_at(const code::NodeIndex& tree, std::uint32_t preorder) const {
+    const NodeId v = lookup_at(tree, preorder);
+    if (v == kAbsent) return std::nullopt;
+    return v;
+  }
+  bool contains_at(const code::NodeIndex& tree, std::uint32_t preorder) const {
+    return lookup_at(tree, preorder) != kAbsent;
+  }
+  bool is_paired_at(const code::NodeIndex& tree, std::uint32_t preorder) const {
+    const NodeId v = lookup_at(tree, preorder);
+    return v != 0 && v != kAbsent;
+  }
   void set(NodeId id, NodeId partner);
   bool erase(NodeId id);
   void reserve(std::size_t n) {
@@ -149,6 +163,10 @@ class DirectionMap {
     auto it = map_.find(id);
     if (it != map_.end()) return it->second;
     return base_ ? base_->lookup(id) : kAbsent;
+  }
+  NodeId lookup_at(const code::NodeIndex& tree, std::uint32_t preorder) const {
+    if (index_.get() == &tree) return dense_[preorder];
+    return lookup(tree.id_at(preorder));
   }
   void whole() const {
     if (base_) [[unlikely]] overlay_has_no_whole();
