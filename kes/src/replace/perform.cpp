@@ -83,6 +83,7 @@ struct Buffers {
   std::string bytes;
   std::string replaced;
   std::vector<Edit> edits;
+  std::vector<model::replacement::Range> ranges;
 };
 
 // The file a path names, through any symbolic links, so that a link keeps
@@ -267,19 +268,13 @@ common::Result<void> replace_in_file(const FileWork& file,
   if (!collected) return collected;
 
   if (criteria.capture_matcher) {
-    model::replacement::RangeSet ranges;
-    for (const Edit& e : edits) ranges.insert({e.start, e.end});
-    auto expanded = model::replacement::expand_captures(*criteria.capture_matcher, *text, ranges,
-                                                        criteria.replacement);
+    std::vector<model::replacement::Range>& ranges = buffers.ranges;
+    ranges.clear();
+    for (const Edit& e : edits) ranges.push_back({e.start, e.end});
+    auto expanded = model::replacement::expand_sorted_captures(
+        *criteria.capture_matcher, *text, ranges, criteria.replacement,
+        [&](std::size_t i) -> std::string& { return edits[i].replacement; });
     if (!expanded) return common::fail(expanded.error().outermost());
-    for (Edit& e : edits) {
-      auto it = expanded->find({e.start, e.end});
-      if (it == expanded->end()) {
-        return common::fail(
-            fmt::format("Missing capture expansion for range {}..{} in {}", e.start, e.end, shown));
-      }
-      e.replacement = std::move(it->second);
-    }
   } else {
     for (Edit& e : edits) {
       auto r = model::replacement::replacement_text(nullptr, e.matched, 0, e.matched.size(),
