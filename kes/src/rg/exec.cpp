@@ -45,14 +45,19 @@ MessageReader::MessageReader(int progress_fd)
 Result<void> MessageReader::take_line(std::string_view line) {
   if (line.ends_with('\n')) line.remove_suffix(1);
   if (line.ends_with('\r')) line.remove_suffix(1);
-  if (!common::is_valid_utf8(line)) return fail("stream did not contain valid UTF-8");
+  // The usual form's reading checks the UTF-8 as it goes.
+  const de::MessageView* message = parser_.parse_usual(line);
+  if (!message && !common::is_valid_utf8(line)) return fail("stream did not contain valid UTF-8");
   if (count_ != 0 && count_ % 1000 == 0 && progress_tty_) {
     write_all(progress_fd_, fmt::format("\rMatches found: ~{}", count_));
   }
-  auto message = parser_.parse(line);
-  if (!message) return fail(fmt::format("Failed to parse JSON: {}", message.error().message()));
-  if ((*message)->kind == de::MessageKind::Match) any_match_ = true;
-  items_.add(**message);
+  if (!message) {
+    auto general = parser_.parse_general(line);
+    if (!general) return fail(fmt::format("Failed to parse JSON: {}", general.error().message()));
+    message = *general;
+  }
+  if (message->kind == de::MessageKind::Match) any_match_ = true;
+  items_.add(*message);
   ++count_;
   return {};
 }
