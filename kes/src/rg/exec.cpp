@@ -1,5 +1,6 @@
 #include "rg/exec.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -21,6 +22,7 @@ using common::Result;
 
 // Large reads of a saved file; a pipe gives what it holds.
 constexpr std::size_t kBufferSize = std::size_t(1) << 18;
+constexpr int kPipeSize = 1 << 20;
 
 // Best effort: a terminal that went away must not end the search.
 void write_all(int fd, std::string_view bytes) {
@@ -153,6 +155,10 @@ Result<ItemList> run_rg(const cli::CliArgs& args, const RunOptions& options) {
         fmt::format("An error occurred when running `rg`:\n\n{}", spawned.error().message()));
   }
   common::Child& rg = *spawned;
+  // rg writes far faster than one pipe's default 64 KiB drain between two
+  // wake-ups of ours; a larger pipe lets both run with fewer switches. The
+  // system may refuse, which changes nothing else.
+  ::fcntl(rg.stdout_fd(), F_SETPIPE_SZ, kPipeSize);
 
   // Both streams are drained together, so rg never stalls on a full pipe.
   MessageReader reader(options.diagnostics_fd);

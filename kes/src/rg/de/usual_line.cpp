@@ -18,10 +18,13 @@ class Cursor {
 
   bool done() const { return p_ == end_; }
 
-  bool literal(std::string_view word) {
-    if (static_cast<std::size_t>(end_ - p_) < word.size()) return false;
-    if (std::memcmp(p_, word.data(), word.size()) != 0) return false;
-    p_ += word.size();
+  // The length is known when compiled, so the comparison is inlined.
+  template <std::size_t N>
+  bool literal(const char (&word)[N]) {
+    constexpr std::size_t size = N - 1;
+    if (static_cast<std::size_t>(end_ - p_) < size) return false;
+    if (std::memcmp(p_, word, size) != 0) return false;
+    p_ += size;
     return true;
   }
 
