@@ -126,8 +126,6 @@ common::Result<void> Batch::stage(const std::string& path, const struct stat& st
   }
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
 
-  Fd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir_fd.get() < 0) return common::fail(common::Error::os(errno));
 
   // One engine for the run: opening the system's source per file costs
   // more than the rest of a small file's rewrite.
@@ -139,23 +137,25 @@ common::Result<void> Batch::stage(const std::string& path, const struct stat& st
   for (unsigned attempt = 0;; ++attempt) {
     if (attempt == 65536) return common::fail("too many temporary files exist");
     if (attempt == 3) random.seed(device());
-    temp = ".tmp";
+    temp = dir + "/.tmp";
     for (int i = 0; i < 6; ++i) temp += kAlphabet[pick(random)];
-    const int made = ::openat(dir_fd.get(), temp.c_str(),
-                              O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int made =
+        ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (made >= 0) {
       fd.reset(made);
       break;
     }
     if (errno != EEXIST) return common::fail(common::Error::os(errno));
   }
-  KLOG_DEBUG(kTarget, "Creating temporary file: {}/{}", dir, temp);
+  KLOG_DEBUG(kTarget, "Creating temporary file: {}", temp);
 
   struct stat temp_st;
   auto fill = [&]() -> common::Result<void> {
     if (::fstat(fd.get(), &temp_st) != 0) return common::fail(common::Error::os(errno));
-    // Owner first: a change of owner clears the set-id bits.
-    if (retry([&] { return ::fchown(fd.get(), st.st_uid, st.st_gid); }) != 0) {
+    // Owner first: a change of owner clears the set-id bits. Most files
+    // already have the owner and group a new file gets.
+    if ((temp_st.st_uid != st.st_uid || temp_st.st_gid != st.st_gid) &&
+        retry([&] { return ::fchown(fd.get(), st.st_uid, st.st_gid); }) != 0) {
       retry([&] { return ::fchown(fd.get(), static_cast<uid_t>(-1), st.st_gid); });
     }
     if (retry([&] { return ::fchmod(fd.get(), st.st_mode & 07777); }) != 0) {
@@ -166,7 +166,7 @@ common::Result<void> Batch::stage(const std::string& path, const struct stat& st
       KLOG_DEBUG(kTarget, "Writing BOM: {}", byte_list(head));
       if (auto w = write_all(fd.get(), head); !w) return w;
     }
-    KLOG_DEBUG(kTarget, "Writing: {}/{}", dir, temp);
+    KLOG_DEBUG(kTarget, "Writing: {}", temp);
     if (auto w = write_all(fd.get(), body); !w) return w;
     if (!sync_fds_.contains(temp_st.st_dev)) {
       sync_fds_.emplace(temp_st.st_dev, fd.release());
@@ -176,12 +176,11 @@ common::Result<void> Batch::stage(const std::string& path, const struct stat& st
     return {};
   };
   if (auto done = fill(); !done) {
-    ::unlinkat(dir_fd.get(), temp.c_str(), 0);
+    ::unlink(temp.c_str());
     return done;
   }
-  std::string temp_path = dir + "/" + temp;
-  staged_.push_back(Staged{std::move(dir), std::move(temp_path), path, temp_st.st_dev, st.st_dev,
-                           st.st_ino});
+  staged_.push_back(
+      Staged{std::move(dir), std::move(temp), path, temp_st.st_dev, st.st_dev, st.st_ino});
   bytes_ += head.size() + body.size();
   return {};
 }
