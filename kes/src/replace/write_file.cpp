@@ -109,12 +109,7 @@ Batch::~Batch() {
   for (const auto& [dev, fd] : sync_fds_) ::close(fd);
 }
 
-bool Batch::holds(dev_t dev, ino_t ino) const {
-  for (const Staged& s : staged_) {
-    if (s.target_dev == dev && s.target_ino == ino) return true;
-  }
-  return false;
-}
+bool Batch::holds(dev_t dev, ino_t ino) const { return targets_.contains({dev, ino}); }
 
 bool Batch::full() const { return staged_.size() >= kMaxFiles || bytes_ >= kMaxBytes; }
 
@@ -179,8 +174,8 @@ common::Result<void> Batch::stage(const std::string& path, const struct stat& st
     ::unlink(temp.c_str());
     return done;
   }
-  staged_.push_back(
-      Staged{std::move(dir), std::move(temp), path, temp_st.st_dev, st.st_dev, st.st_ino});
+  staged_.push_back(Staged{std::move(dir), std::move(temp), path, temp_st.st_dev});
+  targets_.insert({st.st_dev, st.st_ino});
   bytes_ += head.size() + body.size();
   return {};
 }
@@ -212,6 +207,7 @@ std::vector<common::Result<void>> Batch::commit(DirectorySyncs& syncs) {
     results.emplace_back();
   }
   staged_.clear();
+  targets_.clear();
   bytes_ = 0;
   return results;
 }

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/error.h"
@@ -64,11 +65,10 @@ class Batch {
     std::string dir;
     std::string temp;  // dir/.tmpXXXXXX
     std::string path;
-    dev_t dev;         // the temporary's file system
-    dev_t target_dev;
-    ino_t target_ino;
+    dev_t dev;  // the temporary's file system
   };
   std::vector<Staged> staged_;
+  std::set<std::pair<dev_t, ino_t>> targets_;
   // One descriptor per file system of the batch, opened before any of its
   // data was written so that its sync reports every write error since.
   std::map<dev_t, int> sync_fds_;
