@@ -102,6 +102,8 @@ class NodeTable {
     return values_[preorder];
   }
   std::span<const T> values() const { return values_; }
+  // Null for an empty table.
+  const NodeIndex* index() const { return index_.get(); }
   std::size_t size() const { return values_.size(); }
   bool empty() const { return values_.empty(); }
 

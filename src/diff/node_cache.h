@@ -33,6 +33,8 @@ class TreeNodes {
   // For ids known to belong to the tree; anything else is a broken invariant.
   const TSNode& at(NodeId id) const;
   std::size_t size() const { return table_ ? table_->size() : 0; }
+  // The preorder index of the tree's nodes; null when there are none.
+  const code::NodeIndex* index() const { return table_ ? table_->index() : nullptr; }
   bool empty() const { return size() == 0; }
 
   // Iterates (id, node) in preorder.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -32,10 +33,11 @@ Groups unresolved_children(const code::ASTNodeMetadata& record, const code::ASTM
 
 void solve(const code::ASTMetadata& before_tree, const code::ASTMetadata& after_tree, ASTDiff& diff) {
   std::vector<std::pair<std::uint32_t, std::pair<NodeId, NodeId>>> anchors;
-  for (const auto& [b, a] : diff.before_to_after.nodes()) {
-    if (a == 0) continue;
-    const code::ASTNodeMetadata* record = before_tree.node_metadata.find(b);
-    if (!record) continue;
+  for (std::uint32_t i = 0; i < before_tree.node_count(); ++i) {
+    const std::optional<NodeId> partner = diff.before_to_after.get_at(*before_tree.index, i);
+    if (!partner || *partner == 0) continue;
+    const NodeId b = before_tree.index->id_at(i), a = *partner;
+    const code::ASTNodeMetadata* record = &before_tree.node_metadata.by_preorder(i);
     // The children follow their parent, each after the previous subtree.
     bool open = false;
     for (std::uint32_t c = record->preorder_index + 1, k = 0; k < record->children.size() && !open; ++k) {

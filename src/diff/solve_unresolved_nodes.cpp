@@ -1,5 +1,6 @@
 #include "diff/solve_unresolved_nodes.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace diff::solve_unresolved_nodes {
@@ -14,8 +15,9 @@ constexpr ASTMapping kInsert{MappingOrigin::Tag::UnresolvedNodes, 1, MappingKind
 // the records independent of where the trees sit in memory.
 std::vector<NodeId> undecided(const TreeNodes& nodes, const DirectionMap& held) {
   std::vector<NodeId> out;
-  for (const auto& [id, node] : nodes)
-    if (!held.contains(id)) out.push_back(id);
+  const code::NodeIndex* index = nodes.index();
+  for (std::uint32_t i = 0; i < nodes.size(); ++i)
+    if (!held.contains_at(*index, i)) out.push_back(index->id_at(i));
   return out;
 }
 
