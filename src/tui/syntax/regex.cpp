@@ -67,8 +67,9 @@ Regex::~Regex() {
   if (regex_ != nullptr) onig_free(static_cast<OnigRegex>(regex_));
 }
 
-SearchResult Regex::search(std::string_view text, std::size_t start, std::vector<Capture>& captures) const {
-  if (!may_match(required_, text, start)) return SearchResult::NoMatch;
+SearchResult Regex::search(std::string_view text, std::size_t start, std::vector<Capture>& captures,
+                           const TextIndex* index) const {
+  if (!may_match(required_, text, start, index)) return SearchResult::NoMatch;
   thread_local MatchParam param;
   thread_local Region region;
   static const char kEmpty[] = "";

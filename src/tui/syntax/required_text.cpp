@@ -18,6 +18,8 @@ constexpr std::size_t kMaxStrings = 24;
 constexpr std::size_t kMaxEntries = 4;
 constexpr std::size_t kMaxClassMembers = 8;
 constexpr std::size_t kMaxLoops = 64;
+// Showing more loops idle costs more than the searches it saves.
+constexpr std::size_t kMaxLoopsPerNeed = 8;
 constexpr int kMaxDepth = 200;
 
 std::size_t shortest(const AnyOf& any) {
@@ -694,8 +696,16 @@ void tidy(RequiredText& r) {
   if (r.size() > kMaxEntries) r.resize(kMaxEntries);
 }
 
-bool present(const AnyOf& any, std::string_view text) {
-  return std::any_of(any.begin(), any.end(), [&](const std::string& s) { return text.find(s) != std::string_view::npos; });
+// Whether `text`, from `start` on, holds one of `any`.
+bool present(const AnyOf& any, std::string_view text, std::size_t start, const TextIndex* index) {
+  return std::any_of(any.begin(), any.end(), [&](const std::string& s) {
+    if (index != nullptr) {
+      const int last = index->last[static_cast<unsigned char>(s.front())];
+      if (last < 0 || static_cast<std::size_t>(last) < start) return false;
+      if (s.size() == 1) return true;
+    }
+    return text.find(s, start) != std::string_view::npos;
+  });
 }
 
 }  // namespace
@@ -711,8 +721,24 @@ Requirements requirements(std::string_view pattern) {
     else later.push_back(std::move(n));
   }
   tidy(out.always);
+  // The loops a need depends on, through the needs that show them idle.
+  const auto depends_on = [&](const Need& need) {
+    std::vector<bool> seen(reader.loops().size());
+    std::vector<std::size_t> todo = need.loops;
+    std::size_t count = 0;
+    while (!todo.empty() && count <= kMaxLoopsPerNeed) {
+      const std::size_t k = todo.back();
+      todo.pop_back();
+      if (seen[k]) continue;
+      seen[k] = true;
+      ++count;
+      for (const Need& n : reader.loops()[k]) todo.insert(todo.end(), n.loops.begin(), n.loops.end());
+    }
+    return count;
+  };
   std::erase_if(later, [&](const Need& n) {
-    return std::find(out.always.begin(), out.always.end(), n.any_of) != out.always.end();
+    return std::find(out.always.begin(), out.always.end(), n.any_of) != out.always.end() ||
+           depends_on(n) > kMaxLoopsPerNeed;
   });
   std::stable_sort(later.begin(), later.end(), [](const Need& a, const Need& b) { return better(a.any_of, b.any_of); });
   if (later.size() > kMaxEntries) later.resize(kMaxEntries);
@@ -740,18 +766,22 @@ Requirements requirements(std::string_view pattern) {
 
 RequiredText required_text(std::string_view pattern) { return requirements(pattern).always; }
 
-bool may_match(const Requirements& required, std::string_view text, std::size_t start) {
+TextIndex::TextIndex(std::string_view text) {
+  last.fill(-1);
+  for (std::size_t i = 0; i < text.size(); ++i) last[static_cast<unsigned char>(text[i])] = static_cast<int>(i);
+}
+
+bool may_match(const Requirements& required, std::string_view text, std::size_t start, const TextIndex* index) {
   if (start > text.size()) return true;
-  const std::string_view rest = text.substr(start);
   for (const AnyOf& any : required.always)
-    if (!present(any, rest)) return false;
+    if (!present(any, text, start, index)) return false;
   if (required.later.empty()) return true;
   // Whether each loop is idle, worked out once; a loop's guards name only
   // loops read before it, so this ends.
   std::uint64_t known = 0;
   std::uint64_t idle = 0;
   const auto lacks = [&](const Need& n, const auto& is_idle) {
-    return !present(n.any_of, rest) &&
+    return !present(n.any_of, text, start, index) &&
            std::all_of(n.loops.begin(), n.loops.end(), [&](std::size_t k) { return is_idle(k, is_idle); });
   };
   const auto is_idle = [&](std::size_t loop, const auto& self) -> bool {

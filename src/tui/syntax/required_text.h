@@ -4,6 +4,7 @@
 // start place; a look for a few bytes is far cheaper.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -46,8 +47,16 @@ Requirements requirements(std::string_view pattern);
 // What every match holds whatever the text (`requirements(p).always`).
 RequiredText required_text(std::string_view pattern);
 
+// Where each byte last occurs in a text (-1: nowhere), so that most looks
+// for a string from some place on need no scan.
+struct TextIndex {
+  std::array<int, 256> last;
+  explicit TextIndex(std::string_view text);
+};
+
 // Whether a search of `text` from `start` on may match as far as
-// `required` tells.
-bool may_match(const Requirements& required, std::string_view text, std::size_t start);
+// `required` tells. `index`, when given, is that of `text`.
+bool may_match(const Requirements& required, std::string_view text, std::size_t start,
+               const TextIndex* index = nullptr);
 
 }  // namespace tui::syntax

@@ -77,10 +77,26 @@ TEST(RequiredText, WhatEveryMatchHolds) {
 
 TEST(RequiredText, ATextLackingTheRequirementCannotMatch) {
   const RequiredText r = {{"class", "struct"}, {"{"}};
-  EXPECT_TRUE(may_match(r, "struct A {", 0));
-  EXPECT_FALSE(may_match(r, "struct A", 0));
-  // Only the part from the start on counts.
-  EXPECT_FALSE(may_match(r, "class A {", 2));
+  struct Case {
+    const char* text;
+    std::size_t start;
+    bool may;
+  };
+  const Case cases[] = {
+      {"struct A {", 0, true},
+      {"struct A", 0, false},
+      // Only the part from the start on counts.
+      {"class A {", 2, false},
+      {"{ class A", 1, false},
+      {"class A {", 8, false},
+      {"x{ class {", 3, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(may_match(r, c.text, c.start), c.may) << c.text;
+    // The index of the text's bytes gives the same answers.
+    const TextIndex index(c.text);
+    EXPECT_EQ(may_match(r, c.text, c.start, &index), c.may) << c.text;
+  }
   EXPECT_TRUE(may_match({}, "", 0));
 }
 
