@@ -19,6 +19,7 @@
 #include "tui/content_json.h"
 #include "tui/job/diff_computation.h"
 #include "tui/picture_json.h"
+#include "tui/headless/leave_to_exit.h"
 #include "tui/headless/painted_ranges.h"
 #include "tui/headless/reference_line.h"
 #include "tui/headless/summary.h"
@@ -208,11 +209,14 @@ JsonDiff document(const actions::DiffSessionData& data, bool large_residual,
   return doc;
 }
 
-common::Result<std::string> text_of(headless::Pair pair,
-                                    const diff::text::render_options::RenderOptions& options,
-                                    std::optional<diff::content::ContentDiff> content) {
+namespace {
+
+// `last`: the run ends the process, so the diff is left for the exit to free.
+common::Result<std::string> render(headless::Pair pair, const diff::text::render_options::RenderOptions& options,
+                                   std::optional<diff::content::ContentDiff> content, bool last) {
   const headless::OriginalTexts originals = headless::OriginalTexts::of(pair);
-  auto diff = std::move(pair).diff_and_node_lines(options, false);
+  auto made = std::move(pair).diff_and_node_lines(options, false);
+  auto& diff = last ? headless::leave_to_exit(std::move(made)) : made;
   if (!diff) return std::unexpected(std::move(diff.error()));
   actions::DiffSessionData& data = diff->data;
   headless::apply_render_options(data, originals, options);
@@ -221,10 +225,18 @@ common::Result<std::string> text_of(headless::Pair pair,
   return serialize(doc);
 }
 
+}  // namespace
+
+common::Result<std::string> text_of(headless::Pair pair,
+                                    const diff::text::render_options::RenderOptions& options,
+                                    std::optional<diff::content::ContentDiff> content) {
+  return render(std::move(pair), options, std::move(content), false);
+}
+
 common::Result<bool> run(headless::Pair pair, const diff::text::render_options::RenderOptions& options,
                          std::optional<diff::content::ContentDiff> content) {
   const bool differ = pair.differ;
-  auto text = text_of(std::move(pair), options, std::move(content));
+  auto text = render(std::move(pair), options, std::move(content), true);
   if (!text) return std::unexpected(std::move(text.error()));
   if (auto written = headless::write_stdout(*text); !written) return std::unexpected(std::move(written.error()));
   return differ;

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <variant>
 
+#include "tui/headless/leave_to_exit.h"
 #include "tui/headless/painted_ranges.h"
 #include "tui/headless/side_by_side/render.h"
 #include "tui/headless/stacked.h"
@@ -52,7 +53,9 @@ common::Result<bool> run(Pair pair, const RunOptions& options) {
   }
 
   const OriginalTexts originals = OriginalTexts::of(pair);
-  auto diff = std::move(pair).diff_and_node_lines(options.render, wants_width, options.display_names);
+  // The run ends the process, so the diff is left for the exit to free.
+  auto& diff =
+      leave_to_exit(std::move(pair).diff_and_node_lines(options.render, wants_width, options.display_names));
   if (!diff) {
     finish(annotation_patch);
     finish(rows_patch);
