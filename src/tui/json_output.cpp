@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "code/code.h"
+#include "common/keep_until_exit.h"
 #include "common/printable.h"
 #include "common/thread.h"
 #include "common/utf8.h"
@@ -19,7 +20,6 @@
 #include "tui/content_json.h"
 #include "tui/job/diff_computation.h"
 #include "tui/picture_json.h"
-#include "tui/headless/leave_to_exit.h"
 #include "tui/headless/painted_ranges.h"
 #include "tui/headless/reference_line.h"
 #include "tui/headless/summary.h"
@@ -209,34 +209,26 @@ JsonDiff document(const actions::DiffSessionData& data, bool large_residual,
   return doc;
 }
 
-namespace {
-
-// `last`: the run ends the process, so the diff is left for the exit to free.
-common::Result<std::string> render(headless::Pair pair, const diff::text::render_options::RenderOptions& options,
-                                   std::optional<diff::content::ContentDiff> content, bool last) {
+common::Result<std::string> text_of(headless::Pair pair,
+                                    const diff::text::render_options::RenderOptions& options,
+                                    std::optional<diff::content::ContentDiff> content) {
   const headless::OriginalTexts originals = headless::OriginalTexts::of(pair);
-  auto made = std::move(pair).diff_and_node_lines(options, false);
-  auto& diff = last ? headless::leave_to_exit(std::move(made)) : made;
+  auto diff = std::move(pair).diff_and_node_lines(options, false);
   if (!diff) return std::unexpected(std::move(diff.error()));
   actions::DiffSessionData& data = diff->data;
   headless::apply_render_options(data, originals, options);
   JsonDiff doc = document(data, diff->large_residual, &originals, headless::ParsedSides::of(*diff));
+  common::drop_at_exit(std::move(*diff));
   doc.set_content(std::move(content));
-  return serialize(doc);
-}
-
-}  // namespace
-
-common::Result<std::string> text_of(headless::Pair pair,
-                                    const diff::text::render_options::RenderOptions& options,
-                                    std::optional<diff::content::ContentDiff> content) {
-  return render(std::move(pair), options, std::move(content), false);
+  auto text = serialize(doc);
+  common::drop_at_exit(std::move(doc));
+  return text;
 }
 
 common::Result<bool> run(headless::Pair pair, const diff::text::render_options::RenderOptions& options,
                          std::optional<diff::content::ContentDiff> content) {
   const bool differ = pair.differ;
-  auto text = render(std::move(pair), options, std::move(content), true);
+  auto text = text_of(std::move(pair), options, std::move(content));
   if (!text) return std::unexpected(std::move(text.error()));
   if (auto written = headless::write_stdout(*text); !written) return std::unexpected(std::move(written.error()));
   return differ;

@@ -96,8 +96,7 @@ common::Result<std::string> text_of(headless::Pair pair,
                                     std::optional<diff::content::ContentDiff> content = std::nullopt);
 
 // Diffs a text pair and writes its document to standard output; returns
-// whether the two files' bytes differ. Once per process, at its end: the
-// diff is never freed.
+// whether the two files' bytes differ.
 common::Result<bool> run(headless::Pair pair, const diff::text::render_options::RenderOptions& options,
                          std::optional<diff::content::ContentDiff> content = std::nullopt);
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <variant>
 
-#include "tui/headless/leave_to_exit.h"
+#include "common/keep_until_exit.h"
 #include "tui/headless/painted_ranges.h"
 #include "tui/headless/side_by_side/render.h"
 #include "tui/headless/stacked.h"
@@ -53,9 +53,7 @@ common::Result<bool> run(Pair pair, const RunOptions& options) {
   }
 
   const OriginalTexts originals = OriginalTexts::of(pair);
-  // The run ends the process, so the diff is left for the exit to free.
-  auto& diff =
-      leave_to_exit(std::move(pair).diff_and_node_lines(options.render, wants_width, options.display_names));
+  auto diff = std::move(pair).diff_and_node_lines(options.render, wants_width, options.display_names);
   if (!diff) {
     finish(annotation_patch);
     finish(rows_patch);
@@ -84,7 +82,10 @@ common::Result<bool> run(Pair pair, const RunOptions& options) {
     text = render_annotated_text_diff(data, options.color, options.context, annotation ? &*annotation : nullptr,
                                       &originals, parsed);
   }
-  if (auto written = write_stdout(*text); !written) return std::unexpected(std::move(written.error()));
+  auto written = write_stdout(*text);
+  common::drop_at_exit(std::move(*diff));
+  common::drop_at_exit(std::move(*text));
+  if (!written) return std::unexpected(std::move(written.error()));
   return differ;
 }
 

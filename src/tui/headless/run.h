@@ -34,8 +34,7 @@ struct RunOptions {
 };
 
 // Diffs the pair, prints it side by side or stacked in one write, and
-// returns whether the two files' bytes differ. Once per process, at its
-// end: the diff is never freed.
+// returns whether the two files' bytes differ.
 common::Result<bool> run(Pair pair, const RunOptions& options);
 
 }  // namespace tui::headless
