@@ -7,11 +7,42 @@
 
 namespace diff {
 
+void DirectionMap::bind(std::shared_ptr<const code::NodeIndex> index) {
+  if (base_) common::panic("a direction overlay cannot be bound");
+  Map held = std::move(map_);
+  map_ = Map();
+  dense_.assign(index ? index->size() : 0, kAbsent);
+  dense_count_ = 0;
+  index_ = std::move(index);
+  for (const auto& [id, partner] : held) set(id, partner);
+}
+
+void DirectionMap::set(NodeId id, NodeId partner) {
+  if (index_) {
+    if (const auto at = index_->find(id)) {
+      NodeId& slot = dense_[*at];
+      if (slot == kAbsent) ++dense_count_;
+      slot = partner;
+      return;
+    }
+  }
+  map_.insert_or_assign(id, partner);
+}
+
 bool DirectionMap::erase(NodeId id) {
+  if (index_) {
+    if (const auto at = index_->find(id)) {
+      NodeId& slot = dense_[*at];
+      if (slot == kAbsent) return false;
+      slot = kAbsent;
+      --dense_count_;
+      return true;
+    }
+  }
   if (!base_) return map_.erase(id) != 0;
   const bool held = contains(id);
   if (base_->contains(id))
-    map_.insert_or_assign(id, kErased);
+    map_.insert_or_assign(id, kAbsent);
   else
     map_.erase(id);
   return held;

@@ -345,8 +345,8 @@ class Matcher {
         }
       }
       for (const Frame& child : children) {
-        if (diff_.before_to_after.contains(child.before) ||
-            diff_.after_to_before.contains(child.after))
+        if (diff_.before_to_after.contains_at(*before_.index, child.before_preorder) ||
+            diff_.after_to_before.contains_at(*after_.index, child.after_preorder))
           continue;
         add(child, descendant_origin_, accepted);
         worklist.push_back(child);

@@ -167,21 +167,34 @@ void resolve_segment(std::span<const NodeId> bs, std::span<const NodeId> as,
 
 }  // namespace
 
-bool collect_unmatched_roots(NodeId node, const code::ASTMetadata& tree, const DirectionMap& side,
-                             std::vector<NodeId>& out) {
-  bool held = side.contains(node);
-  const code::ASTNodeMetadata* record = record_of(tree, node);
-  if (!record) return held;
-  for (NodeId child : record->children) {
+namespace {
+
+// collect_unmatched_roots for the node at `preorder`; its children follow
+// it in preorder, each after the previous one's subtree.
+bool collect_unmatched_roots_at(std::uint32_t preorder, const code::ASTMetadata& tree, const DirectionMap& side,
+                                std::vector<NodeId>& out) {
+  bool held = side.contains_at(*tree.index, preorder);
+  std::uint32_t child = preorder + 1;
+  for (NodeId id : tree.node_metadata.by_preorder(preorder).children) {
     const std::size_t mark = out.size();
-    if (collect_unmatched_roots(child, tree, side, out)) {
+    if (collect_unmatched_roots_at(child, tree, side, out)) {
       held = true;
     } else {
       out.resize(mark);
-      out.push_back(child);
+      out.push_back(id);
     }
+    child += tree.subtree_sizes.by_preorder(child);
   }
   return held;
+}
+
+}  // namespace
+
+bool collect_unmatched_roots(NodeId node, const code::ASTMetadata& tree, const DirectionMap& side,
+                             std::vector<NodeId>& out) {
+  const auto preorder = tree.preorder_of(node);
+  if (!preorder) return side.contains(node);
+  return collect_unmatched_roots_at(*preorder, tree, side, out);
 }
 
 std::vector<NodeId> filter_mapped_nodes(std::span<const NodeId> roots, const DirectionMap& side) {
