@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -90,21 +91,14 @@ void own_runs(const NodeRecords& nr, std::uint32_t pos, std::string_view text,
   add(nr.records[children.back()].end_byte, r.end_byte);
 }
 
-Sweep sweep(const NodeRecords& nr, std::string_view text, SymbolCache& symbols) {
+// Fills the entries of positions [begin, end), last first: each node's
+// entries are made of its children's.
+void sweep_range(const NodeRecords& nr, std::string_view text, SymbolCache& symbols, Sweep& s,
+                 std::uint32_t begin, std::uint32_t end) {
   const std::size_t n = nr.records.size();
-  Sweep s;
-  s.node_hash.resize(n);
-  s.shape_hash.resize(n);
-  s.unordered_hash.resize(n);
-  s.unordered_shape_hash.resize(n);
-  s.sketches.resize(n);
-  s.own_text_hash.resize(n);
-  s.subtree_sizes.resize(n);
-  s.token_class.resize(n);
-
   std::vector<Run> runs;
   std::vector<const SimilaritySketch*> parts;
-  for (std::size_t i = n; i-- > 0;) {
+  for (std::size_t i = end; i-- > begin;) {
     const auto pos = static_cast<std::uint32_t>(i);
     const NodeRecord& r = nr.records[pos];
     const SymbolFacts& facts = symbols.get(r.symbol, r.kind);
@@ -196,6 +190,55 @@ Sweep sweep(const NodeRecords& nr, std::string_view text, SymbolCache& symbols) 
     for (std::uint32_t c : children) parts.push_back(&s.sketches[c]);
     s.sketches[pos] = similarity::merge_sketches(parts, token_value ? &*token_value : nullptr);
   }
+}
+
+// Workers of a large tree's sweep, besides the one on the caller.
+std::size_t sweep_workers() {
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, 8);
+}
+
+Sweep sweep(const NodeRecords& nr, std::string_view text, const TSLanguage* grammar, Language language,
+            std::size_t worker_threshold) {
+  const auto n = static_cast<std::uint32_t>(nr.records.size());
+  Sweep s;
+  s.node_hash.resize(n);
+  s.shape_hash.resize(n);
+  s.unordered_hash.resize(n);
+  s.unordered_shape_hash.resize(n);
+  s.sketches.resize(n);
+  s.own_text_hash.resize(n);
+  s.subtree_sizes.resize(n);
+  s.token_class.resize(n);
+
+  // Subtrees are contiguous in preorder and read nothing outside, so runs
+  // of sibling subtrees go to workers; the chain of single children above
+  // those siblings, root included, comes last on the caller.
+  std::uint32_t top = 0;
+  while (nr.children_of(top).size() == 1) top = nr.children_of(top).front();
+  const auto siblings = nr.children_of(top);
+  std::vector<std::uint32_t> cuts;  // where each worker's run begins
+  if (n >= worker_threshold && siblings.size() >= 2) {
+    const std::size_t runs = std::min<std::size_t>(sweep_workers() + 1, siblings.size());
+    const std::uint32_t share = (n - top - 1) / static_cast<std::uint32_t>(runs);
+    for (std::uint32_t c : siblings)
+      if (cuts.empty() || c - cuts.back() >= share) cuts.push_back(c);
+  }
+  if (cuts.size() < 2) {
+    SymbolCache symbols(grammar, language);
+    sweep_range(nr, text, symbols, s, 0, n);
+    return s;
+  }
+  std::vector<std::function<void()>> tasks;
+  for (std::size_t k = 0; k < cuts.size(); ++k) {
+    const std::uint32_t begin = cuts[k], end = k + 1 < cuts.size() ? cuts[k + 1] : n;
+    tasks.push_back([&, begin, end] {
+      SymbolCache symbols(grammar, language);
+      sweep_range(nr, text, symbols, s, begin, end);
+    });
+  }
+  run_tasks(tasks, n, 0);
+  SymbolCache symbols(grammar, language);
+  sweep_range(nr, text, symbols, s, 0, top + 1);
   return s;
 }
 
@@ -337,9 +380,8 @@ ASTMetadata compute_ast_metadata_with(TSNode root, std::string_view text, Langua
   const std::size_t n = nr.records.size();
   if (n == 0) return meta;
 
-  SymbolCache symbols(ts_node_language(root), language);
   // Each task consumes its own arrays of the sweep.
-  Sweep s = sweep(nr, text, symbols);
+  Sweep s = sweep(nr, text, ts_node_language(root), language, worker_threshold);
 
   std::vector<NodeId> ids(n);
   for (std::size_t i = 0; i < n; ++i) ids[i] = nr.records[i].id;

@@ -426,16 +426,28 @@ void expect_same_tables(const ASTMetadata& a, const ASTMetadata& b) {
 }
 
 TEST(Metadata, WorkerSplitGivesTheSameTables) {
-  std::string text = "int f(void) {\n";
-  for (int i = 0; i < 2000; ++i) text += "  x" + std::to_string(i % 17) + " = y + " + std::to_string(i) + ";\n";
-  text += "}\nenum e { A, B, C };\n";
-  Code code = Code::parse_only(text, Language::C);
-  ASSERT_TRUE(code.tree);
-  TSNode root = code.tree.root_node();
-  ASSERT_GE(ts_node_descendant_count(root), kWorkerThreshold);
-  ASTMetadata threaded = compute_ast_metadata_with(root, code.text, Language::C);
-  ASTMetadata single = compute_ast_metadata_with(root, code.text, Language::C, SIZE_MAX);
-  expect_same_tables(threaded, single);
+  // One large subtree beside a small one; many sibling subtrees of the
+  // root; siblings below a chain of single children.
+  std::string one = "int f(void) {\n", many, nested = "[\n";
+  for (int i = 0; i < 2000; ++i) one += "  x" + std::to_string(i % 17) + " = y + " + std::to_string(i) + ";\n";
+  one += "}\nenum e { A, B, C };\n";
+  for (int f = 0; f < 600; ++f) {
+    many += "int f" + std::to_string(f) + "(int a) {\n";
+    for (int i = 0; i < 4; ++i) many += "  a = a * " + std::to_string(i + f % 3) + ";\n";
+    many += "  return a;\n}\n";
+  }
+  for (int i = 0; i < 3000; ++i) nested += "  {\"k\": [" + std::to_string(i % 7) + ", \"v\"]},\n";
+  nested += "  null\n]\n";
+  for (const auto& [text, language] :
+       {std::pair{one, Language::C}, std::pair{many, Language::C}, std::pair{nested, Language::JSON}}) {
+    Code code = Code::parse_only(text, language);
+    ASSERT_TRUE(code.tree);
+    TSNode root = code.tree.root_node();
+    ASSERT_GE(ts_node_descendant_count(root), kWorkerThreshold);
+    ASTMetadata threaded = compute_ast_metadata_with(root, code.text, language);
+    ASTMetadata single = compute_ast_metadata_with(root, code.text, language, SIZE_MAX);
+    expect_same_tables(threaded, single);
+  }
 }
 
 TEST(RunTasks, SplitsAtTheThreshold) {

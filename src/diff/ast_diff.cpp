@@ -7,11 +7,42 @@
 
 namespace diff {
 
+void DirectionMap::bind(std::shared_ptr<const code::NodeIndex> index) {
+  if (base_) common::panic("a direction overlay cannot be bound");
+  Map held = std::move(map_);
+  map_ = Map();
+  dense_.assign(index ? index->size() : 0, kAbsent);
+  dense_count_ = 0;
+  index_ = std::move(index);
+  for (const auto& [id, partner] : held) set(id, partner);
+}
+
+void DirectionMap::set(NodeId id, NodeId partner) {
+  if (index_) {
+    if (const auto at = index_->find(id)) {
+      NodeId& slot = dense_[*at];
+      if (slot == kAbsent) ++dense_count_;
+      slot = partner;
+      return;
+    }
+  }
+  map_.insert_or_assign(id, partner);
+}
+
 bool DirectionMap::erase(NodeId id) {
+  if (index_) {
+    if (const auto at = index_->find(id)) {
+      NodeId& slot = dense_[*at];
+      if (slot == kAbsent) return false;
+      slot = kAbsent;
+      --dense_count_;
+      return true;
+    }
+  }
   if (!base_) return map_.erase(id) != 0;
   const bool held = contains(id);
   if (base_->contains(id))
-    map_.insert_or_assign(id, kErased);
+    map_.insert_or_assign(id, kAbsent);
   else
     map_.erase(id);
   return held;
@@ -59,6 +90,15 @@ void ASTDiff::add_mapping(NodeId before, NodeId after, ASTMapping mapping) {
   put_mapping(*this, code::NodePair{before, after}, mapping);
   before_to_after.set(before, after);
   after_to_before.set(after, before);
+}
+
+void ASTDiff::add_mapping_at(const code::NodeIndex& before_tree, std::uint32_t before,
+                             const code::NodeIndex& after_tree, std::uint32_t after, ASTMapping mapping) {
+  const NodeId b = before_tree.id_at(before), a = after_tree.id_at(after);
+  if (journal) journal->push_back({DiffOp::Kind::AddMapping, b, a, mapping, {}});
+  put_mapping(*this, code::NodePair{b, a}, mapping);
+  before_to_after.set_at(before_tree, before, a);
+  after_to_before.set_at(after_tree, after, b);
 }
 
 void ASTDiff::remove_match_mapping(NodeId before, NodeId after) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include <absl/container/flat_hash_set.h>
 
 #include "code/node_id.h"
+#include "code/node_table.h"
 #include "diff/ast_mapping.h"
 
 namespace diff {
@@ -29,6 +31,11 @@ struct EmbeddedDiff;
 // leave an entry under the id 0 (the last delete or insert written); `get`
 // answers for it, but every count and loop over nodes goes through
 // `nodes()`, `node_count()` and `paired_count()`, which skip it.
+//
+// Once bound to its tree's index, the tree's nodes live in a table by
+// preorder index and loops visit them in preorder; ids outside that tree
+// (0 among them) stay in a hash map, visited after them in no particular
+// order.
 class DirectionMap {
  public:
   using Map = code::NodeMap<NodeId>;
@@ -42,41 +49,72 @@ class DirectionMap {
     map.base_ = &base;
     return map;
   }
+  // Keys the nodes of `index`'s tree by preorder from now on; entries
+  // already held move over. Not on an overlay.
+  void bind(std::shared_ptr<const code::NodeIndex> index);
 
   std::optional<NodeId> get(NodeId id) const {
-    auto it = map_.find(id);
-    if (it == map_.end()) return base_ ? base_->get(id) : std::nullopt;
-    if (it->second == kErased) return std::nullopt;
-    return it->second;
+    const NodeId v = lookup(id);
+    if (v == kAbsent) return std::nullopt;
+    return v;
   }
-  bool contains(NodeId id) const {
-    auto it = map_.find(id);
-    if (it == map_.end()) return base_ && base_->contains(id);
-    return it->second != kErased;
-  }
+  bool contains(NodeId id) const { return lookup(id) != kAbsent; }
   // Held with a non-zero partner.
   bool is_paired(NodeId id) const {
-    auto it = map_.find(id);
-    if (it == map_.end()) return base_ && base_->is_paired(id);
-    return it->second != 0 && it->second != kErased;
+    const NodeId v = lookup(id);
+    return v != 0 && v != kAbsent;
   }
-  void set(NodeId id, NodeId partner) { map_.insert_or_assign(id, partner); }
+  // The same for the node at `preorder` of `tree`: a plain table read when
+  // this map is bound to `tree`, a lookup by id otherwise.
+  std::optional<NodeId> get_at(const code::NodeIndex& tree, std::uint32_t preorder) const {
+    const NodeId v = lookup_at(tree, preorder);
+    if (v == kAbsent) return std::nullopt;
+    return v;
+  }
+  bool contains_at(const code::NodeIndex& tree, std::uint32_t preorder) const {
+    return lookup_at(tree, preorder) != kAbsent;
+  }
+  bool is_paired_at(const code::NodeIndex& tree, std::uint32_t preorder) const {
+    const NodeId v = lookup_at(tree, preorder);
+    return v != 0 && v != kAbsent;
+  }
+  void set(NodeId id, NodeId partner);
+  void set_at(const code::NodeIndex& tree, std::uint32_t preorder, NodeId partner) {
+    if (index_.get() != &tree) return set(tree.id_at(preorder), partner);
+    NodeId& slot = dense_[preorder];
+    if (slot == kAbsent) ++dense_count_;
+    slot = partner;
+  }
   bool erase(NodeId id);
-  void reserve(std::size_t n) { map_.reserve(n); }
+  void reserve(std::size_t n) {
+    if (!index_) map_.reserve(n);
+  }
 
-  // The entries of real nodes (key 0 left out), in no particular order.
+  // The entries of real nodes (key 0 left out): the bound tree's in
+  // preorder, then the rest in no particular order.
   class NodeRange {
    public:
     class iterator {
      public:
-      using value_type = std::pair<const NodeId, NodeId>;
+      using value_type = std::pair<NodeId, NodeId>;
+      using reference = value_type;
+      using pointer = void;
       using difference_type = std::ptrdiff_t;
+      using iterator_category = std::input_iterator_tag;
       iterator() = default;
-      iterator(Map::const_iterator it, Map::const_iterator end) : it_(it), end_(end) { skip(); }
-      const value_type& operator*() const { return *it_; }
-      const value_type* operator->() const { return &*it_; }
+      iterator(const DirectionMap* map, std::size_t at, Map::const_iterator it)
+          : map_(map), at_(at), it_(it) {
+        skip();
+      }
+      value_type operator*() const {
+        if (at_ < map_->dense_.size()) return {map_->index_->id_at(static_cast<std::uint32_t>(at_)), map_->dense_[at_]};
+        return *it_;
+      }
       iterator& operator++() {
-        ++it_;
+        if (at_ < map_->dense_.size())
+          ++at_;
+        else
+          ++it_;
         skip();
         return *this;
       }
@@ -85,40 +123,65 @@ class DirectionMap {
         ++*this;
         return old;
       }
-      bool operator==(const iterator& other) const { return it_ == other.it_; }
+      bool operator==(const iterator& other) const { return at_ == other.at_ && it_ == other.it_; }
 
      private:
       void skip() {
-        while (it_ != end_ && it_->first == 0) ++it_;
+        while (at_ < map_->dense_.size() && map_->dense_[at_] == kAbsent) ++at_;
+        if (at_ < map_->dense_.size()) return;
+        while (it_ != map_->map_.end() && it_->first == 0) ++it_;
       }
-      Map::const_iterator it_, end_;
+      const DirectionMap* map_ = nullptr;
+      std::size_t at_ = 0;
+      Map::const_iterator it_;
     };
-    explicit NodeRange(const Map& map) : map_(&map) {}
-    iterator begin() const { return iterator(map_->begin(), map_->end()); }
-    iterator end() const { return iterator(map_->end(), map_->end()); }
+    explicit NodeRange(const DirectionMap& map) : map_(&map) {}
+    iterator begin() const { return iterator(map_, 0, map_->map_.begin()); }
+    iterator end() const { return iterator(map_, map_->dense_.size(), map_->map_.end()); }
 
    private:
-    const Map* map_;
+    const DirectionMap* map_;
   };
-  NodeRange nodes() const { return NodeRange(whole()); }
+  NodeRange nodes() const {
+    whole();
+    return NodeRange(*this);
+  }
   // Nodes held (paired or recorded as deleted/inserted), key 0 left out.
-  std::size_t node_count() const { return whole().size() - (map_.contains(0) ? 1 : 0); }
+  std::size_t node_count() const { return size() - (map_.contains(0) ? 1 : 0); }
   // Nodes held with a non-zero partner.
   std::size_t paired_count() const;
-
-  // The whole map, the entry under 0 included.
-  const Map& raw() const { return whole(); }
+  // Entries, the one under 0 included.
+  std::size_t size() const {
+    whole();
+    return dense_count_ + map_.size();
+  }
+  bool empty() const { return size() == 0; }
 
  private:
-  // The partner of an id erased from an overlay; no node has this id.
-  static constexpr NodeId kErased = ~NodeId{0};
+  // Marks a node not held: in the table, an absent entry; in an overlay's
+  // map, one erased from its base. No node has this id.
+  static constexpr NodeId kAbsent = ~NodeId{0};
 
-  const Map& whole() const {
+  NodeId lookup(NodeId id) const {
+    if (index_) {
+      if (const auto at = index_->find(id)) return dense_[*at];
+    }
+    auto it = map_.find(id);
+    if (it != map_.end()) return it->second;
+    return base_ ? base_->lookup(id) : kAbsent;
+  }
+  NodeId lookup_at(const code::NodeIndex& tree, std::uint32_t preorder) const {
+    if (index_.get() == &tree) return dense_[preorder];
+    return lookup(tree.id_at(preorder));
+  }
+  void whole() const {
     if (base_) [[unlikely]] overlay_has_no_whole();
-    return map_;
   }
   [[noreturn]] static void overlay_has_no_whole();
 
+  std::shared_ptr<const code::NodeIndex> index_;
+  std::vector<NodeId> dense_;  // partner by preorder, kAbsent where not held
+  std::size_t dense_count_ = 0;
   Map map_;
   const DirectionMap* base_ = nullptr;
 };
@@ -157,6 +220,9 @@ struct ASTDiff {
   // both direction entries, replacing earlier partners. Removes no older
   // mapping of either node; id 0 is not special.
   void add_mapping(NodeId before, NodeId after, ASTMapping mapping);
+  // The same for the nodes at those preorder indexes of their trees.
+  void add_mapping_at(const code::NodeIndex& before_tree, std::uint32_t before,
+                      const code::NodeIndex& after_tree, std::uint32_t after, ASTMapping mapping);
   // Removes (before, after) and the direction entries of both ids,
   // whatever partners they hold.
   void remove_match_mapping(NodeId before, NodeId after);

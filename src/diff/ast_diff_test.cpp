@@ -1,7 +1,10 @@
 #include "diff/ast_diff.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -58,7 +61,7 @@ TEST(ASTDiff, AddMappingWritesAllThreeViewsIdZeroIncluded) {
   for (const auto& [id, partner] : d.before_to_after.nodes()) seen.push_back(id);
   std::sort(seen.begin(), seen.end());
   EXPECT_EQ(seen, (std::vector<NodeId>{1, 3}));
-  EXPECT_EQ(d.before_to_after.raw().size(), 3u);
+  EXPECT_EQ(d.before_to_after.size(), 3u);
 
   // Re-pairing replaces the partner but keeps the old mapping.
   d.add_mapping(1, 5, kMatch);
@@ -204,6 +207,122 @@ TEST(ASTDiff, AnOverlayReadsLikeACopyAndLeavesItsBaseAlone) {
   EXPECT_EQ(base.groups, copy.groups);
   // Counts and walks need the whole map, which an overlay does not have.
   EXPECT_THROW(overlay.before_to_after.node_count(), common::Panic);
+}
+
+// A tree whose ids fall in address order opposite to preorder, so that a
+// loop in preorder cannot pass for one in id order.
+const std::shared_ptr<const code::NodeIndex>& tree_index() {
+  static const auto index =
+      std::make_shared<const code::NodeIndex>(std::vector<NodeId>{0x1038, 0x1030, 0x1028, 0x1020, 0x1010, 0x1008});
+  return index;
+}
+
+struct DirectionOp {
+  bool erase;
+  NodeId id;
+  NodeId partner;
+  bool by_preorder = false;  // set_at, for an id of the tree
+};
+
+// In-tree ids, a foreign one (0x9000) and 0, re-set and erased, some twice.
+const std::vector<DirectionOp> kOps{
+    {false, 0x1038, 7}, {false, 0x1010, 0}, {false, 0, 0x1020}, {false, 0x9000, 3}, {false, 0x1028, 8},
+    {true, 0x1028, 0},  {true, 0x1028, 0},  {false, 0x1030, 9}, {false, 0x1030, 0}, {true, 0x9000, 0},
+    {false, 0x9000, 4}, {false, 0x1020, 5, true}, {true, 0x4242, 0}, {false, 0x1010, 0, true},
+};
+const std::vector<NodeId> kProbes{0, 0x1038, 0x1030, 0x1028, 0x1020, 0x1018, 0x1010, 0x1008, 0x9000, 0x4242};
+
+void run_ops(DirectionMap& map, std::span<const DirectionOp> ops, std::vector<bool>* erased = nullptr) {
+  for (const DirectionOp& op : ops) {
+    if (op.by_preorder) {
+      map.set_at(*tree_index(), *tree_index()->find(op.id), op.partner);
+      continue;
+    }
+    if (!op.erase) {
+      map.set(op.id, op.partner);
+      continue;
+    }
+    const bool held = map.erase(op.id);
+    if (erased) erased->push_back(held);
+  }
+}
+
+void expect_same_reads(const DirectionMap& want, const DirectionMap& got) {
+  for (NodeId id : kProbes) {
+    SCOPED_TRACE(fmt::format("id {:#x}", id));
+    EXPECT_EQ(got.get(id), want.get(id));
+    EXPECT_EQ(got.contains(id), want.contains(id));
+    EXPECT_EQ(got.is_paired(id), want.is_paired(id));
+  }
+  const code::NodeIndex& tree = *tree_index();
+  for (std::uint32_t i = 0; i < tree.size(); ++i) {
+    SCOPED_TRACE(fmt::format("preorder {}", i));
+    EXPECT_EQ(got.get_at(tree, i), want.get(tree.id_at(i)));
+    EXPECT_EQ(got.contains_at(tree, i), want.contains(tree.id_at(i)));
+    EXPECT_EQ(got.is_paired_at(tree, i), want.is_paired(tree.id_at(i)));
+  }
+}
+
+std::vector<std::pair<NodeId, NodeId>> entries(const DirectionMap& map) {
+  return {map.nodes().begin(), map.nodes().end()};
+}
+
+TEST(DirectionMap, ABoundMapReadsLikeAHashMapAndLoopsInPreorder) {
+  // Bound before any write, after some, and never.
+  for (std::size_t bound_at : {std::size_t{0}, std::size_t{5}, kOps.size() + 1}) {
+    SCOPED_TRACE(fmt::format("bound after {} operations", bound_at));
+    DirectionMap plain, dense;
+    std::vector<bool> plain_erased, dense_erased;
+    for (std::size_t i = 0; i < kOps.size(); ++i) {
+      if (i == bound_at) dense.bind(tree_index());
+      run_ops(plain, std::span(kOps).subspan(i, 1), &plain_erased);
+      run_ops(dense, std::span(kOps).subspan(i, 1), &dense_erased);
+    }
+    EXPECT_EQ(dense_erased, plain_erased);
+    expect_same_reads(plain, dense);
+    EXPECT_EQ(dense.node_count(), plain.node_count());
+    EXPECT_EQ(dense.paired_count(), plain.paired_count());
+    EXPECT_EQ(dense.size(), plain.size());
+
+    auto got = entries(dense);
+    if (bound_at <= kOps.size()) {
+      // The tree's nodes in preorder, then the foreign one; never key 0.
+      EXPECT_EQ(got, (std::vector<std::pair<NodeId, NodeId>>{
+                         {0x1038, 7}, {0x1030, 0}, {0x1020, 5}, {0x1010, 0}, {0x9000, 4}}));
+    }
+    auto want = entries(plain);
+    std::ranges::sort(got);
+    std::ranges::sort(want);
+    EXPECT_EQ(got, want);
+  }
+}
+
+TEST(DirectionMap, AnOverlayOnABoundBaseReadsLikeOneOnAHashMap) {
+  const std::vector<DirectionOp> base_ops(kOps.begin(), kOps.begin() + 8);
+  DirectionMap plain, dense;
+  dense.bind(tree_index());
+  run_ops(plain, base_ops);
+  run_ops(dense, base_ops);
+  const auto dense_before = entries(dense);
+
+  // Erase what the base holds, re-set it, set fresh ids and erase them.
+  const std::vector<DirectionOp> overlay_ops{
+      {true, 0x1038, 0}, {true, 0x1038, 0}, {false, 0x1010, 6}, {true, 0x1030, 0}, {false, 0x1030, 2},
+      {false, 0x1008, 1}, {true, 0x1008, 0}, {true, 0x9000, 0}, {false, 0x4242, 0}, {true, 0, 0},
+      {false, 0x1020, 3, true},
+  };
+  DirectionMap plain_over = DirectionMap::over(plain), dense_over = DirectionMap::over(dense);
+  std::vector<bool> plain_erased, dense_erased;
+  for (std::size_t i = 0; i < overlay_ops.size(); ++i) {
+    SCOPED_TRACE(fmt::format("after overlay operation {}", i));
+    run_ops(plain_over, std::span(overlay_ops).subspan(i, 1), &plain_erased);
+    run_ops(dense_over, std::span(overlay_ops).subspan(i, 1), &dense_erased);
+    expect_same_reads(plain_over, dense_over);
+  }
+  EXPECT_EQ(dense_erased, plain_erased);
+  EXPECT_EQ(entries(dense), dense_before);
+  EXPECT_THROW(dense_over.nodes(), common::Panic);
+  EXPECT_THROW(dense_over.bind(tree_index()), common::Panic);
 }
 
 TEST(ASTDiff, MappingForNode) {

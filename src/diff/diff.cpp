@@ -197,6 +197,8 @@ PendingDiff run_pending_phase(const code::Code& before, const code::Code& after,
   code::metadata::MetadataRef after_meta = code::metadata::metadata_of(after);
   NodeCache cache = NodeCache::build(before, *before_meta, after, *after_meta);
   ASTDiff diff;
+  diff.before_to_after.bind(before_meta->index);
+  diff.after_to_before.bind(after_meta->index);
   hash_tree_matching::ShiftMap shifts;
   StepContext context{before, after, cache, *before_meta, *after_meta, config, diff, &shifts};
   run_steps(Phase::Pending, context, observer);

@@ -21,14 +21,15 @@ const code::ASTNodeMetadata* inner_record(const code::ASTMetadata& tree, NodeId 
   return record && !record->children.empty() ? record : nullptr;
 }
 
-// The nodes of the depth table that pass `keep`, deepest first. The table
-// iterates in preorder, so a stable sort by depth gives the same order as
-// sort_deepest_first without a lookup per node.
-template <class Keep>
-std::vector<NodeId> candidates(const code::ASTMetadata& tree, Keep&& keep) {
+// The inner nodes that `held` lacks, deepest first. Taken in preorder, so
+// a stable sort by depth gives the same order as sort_deepest_first
+// without a lookup per node.
+std::vector<NodeId> candidates(const code::ASTMetadata& tree, const DirectionMap& held) {
   std::vector<std::pair<std::uint32_t, NodeId>> by_depth;
-  for (const auto& [id, depth] : tree.depths)
-    if (keep(id)) by_depth.emplace_back(depth, id);
+  for (std::uint32_t i = 0; i < tree.node_count(); ++i) {
+    if (tree.node_metadata.by_preorder(i).children.empty() || held.contains_at(*tree.index, i)) continue;
+    by_depth.emplace_back(tree.depths.by_preorder(i), tree.index->id_at(i));
+  }
   std::ranges::stable_sort(by_depth, [](const auto& x, const auto& y) { return x.first > y.first; });
   std::vector<NodeId> out;
   out.reserve(by_depth.size());
@@ -55,12 +56,10 @@ bool common_partner_parent(const code::ASTNodeMetadata& record, const code::ASTM
 
 void propagate_before(const code::ASTMetadata& before_tree, const code::ASTMetadata& after_tree,
                       ASTDiff& diff) {
-  const std::vector<NodeId> order = candidates(before_tree, [&](NodeId id) {
-    return !diff.before_to_after.contains(id) && inner_record(before_tree, id);
-  });
+  const std::vector<NodeId> order = candidates(before_tree, diff.before_to_after);
   const code::Language language = before_tree.language;
   for (NodeId b : order) {
-    if (diff.before_to_after.contains(b) || diff.before_to_after.raw().empty()) continue;
+    if (diff.before_to_after.contains(b) || diff.before_to_after.empty()) continue;
     const code::ASTNodeMetadata* record = inner_record(before_tree, b);
     if (!record) continue;
     std::optional<NodeId> parent;
@@ -80,11 +79,9 @@ void propagate_before(const code::ASTMetadata& before_tree, const code::ASTMetad
 void propagate_after(const code::ASTMetadata& after_tree, ASTDiff& diff) {
   // Nodes decided already cannot change: leaving them out now is the same
   // as skipping them in turn.
-  const std::vector<NodeId> order = candidates(after_tree, [&](NodeId id) {
-    return !diff.after_to_before.contains(id) && inner_record(after_tree, id);
-  });
+  const std::vector<NodeId> order = candidates(after_tree, diff.after_to_before);
   for (NodeId a : order) {
-    if (diff.after_to_before.contains(a) || diff.after_to_before.raw().empty()) continue;
+    if (diff.after_to_before.contains(a) || diff.after_to_before.empty()) continue;
     const code::ASTNodeMetadata* record = inner_record(after_tree, a);
     if (!record) continue;
     const bool all_inserted = std::ranges::all_of(record->children, [&](NodeId child) {

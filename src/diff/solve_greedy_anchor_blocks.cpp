@@ -65,11 +65,11 @@ bool is_candidate_kind(std::string_view kind, Language language) {
 std::vector<NodeId> collect_candidates(const code::ASTMetadata& tree, const DirectionMap& side,
                                        Language language) {
   std::vector<NodeId> out;
-  for (const auto& [id, record] : tree.node_metadata) {  // preorder
-    if (side.contains(id) || record.children.size() <= 1) continue;
+  for (std::uint32_t i = 0; i < tree.node_count(); ++i) {
+    const code::ASTNodeMetadata& record = tree.node_metadata.by_preorder(i);
+    if (record.children.size() <= 1 || side.contains_at(*tree.index, i)) continue;
     if (!is_candidate_kind(record.kind, language)) continue;
-    const std::uint32_t* size = tree.subtree_sizes.find(id);
-    if (size && *size > 3) out.push_back(id);
+    if (tree.subtree_sizes.by_preorder(i) > 3) out.push_back(tree.index->id_at(i));
   }
   return out;
 }

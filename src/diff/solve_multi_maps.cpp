@@ -120,9 +120,11 @@ std::vector<Copy> find_copies(const code::ASTMetadata& own, const code::ASTMetad
   };
   absl::flat_hash_map<std::uint64_t, HashFacts> by_hash;
   std::vector<Copy> found;
-  for (const auto& [c, record] : own.node_metadata) {
+  for (std::uint32_t i = 0; i < own.node_count(); ++i) {
+    const code::ASTNodeMetadata& record = own.node_metadata.by_preorder(i);
+    const NodeId c = own.index->id_at(i);
     // The cheap tests first; the subtree walk last.
-    if (own_map.is_paired(c)) continue;
+    if (own_map.is_paired_at(*own.index, i)) continue;
     if (!record.kind.ends_with("_statement") && !record.kind.ends_with("_declaration")) continue;
     const std::uint32_t* size = own.subtree_sizes.find(c);
     if (!size || *size < 5) continue;

@@ -88,7 +88,7 @@ std::vector<Aggregate> aggregates(NodeId root, const code::ASTMetadata& meta, co
   for (std::uint32_t i = end; i-- > *root_pre;) {
     const code::ASTNodeMetadata& m = meta.node_metadata.by_preorder(i);
     Aggregate running;
-    if (auto partner = held.get(meta.index->id_at(i)); partner && *partner != 0) running = other.at(*partner);
+    if (auto partner = held.get_at(*meta.index, i); partner && *partner != 0) running = other.at(*partner);
     std::uint32_t child = i + 1;
     for (NodeId id : m.children) {
       common::check(meta.index->id_at(child) == id, "children out of preorder");
@@ -127,7 +127,7 @@ void solve(const code::Code& before, const code::Code& after, const code::ASTMet
     const Aggregate& d = before_lca[i];
     if (d.id == 0 || d.pre == kNone || d.pre >= after_lca.size()) continue;
     const NodeId f = before_meta.index->id_at(i);
-    if (diff.before_to_after.contains(f) || after_lca[d.pre].id != f) continue;
+    if (diff.before_to_after.contains_at(*before_meta.index, i) || after_lca[d.pre].id != f) continue;
     pairs.emplace_back(f, d.id);
   }
   for (auto [f, d] : pairs) {

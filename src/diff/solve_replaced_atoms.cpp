@@ -156,9 +156,11 @@ std::optional<SoleChild> sole_unpaired_child(const code::ASTMetadata& tree, Node
 
 AtomTexts unpaired_atom_texts(const code::ASTMetadata& tree, const DirectionMap& map) {
   AtomTexts out;
-  for (const auto& [id, record] : tree.node_metadata) {
+  for (std::uint32_t i = 0; i < tree.node_count(); ++i) {
+    const code::ASTNodeMetadata& record = tree.node_metadata.by_preorder(i);
     if (!record.children.empty() && record.kind.find("literal") == std::string_view::npos) continue;
-    if (map.is_paired(id) || !is_atom(tree, id)) continue;
+    const NodeId id = tree.index->id_at(i);
+    if (map.is_paired_at(*tree.index, i) || !is_atom(tree, id)) continue;
     if (record.children.empty()) {
       ++out.counts[record.text];
     } else if (!holds_paired(tree, id, map)) {

@@ -36,8 +36,12 @@ void solve(const code::ASTMetadata& before_tree, const code::ASTMetadata& after_
     if (a == 0) continue;
     const code::ASTNodeMetadata* record = before_tree.node_metadata.find(b);
     if (!record) continue;
-    const bool open = std::ranges::any_of(
-        record->children, [&](NodeId c) { return !diff.before_to_after.contains(c); });
+    // The children follow their parent, each after the previous subtree.
+    bool open = false;
+    for (std::uint32_t c = record->preorder_index + 1, k = 0; k < record->children.size() && !open; ++k) {
+      open = !diff.before_to_after.contains_at(*before_tree.index, c);
+      c += before_tree.subtree_sizes.by_preorder(c);
+    }
     if (open) anchors.push_back({record->preorder_index, {b, a}});
   }
   std::ranges::sort(anchors);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/keep_until_exit.h"
 #include "common/sigpipe.h"
 #include "main/args.h"
 #include "main/broken_pipe.h"
@@ -27,6 +28,8 @@ int report(const common::Error& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // One pair per process: what its diff leaves is reclaimed with the process.
+  common::set_keep_until_exit(true);
   common::ignore_sigpipe();
   std::vector<std::string> args;
   for (int i = 0; i < argc && argv[i] != nullptr; ++i) args.emplace_back(argv[i]);

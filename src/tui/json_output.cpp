@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "code/code.h"
+#include "common/keep_until_exit.h"
 #include "common/printable.h"
 #include "common/thread.h"
 #include "common/utf8.h"
@@ -217,8 +218,11 @@ common::Result<std::string> text_of(headless::Pair pair,
   actions::DiffSessionData& data = diff->data;
   headless::apply_render_options(data, originals, options);
   JsonDiff doc = document(data, diff->large_residual, &originals, headless::ParsedSides::of(*diff));
+  common::drop_at_exit(std::move(*diff));
   doc.set_content(std::move(content));
-  return serialize(doc);
+  auto text = serialize(doc);
+  common::drop_at_exit(std::move(doc));
+  return text;
 }
 
 common::Result<bool> run(headless::Pair pair, const diff::text::render_options::RenderOptions& options,

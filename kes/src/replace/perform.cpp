@@ -83,6 +83,7 @@ struct Buffers {
   std::string bytes;
   std::string replaced;
   std::vector<Edit> edits;
+  std::vector<model::replacement::Range> ranges;
 };
 
 // The file a path names, through any symbolic links, so that a link keeps
@@ -106,8 +107,8 @@ common::Result<Opened> open_resolved(const std::string& path) {
   return Opened{std::string(real.get()), target};
 }
 
-// The file's status; its bytes go to `bytes`. Closes `fd`.
-common::Result<struct stat> read_regular(int fd, const std::string& path, std::string& bytes) {
+// The file's status, or the error that closed `fd`.
+common::Result<struct stat> status_of_regular(int fd, const std::string& path) {
   struct stat st;
   if (::fstat(fd, &st) != 0) {
     const int e = errno;
@@ -118,13 +119,86 @@ common::Result<struct stat> read_regular(int fd, const std::string& path, std::s
     ::close(fd);
     return common::fail(fmt::format("{} is not a regular file", common::lossy_utf8(path)));
   }
+  return st;
+}
+
+// Its bytes go to `bytes`. Closes `fd`.
+common::Result<void> read_regular(int fd, const struct stat& st, std::string& bytes) {
   bytes.clear();
   bytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
   auto read = common::read_all_into(fd, bytes);
   ::close(fd);
   if (!read) return std::unexpected(read.error());
-  return st;
+  return {};
 }
+
+// Reports of the files in list order. While files wait in the batch, the
+// reports after them wait too; committing tells each in its place.
+class Outcomes {
+ public:
+  explicit Outcomes(std::FILE* err) : err_(err) {}
+
+  Batch& batch() { return batch_; }
+  bool failed() const { return failed_; }
+
+  void staged() { queue_.push_back(Entry{true, {}, false}); }
+  void failure(const std::string& message) { report(message, true); }
+  void skipped(const std::string& message) { report(message, false); }
+
+  void commit() {
+    auto results = batch_.commit(syncs_);
+    std::size_t next = 0;
+    for (const Entry& e : queue_) {
+      if (!e.staged) {
+        tell(e.message, e.failure);
+      } else if (const auto& r = results[next++]; !r) {
+        tell(r.error().outermost(), true);
+      }
+    }
+    queue_.clear();
+  }
+
+  // Commits what is left and syncs the directories renamed into.
+  void finish() {
+    commit();
+    if (auto synced = syncs_.sync_all(); !synced) {
+      failed_ = true;
+      KLOG_WARN(kTarget, "{}", synced.error().outermost());
+      fmt::print(err_, "{}\n", synced.error().outermost());
+    }
+  }
+
+ private:
+  struct Entry {
+    bool staged;
+    std::string message;
+    bool failure;
+  };
+
+  void report(const std::string& message, bool failure) {
+    if (batch_.size() == 0) {
+      tell(message, failure);
+    } else {
+      queue_.push_back(Entry{false, message, failure});
+    }
+  }
+  void tell(const std::string& message, bool failure) {
+    if (failure) {
+      failed_ = true;
+      KLOG_WARN(kTarget, "Failed to make all replacements: {}", message);
+      fmt::print(err_, "Failed to make all replacements: {}\n", message);
+    } else {
+      KLOG_WARN(kTarget, "{}", message);
+      fmt::print(err_, "{}\n", message);
+    }
+  }
+
+  std::FILE* err_;
+  Batch batch_;
+  DirectorySyncs syncs_;
+  std::vector<Entry> queue_;
+  bool failed_ = false;
+};
 
 std::string optional_bytes(const std::optional<encoding::Bom>& bom) {
   if (!bom) return "None";
@@ -137,7 +211,7 @@ std::string optional_bytes(const std::optional<encoding::Bom>& bom) {
 
 common::Result<void> replace_in_file(const FileWork& file,
                                      const model::replacement::ReplacementCriteria& criteria,
-                                     const encoding::Encoding* user, DirectorySyncs& syncs,
+                                     const encoding::Encoding* user, Outcomes& outcomes,
                                      Buffers& buffers) {
   std::vector<Edit>& edits = buffers.edits;
   const std::string raw_path = file.path.to_vec();
@@ -153,9 +227,20 @@ common::Result<void> replace_in_file(const FileWork& file,
   }
   auto opened = open_resolved(raw_path);
   if (!opened) return std::unexpected(opened.error());
-  const std::string& target = opened->path;
-  auto st = read_regular(opened->fd, target, buffers.bytes);
+  auto st = status_of_regular(opened->fd, opened->path);
   if (!st) return std::unexpected(st.error());
+  // A second path to a file still waiting in the batch must read what was
+  // written there: the batch goes in place, and the file is opened anew.
+  if (outcomes.batch().holds(st->st_dev, st->st_ino)) {
+    ::close(opened->fd);
+    outcomes.commit();
+    opened = open_resolved(raw_path);
+    if (!opened) return std::unexpected(opened.error());
+    st = status_of_regular(opened->fd, opened->path);
+    if (!st) return std::unexpected(st.error());
+  }
+  const std::string& target = opened->path;
+  if (auto read = read_regular(opened->fd, *st, buffers.bytes); !read) return read;
   const std::string& bytes = buffers.bytes;
 
   const auto chosen = encoding::choose_encoding(bytes, user);
@@ -183,19 +268,13 @@ common::Result<void> replace_in_file(const FileWork& file,
   if (!collected) return collected;
 
   if (criteria.capture_matcher) {
-    model::replacement::RangeSet ranges;
-    for (const Edit& e : edits) ranges.insert({e.start, e.end});
-    auto expanded = model::replacement::expand_captures(*criteria.capture_matcher, *text, ranges,
-                                                        criteria.replacement);
+    std::vector<model::replacement::Range>& ranges = buffers.ranges;
+    ranges.clear();
+    for (const Edit& e : edits) ranges.push_back({e.start, e.end});
+    auto expanded = model::replacement::expand_sorted_captures(
+        *criteria.capture_matcher, *text, ranges, criteria.replacement,
+        [&](std::size_t i) -> std::string& { return edits[i].replacement; });
     if (!expanded) return common::fail(expanded.error().outermost());
-    for (Edit& e : edits) {
-      auto it = expanded->find({e.start, e.end});
-      if (it == expanded->end()) {
-        return common::fail(
-            fmt::format("Missing capture expansion for range {}..{} in {}", e.start, e.end, shown));
-      }
-      e.replacement = std::move(it->second);
-    }
   } else {
     for (Edit& e : edits) {
       auto r = model::replacement::replacement_text(nullptr, e.matched, 0, e.matched.size(),
@@ -222,7 +301,9 @@ common::Result<void> replace_in_file(const FileWork& file,
     return common::fail(
         fmt::format("Failed to encode replaced string: {}", encoded.error().outermost()));
   }
-  return write_atomically(target, *st, head, *encoded, syncs);
+  auto staged = outcomes.batch().stage(target, *st, head, *encoded);
+  if (staged) outcomes.staged();
+  return staged;
 }
 
 }  // namespace
@@ -236,8 +317,7 @@ common::Result<void> perform_replacements(
   KLOG_DEBUG(kTarget, "User passed encoding: {}",
              rg::de::RgEncoding{user ? std::optional<std::string>(user->name) : std::nullopt});
 
-  bool failed = false;
-  DirectorySyncs syncs;
+  Outcomes outcomes(err);
   Buffers buffers;
   for (const FileWork& file : group_by_file(criteria.items)) {
     if (!any_selected(file)) {
@@ -245,21 +325,16 @@ common::Result<void> perform_replacements(
       continue;
     }
     if (file.binary) {
-      KLOG_WARN(kTarget, "Skipped binary file: {}", file.path);
-      fmt::print(err, "Skipped binary file: {}\n", file.path);
+      outcomes.skipped(fmt::format("Skipped binary file: {}", file.path));
       continue;
     }
-    if (auto done = replace_in_file(file, criteria, user, syncs, buffers); !done) {
-      failed = true;
-      KLOG_WARN(kTarget, "Failed to make all replacements: {}", done.error().outermost());
-      fmt::print(err, "Failed to make all replacements: {}\n", done.error().outermost());
+    if (auto done = replace_in_file(file, criteria, user, outcomes, buffers); !done) {
+      outcomes.failure(done.error().outermost());
     }
+    if (outcomes.batch().full()) outcomes.commit();
   }
-  if (auto synced = syncs.sync_all(); !synced) {
-    failed = true;
-    KLOG_WARN(kTarget, "{}", synced.error().outermost());
-    fmt::print(err, "{}\n", synced.error().outermost());
-  }
+  outcomes.finish();
+  const bool failed = outcomes.failed();
   if (failed) {
     KLOG_WARN(kTarget, "Failed to perform all replacements");
     return common::fail("Failed to perform all replacements, see log");

@@ -248,7 +248,14 @@ TEST_F(Tree, ALinkIsWrittenThroughAndHardLinksSplit) {
 TEST_F(Tree, AReadOnlyDirectoryRefusesTheFile) {
   fs::create_directories(dir() / "ro");
   const std::string a = write("ro/a", "foo\n");
-  auto items = search({"foo", "ro/a"});
+  // Files written before and after the one refused.
+  const std::string first = write("a/x", "foo\n");
+  const std::string last = write("z/x", "foo\n");
+  auto items = search({"foo", "--sort=path", "a", "ro", "z"});
+  for (const std::string& p : {first, last}) {
+    ASSERT_EQ(::chmod(p.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(fs::path(p).parent_path().c_str(), 0777), 0);
+  }
   ASSERT_EQ(::chmod(dir().c_str(), 0755), 0);
   ASSERT_EQ(::chmod(a.c_str(), 0644), 0);
   ASSERT_EQ(::chmod((dir() / "ro").c_str(), 0555), 0);
@@ -277,7 +284,38 @@ TEST_F(Tree, AReadOnlyDirectoryRefusesTheFile) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(err, "Failed to make all replacements: Permission denied\n");
   EXPECT_EQ(slurp(a), "foo\n");
+  EXPECT_EQ(slurp(first), "bar\n");
+  EXPECT_EQ(slurp(last), "bar\n");
   expect_no_temporaries(dir() / "ro");
+  expect_no_temporaries(dir() / "a");
+}
+
+TEST_F(Tree, ReportsComeInListOrder) {
+  write("a", "foo\n");
+  write("b", "foo\n");
+  write("c", std::string("foo\0\nfoo\n", 9));
+  write("d", "foo\n");
+  auto items = search({"foo", "--sort=path", "a", "b", "c", "d"});
+  write("b", "fox\n");
+  auto out = perform({std::move(items), "bar", {}, {}});
+  EXPECT_EQ(out.err,
+            "Failed to make all replacements: Matched bytes at offset 0 no longer match in b\n"
+            "Skipped binary file: c\n");
+  EXPECT_EQ(slurp(dir() / "a"), "bar\n");
+  EXPECT_EQ(slurp(dir() / "d"), "bar\n");
+}
+
+TEST_F(Tree, TwoPathsToOneFileBothLand) {
+  const std::string t = write("t", "foo bar\n");
+  fs::create_symlink("t", dir() / "l");
+  // The file through its name, then through the link, as one list: the
+  // second rewrite must start from the first one's result.
+  std::string first = rg_output({"foo", "t"});
+  first.erase(first.rfind('\n', first.size() - 2) + 1);
+  auto out = perform({read(first + rg_output({"bar", "l"})), "XYZ", {}, {}});
+  EXPECT_TRUE(out.ok) << out.err;
+  EXPECT_EQ(slurp(t), "XYZ XYZ\n");
+  EXPECT_TRUE(fs::is_symlink(dir() / "l"));
 }
 
 TEST_F(Tree, APathWithANulByteNamesNoFile) {

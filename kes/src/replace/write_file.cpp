@@ -17,6 +17,8 @@ namespace replace {
 namespace {
 
 constexpr const char* kTarget = "kes::replace";
+constexpr std::size_t kMaxFiles = 1000;
+constexpr std::size_t kMaxBytes = 64 << 20;
 constexpr std::string_view kAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
@@ -102,18 +104,23 @@ common::Result<void> DirectorySyncs::sync_all() {
   return {};
 }
 
-common::Result<void> write_atomically(const std::string& path, const struct stat& st,
-                                      std::string_view head, std::string_view body,
-                                      DirectorySyncs& syncs) {
+Batch::~Batch() {
+  for (const Staged& s : staged_) ::unlink(s.temp.c_str());
+  for (const auto& [dev, fd] : sync_fds_) ::close(fd);
+}
+
+bool Batch::holds(dev_t dev, ino_t ino) const { return targets_.contains({dev, ino}); }
+
+bool Batch::full() const { return staged_.size() >= kMaxFiles || bytes_ >= kMaxBytes; }
+
+common::Result<void> Batch::stage(const std::string& path, const struct stat& st,
+                                  std::string_view head, std::string_view body) {
   const std::size_t slash = path.rfind('/');
   if (path.empty() || path == "/" || (slash != std::string::npos && slash + 1 == path.size())) {
     return common::fail(fmt::format("Failed to get parent directory for file: {}", path));
   }
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
 
-  Fd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir_fd.get() < 0) return common::fail(common::Error::os(errno));
 
   // One engine for the run: opening the system's source per file costs
   // more than the rest of a small file's rewrite.
@@ -125,21 +132,25 @@ common::Result<void> write_atomically(const std::string& path, const struct stat
   for (unsigned attempt = 0;; ++attempt) {
     if (attempt == 65536) return common::fail("too many temporary files exist");
     if (attempt == 3) random.seed(device());
-    temp = ".tmp";
+    temp = dir + "/.tmp";
     for (int i = 0; i < 6; ++i) temp += kAlphabet[pick(random)];
-    const int made = ::openat(dir_fd.get(), temp.c_str(),
-                              O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int made =
+        ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (made >= 0) {
       fd.reset(made);
       break;
     }
     if (errno != EEXIST) return common::fail(common::Error::os(errno));
   }
-  KLOG_DEBUG(kTarget, "Creating temporary file: {}/{}", dir, temp);
+  KLOG_DEBUG(kTarget, "Creating temporary file: {}", temp);
 
+  struct stat temp_st;
   auto fill = [&]() -> common::Result<void> {
-    // Owner first: a change of owner clears the set-id bits.
-    if (retry([&] { return ::fchown(fd.get(), st.st_uid, st.st_gid); }) != 0) {
+    if (::fstat(fd.get(), &temp_st) != 0) return common::fail(common::Error::os(errno));
+    // Owner first: a change of owner clears the set-id bits. Most files
+    // already have the owner and group a new file gets.
+    if ((temp_st.st_uid != st.st_uid || temp_st.st_gid != st.st_gid) &&
+        retry([&] { return ::fchown(fd.get(), st.st_uid, st.st_gid); }) != 0) {
       retry([&] { return ::fchown(fd.get(), static_cast<uid_t>(-1), st.st_gid); });
     }
     if (retry([&] { return ::fchmod(fd.get(), st.st_mode & 07777); }) != 0) {
@@ -150,23 +161,55 @@ common::Result<void> write_atomically(const std::string& path, const struct stat
       KLOG_DEBUG(kTarget, "Writing BOM: {}", byte_list(head));
       if (auto w = write_all(fd.get(), head); !w) return w;
     }
-    KLOG_DEBUG(kTarget, "Writing: {}/{}", dir, temp);
+    KLOG_DEBUG(kTarget, "Writing: {}", temp);
     if (auto w = write_all(fd.get(), body); !w) return w;
-    if (::fsync(fd.get()) != 0) return common::fail(common::Error::os(errno));
-    if (::close(fd.release()) != 0) return common::fail(common::Error::os(errno));
-    KLOG_DEBUG(kTarget, "Moving {}/{} to {}", dir, temp, path);
-    if (::renameat(dir_fd.get(), temp.c_str(), dir_fd.get(), name.c_str()) != 0) {
+    if (!sync_fds_.contains(temp_st.st_dev)) {
+      sync_fds_.emplace(temp_st.st_dev, fd.release());
+    } else if (::close(fd.release()) != 0) {
       return common::fail(common::Error::os(errno));
     }
     return {};
   };
   if (auto done = fill(); !done) {
-    ::unlinkat(dir_fd.get(), temp.c_str(), 0);
+    ::unlink(temp.c_str());
     return done;
   }
-  // The rename is only durable once the directory is.
-  syncs.add(dir);
+  staged_.push_back(Staged{std::move(dir), std::move(temp), path, temp_st.st_dev});
+  targets_.insert({st.st_dev, st.st_ino});
+  bytes_ += head.size() + body.size();
   return {};
+}
+
+std::vector<common::Result<void>> Batch::commit(DirectorySyncs& syncs) {
+  std::map<dev_t, int> sync_errors;
+  for (const auto& [dev, fd] : sync_fds_) {
+    if (retry([&] { return ::syncfs(fd); }) != 0) sync_errors.emplace(dev, errno);
+    ::close(fd);
+  }
+  sync_fds_.clear();
+  std::vector<common::Result<void>> results;
+  results.reserve(staged_.size());
+  for (const Staged& s : staged_) {
+    int err = 0;
+    if (auto it = sync_errors.find(s.dev); it != sync_errors.end()) {
+      err = it->second;
+    } else {
+      KLOG_DEBUG(kTarget, "Moving {} to {}", s.temp, s.path);
+      if (::rename(s.temp.c_str(), s.path.c_str()) != 0) err = errno;
+    }
+    if (err != 0) {
+      ::unlink(s.temp.c_str());
+      results.push_back(common::fail(common::Error::os(err)));
+      continue;
+    }
+    // The rename is only durable once the directory is.
+    syncs.add(s.dir);
+    results.emplace_back();
+  }
+  staged_.clear();
+  targets_.clear();
+  bytes_ = 0;
+  return results;
 }
 
 }  // namespace replace

@@ -1,12 +1,15 @@
-// Putting new contents in place of a file in one step: a temporary file
-// beside it, synced, renamed over it, the directory synced.
+// Putting new contents in place of files: each in a temporary file beside
+// it, the data made durable, renamed over it, the directory synced.
 #pragma once
 
 #include <sys/stat.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/error.h"
 
@@ -24,13 +27,52 @@ class DirectorySyncs {
   std::set<std::string> dirs_;
 };
 
-// `path` names a regular file (links already resolved) whose status is
-// `st`. Its mode, and its owner and group where the process may set them,
-// and its security.* extended attributes pass to the new file. The data is
-// synced before the rename; the directory goes to `syncs`. Nothing is left
-// behind on failure.
-common::Result<void> write_atomically(const std::string& path, const struct stat& st,
-                                      std::string_view head, std::string_view body,
-                                      DirectorySyncs& syncs);
+// New contents written to temporaries, put in place together. Syncing each
+// temporary on its own costs a journal commit per file on a disk; one sync
+// of the file system before the renames makes all of them durable at once,
+// so every rename still publishes data that is on disk.
+class Batch {
+ public:
+  Batch() = default;
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+  // Removes the temporaries of files never committed.
+  ~Batch();
+
+  // `path` names a regular file (links already resolved) whose status is
+  // `st`. Its mode, and its owner and group where the process may set them,
+  // and its security.* extended attributes pass to the new file, which is
+  // written and closed. Nothing is left behind on failure.
+  common::Result<void> stage(const std::string& path, const struct stat& st,
+                             std::string_view head, std::string_view body);
+
+  std::size_t size() const { return staged_.size(); }
+  // Whether a staged file replaces this file: it must be in place before
+  // the file is read again.
+  bool holds(dev_t dev, ino_t ino) const;
+  // Time to commit: bounds what a kill leaves behind and what one sync
+  // writes.
+  bool full() const;
+
+  // Syncs, then renames each staged file over its target in staging order;
+  // one result per staged file in that order. A failed file's temporary is
+  // removed and its target left as it was. Directories renamed into go to
+  // `syncs`. The batch is empty afterwards.
+  std::vector<common::Result<void>> commit(DirectorySyncs& syncs);
+
+ private:
+  struct Staged {
+    std::string dir;
+    std::string temp;  // dir/.tmpXXXXXX
+    std::string path;
+    dev_t dev;  // the temporary's file system
+  };
+  std::vector<Staged> staged_;
+  std::set<std::pair<dev_t, ino_t>> targets_;
+  // One descriptor per file system of the batch, opened before any of its
+  // data was written so that its sync reports every write error since.
+  std::map<dev_t, int> sync_fds_;
+  std::size_t bytes_ = 0;
+};
 
 }  // namespace replace

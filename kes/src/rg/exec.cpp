@@ -1,5 +1,6 @@
 #include "rg/exec.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -21,6 +22,7 @@ using common::Result;
 
 // Large reads of a saved file; a pipe gives what it holds.
 constexpr std::size_t kBufferSize = std::size_t(1) << 18;
+constexpr int kPipeSize = 1 << 20;
 
 // Best effort: a terminal that went away must not end the search.
 void write_all(int fd, std::string_view bytes) {
@@ -45,14 +47,19 @@ MessageReader::MessageReader(int progress_fd)
 Result<void> MessageReader::take_line(std::string_view line) {
   if (line.ends_with('\n')) line.remove_suffix(1);
   if (line.ends_with('\r')) line.remove_suffix(1);
-  if (!common::is_valid_utf8(line)) return fail("stream did not contain valid UTF-8");
+  // The usual form's reading checks the UTF-8 as it goes.
+  const de::MessageView* message = parser_.parse_usual(line);
+  if (!message && !common::is_valid_utf8(line)) return fail("stream did not contain valid UTF-8");
   if (count_ != 0 && count_ % 1000 == 0 && progress_tty_) {
     write_all(progress_fd_, fmt::format("\rMatches found: ~{}", count_));
   }
-  auto message = parser_.parse(line);
-  if (!message) return fail(fmt::format("Failed to parse JSON: {}", message.error().message()));
-  if ((*message)->kind == de::MessageKind::Match) any_match_ = true;
-  items_.add(**message);
+  if (!message) {
+    auto general = parser_.parse_general(line);
+    if (!general) return fail(fmt::format("Failed to parse JSON: {}", general.error().message()));
+    message = *general;
+  }
+  if (message->kind == de::MessageKind::Match) any_match_ = true;
+  items_.add(*message);
   ++count_;
   return {};
 }
@@ -148,6 +155,10 @@ Result<ItemList> run_rg(const cli::CliArgs& args, const RunOptions& options) {
         fmt::format("An error occurred when running `rg`:\n\n{}", spawned.error().message()));
   }
   common::Child& rg = *spawned;
+  // rg writes far faster than one pipe's default 64 KiB drain between two
+  // wake-ups of ours; a larger pipe lets both run with fewer switches. The
+  // system may refuse, which changes nothing else.
+  ::fcntl(rg.stdout_fd(), F_SETPIPE_SZ, kPipeSize);
 
   // Both streams are drained together, so rg never stalls on a full pipe.
   MessageReader reader(options.diagnostics_fd);

@@ -116,6 +116,18 @@ TEST(MessageReader, StreamErrors) {
       {kMatch + "\n{\"type\":1}\n", "Failed to parse JSON: invalid type: integer `1`"},
       {kMatch + "\n\xff\n", "stream did not contain valid UTF-8"},
   };
+  // Inside the texts of lines in rg's usual form as well: a stray byte, one
+  // after an escape, a character cut short, an overlong form, a surrogate.
+  const std::string long_text(15, 'x');
+  for (const std::string& bad : std::vector<std::string>{"f\xffo", "f\\n\xff", long_text + "\xC3", long_text + "\xC3x",
+           "\xC0\xAF", "\xED\xA0\x80"}) {
+    std::string line = kMatch;
+    line.replace(line.find("foo\\n"), 5, bad);
+    MessageReader reader(-1);
+    auto fed = reader.feed(line + "\n");
+    ASSERT_FALSE(fed) << bad;
+    EXPECT_EQ(fed.error().message(), "stream did not contain valid UTF-8") << bad;
+  }
   for (const auto& c : cases) {
     MessageReader reader(-1);
     auto fed = reader.feed(c.stream);

@@ -16,14 +16,62 @@
 
 #include "common/utf8.h"
 #include "diff/content/contained.h"
+#include "diff/content/shared_library.h"
 #include "diff/picture/limits.h"
 
 namespace diff::content::svg {
 
+namespace {
+
+// The reader and the renderer bring a graphics stack that no other diff
+// needs, so it is opened with the first SVG.
+struct Libraries {
+  SharedLibrary xml{"libxml2.so.2"};
+  SharedLibrary glib{"libglib-2.0.so.0"};
+  SharedLibrary gobject{"libgobject-2.0.so.0"};
+  SharedLibrary gio{"libgio-2.0.so.0"};
+  SharedLibrary cairo{"libcairo.so.2"};
+  SharedLibrary rsvg{"librsvg-2.so.2"};
+  VELTRANE_BIND(xml, xmlInitParser);
+  VELTRANE_BIND(xml, xmlSetExternalEntityLoader);
+  VELTRANE_BIND(xml, xmlNodeListGetString);
+  VELTRANE_BIND(xml, xmlFree);
+  VELTRANE_BIND(xml, xmlNewParserCtxt);
+  VELTRANE_BIND(xml, xmlFreeDoc);
+  VELTRANE_BIND(xml, xmlFreeParserCtxt);
+  VELTRANE_BIND(xml, xmlCtxtReadMemory);
+  VELTRANE_BIND(xml, xmlCtxtGetLastError);
+  VELTRANE_BIND(xml, xmlDocGetRootElement);
+  VELTRANE_BIND(glib, g_base64_decode);
+  VELTRANE_BIND(glib, g_free);
+  VELTRANE_BIND(glib, g_error_free);
+  VELTRANE_BIND(gobject, g_object_unref);
+  VELTRANE_BIND(gio, g_memory_input_stream_new_from_data);
+  VELTRANE_BIND(cairo, cairo_image_surface_create_for_data);
+  VELTRANE_BIND(cairo, cairo_surface_status);
+  VELTRANE_BIND(cairo, cairo_surface_destroy);
+  VELTRANE_BIND(cairo, cairo_surface_flush);
+  VELTRANE_BIND(cairo, cairo_format_stride_for_width);
+  VELTRANE_BIND(cairo, cairo_create);
+  VELTRANE_BIND(cairo, cairo_scale);
+  VELTRANE_BIND(cairo, cairo_destroy);
+  VELTRANE_BIND(rsvg, rsvg_handle_new_from_stream_sync);
+  VELTRANE_BIND(rsvg, rsvg_handle_get_intrinsic_size_in_pixels);
+  VELTRANE_BIND(rsvg, rsvg_handle_get_intrinsic_dimensions);
+  VELTRANE_BIND(rsvg, rsvg_handle_render_document);
+};
+
+const Libraries& lib() {
+  static const Libraries libraries;
+  return libraries;
+}
+
+}  // namespace
+
 struct Tree::Handle {
   RsvgHandle* rsvg = nullptr;
   ~Handle() {
-    if (rsvg) g_object_unref(rsvg);
+    if (rsvg) lib().g_object_unref(rsvg);
   }
 };
 
@@ -35,26 +83,27 @@ common::Result<void> Tree::render(unsigned char* argb, int width, int height, in
   // An empty viewport shows nothing, and the renderer aborts the process
   // when a filter meets one.
   if (!(width_ > 0) || !(height_ > 0)) return {};
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(argb, CAIRO_FORMAT_ARGB32, width, height, stride);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
+  cairo_surface_t* surface =
+      lib().cairo_image_surface_create_for_data(argb, CAIRO_FORMAT_ARGB32, width, height, stride);
+  if (lib().cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    lib().cairo_surface_destroy(surface);
     return common::fail("starting the SVG raster");
   }
-  cairo_t* cr = cairo_create(surface);
-  cairo_scale(cr, scale, scale);
+  cairo_t* cr = lib().cairo_create(surface);
+  lib().cairo_scale(cr, scale, scale);
   const RsvgRectangle viewport{0, 0, width_, height_};
   GError* error = nullptr;
   gboolean ok = FALSE;
   {
     std::lock_guard lock(drawing_);
-    ok = rsvg_handle_render_document(handle_->rsvg, cr, &viewport, &error);
+    ok = lib().rsvg_handle_render_document(handle_->rsvg, cr, &viewport, &error);
   }
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  cairo_surface_destroy(surface);
+  lib().cairo_destroy(cr);
+  lib().cairo_surface_flush(surface);
+  lib().cairo_surface_destroy(surface);
   if (!ok) {
     std::string text = error ? error->message : "the renderer failed";
-    if (error) g_error_free(error);
+    if (error) lib().g_error_free(error);
     return common::fail(common::Error(std::move(text)).context("drawing the SVG"));
   }
   return {};
@@ -73,8 +122,8 @@ xmlParserInputPtr refuse_outside(const char*, const char*, xmlParserCtxtPtr) { r
 void setup_xml() {
   static std::once_flag once;
   std::call_once(once, [] {
-    xmlInitParser();
-    xmlSetExternalEntityLoader(refuse_outside);
+    lib().xmlInitParser();
+    lib().xmlSetExternalEntityLoader(refuse_outside);
   });
 }
 
@@ -91,9 +140,9 @@ std::optional<std::string> href_of(xmlNode* node) {
     const bool xlink = a->ns && a->ns->href &&
                        std::string_view(reinterpret_cast<const char*>(a->ns->href)) == kXlinkNamespace;
     if (!plain && !xlink) continue;
-    xmlChar* value = xmlNodeListGetString(node->doc, a->children, 1);
+    xmlChar* value = lib().xmlNodeListGetString(node->doc, a->children, 1);
     std::string out = value ? reinterpret_cast<const char*>(value) : "";
-    xmlFree(value);
+    (*lib().xmlFree)(value);
     return out;
   }
   return std::nullopt;
@@ -129,9 +178,9 @@ std::optional<std::pair<std::string, std::string>> data_url(std::string_view url
     for (char c : payload)
       if (!std::isspace(static_cast<unsigned char>(c))) clean += c;
     gsize n = 0;
-    guchar* decoded = g_base64_decode(clean.c_str(), &n);
+    guchar* decoded = lib().g_base64_decode(clean.c_str(), &n);
     if (decoded) bytes.assign(reinterpret_cast<const char*>(decoded), n);
-    g_free(decoded);
+    lib().g_free(decoded);
   } else {
     for (std::size_t i = 0; i < payload.size(); ++i) {
       if (payload[i] == '%' && i + 2 < payload.size() + 0 && hex(payload[i + 1]) >= 0 && hex(payload[i + 2]) >= 0) {
@@ -176,35 +225,36 @@ bool rejects(xmlNode* node, bool allow_nested) {
 }
 
 struct Document {
-  xmlParserCtxtPtr context = xmlNewParserCtxt();
+  xmlParserCtxtPtr context = lib().xmlNewParserCtxt();
   xmlDocPtr doc = nullptr;
   ~Document() {
-    if (doc) xmlFreeDoc(doc);
-    if (context) xmlFreeParserCtxt(context);
+    if (doc) lib().xmlFreeDoc(doc);
+    if (context) lib().xmlFreeParserCtxt(context);
   }
 };
 
 common::Result<std::unique_ptr<Tree::Handle>> build(std::string_view bytes, float& width, float& height) {
-  GInputStream* stream = g_memory_input_stream_new_from_data(bytes.data(), static_cast<gssize>(bytes.size()), nullptr);
+  GInputStream* stream =
+      lib().g_memory_input_stream_new_from_data(bytes.data(), static_cast<gssize>(bytes.size()), nullptr);
   GError* error = nullptr;
   auto handle = std::make_unique<Tree::Handle>();
   // No base file: the renderer loads nothing beside the bytes.
-  handle->rsvg = rsvg_handle_new_from_stream_sync(stream, nullptr, RSVG_HANDLE_FLAGS_NONE, nullptr, &error);
-  g_object_unref(stream);
+  handle->rsvg = lib().rsvg_handle_new_from_stream_sync(stream, nullptr, RSVG_HANDLE_FLAGS_NONE, nullptr, &error);
+  lib().g_object_unref(stream);
   if (!handle->rsvg) {
     std::string text = error ? error->message : "the renderer cannot read it";
-    if (error) g_error_free(error);
+    if (error) lib().g_error_free(error);
     return common::fail(common::Error(std::move(text)).context("reading the SVG"));
   }
   double w = 0, h = 0;
-  if (rsvg_handle_get_intrinsic_size_in_pixels(handle->rsvg, &w, &h)) {
+  if (lib().rsvg_handle_get_intrinsic_size_in_pixels(handle->rsvg, &w, &h)) {
     width = static_cast<float>(w);
     height = static_cast<float>(h);
   } else {
     gboolean has_w = FALSE, has_h = FALSE, has_box = FALSE;
     RsvgLength lw, lh;
     RsvgRectangle box;
-    rsvg_handle_get_intrinsic_dimensions(handle->rsvg, &has_w, &lw, &has_h, &lh, &has_box, &box);
+    lib().rsvg_handle_get_intrinsic_dimensions(handle->rsvg, &has_w, &lw, &has_h, &lh, &has_box, &box);
     width = has_box ? static_cast<float>(box.width) : 100.0f;
     height = has_box ? static_cast<float>(box.height) : 100.0f;
   }
@@ -242,15 +292,15 @@ common::Result<std::shared_ptr<const Parsed>> parse(std::string_view bytes, bool
     if (!d.context) return common::fail("starting the XML reader");
     // Entities are expanded within libxml2's amplification guard; none
     // from outside is read.
-    d.doc = xmlCtxtReadMemory(d.context, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
+    d.doc = lib().xmlCtxtReadMemory(d.context, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
                               XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!d.doc) {
-      const xmlError* e = xmlCtxtGetLastError(d.context);
+      const xmlError* e = lib().xmlCtxtGetLastError(d.context);
       std::string text = e && e->message ? e->message : "not well-formed XML";
       while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
       return common::fail(common::Error(std::move(text)).context("reading the SVG"));
     }
-    rejected = rejects(xmlDocGetRootElement(d.doc), allow_nested);
+    rejected = rejects(lib().xmlDocGetRootElement(d.doc), allow_nested);
   }
   float width = 0, height = 0;
   auto handle = build(bytes, width, height);
@@ -305,7 +355,7 @@ common::Result<picture::Rgba> rasterize(const Tree& tree, float scale) {
   // Callers cap the scale; a raster past the canvas limit is still refused.
   if (auto fits = picture::check_canvas(w, h); !fits) return std::unexpected(fits.error());
   if (w > 32767 || h > 32767) return common::fail("an SVG raster wider than the renderer draws");
-  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, static_cast<int>(w));
+  const int stride = lib().cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, static_cast<int>(w));
   std::vector<unsigned char> argb(static_cast<std::size_t>(stride) * h, 0);
   if (auto drawn = tree.render(argb.data(), static_cast<int>(w), static_cast<int>(h), stride, scale); !drawn)
     return std::unexpected(std::move(drawn.error()));

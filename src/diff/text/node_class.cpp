@@ -206,20 +206,40 @@ std::vector<RangeMatch> intra_node_update_ranges(text_range::TextRange& partner,
   const std::size_t shorter = std::min(a.size(), b.size());
 
   if (narrow == UpdateNarrowing::Words) {
+    // Both sides are asked, so that the two walks cut one word alike: a word
+    // that only grew (http, https) is an update of the word on either side.
     auto after_cut_is_word = [&] {
-      if (prefix < a.size()) return is_word_byte(a[prefix]);
-      return prefix < b.size() && is_word_byte(b[prefix]);
+      return (prefix < a.size() && is_word_byte(a[prefix])) ||
+             (prefix < b.size() && is_word_byte(b[prefix]));
     };
     while (prefix > 0 && is_word_byte(a[prefix - 1]) && after_cut_is_word()) --prefix;
     auto before_suffix_is_word = [&] {
-      if (a.size() > suffix) return is_word_byte(a[a.size() - suffix - 1]);
-      return b.size() > suffix && is_word_byte(b[b.size() - suffix - 1]);
+      return (a.size() > suffix && is_word_byte(a[a.size() - suffix - 1])) ||
+             (b.size() > suffix && is_word_byte(b[b.size() - suffix - 1]));
     };
     while (suffix > 0 && is_word_byte(a[a.size() - suffix]) && before_suffix_is_word()) --suffix;
     // A time or ratio keeps its separator with the changed part: 12:30.
     if (prefix > 1 && prefix + suffix < shorter && (a[prefix - 1] == '/' || a[prefix - 1] == ':') &&
         is_digit(a[prefix - 2]) && is_digit(a[prefix]) && is_digit(b[prefix])) {
       --prefix;
+    }
+  }
+
+  if (!swap && prefix + suffix == shorter) {
+    const std::string_view longer = a.size() >= b.size() ? a : b;
+    const std::size_t end = longer.size() - suffix;
+    // Lines added to or removed from one text (a doc comment's new tag) slide
+    // onto whole lines where the text allows it, as a line diff shows them,
+    // rather than taking the next line's leading " *" along.
+    if (end > prefix && longer.substr(prefix, end - prefix).find('\n') != std::string_view::npos) {
+      for (std::size_t k = 0; k <= prefix; ++k) {
+        if (k > 0 && longer[end - k] != longer[prefix - k]) break;
+        if ((k == prefix || longer[prefix - k - 1] == '\n') && longer[end - k - 1] == '\n') {
+          prefix -= k;
+          suffix += k;
+          break;
+        }
+      }
     }
   }
 

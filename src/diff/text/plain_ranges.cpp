@@ -1,5 +1,8 @@
 #include "diff/text/plain_ranges.h"
 
+#include <tuple>
+
+#include "diff/parallel_sides.h"
 #include "diff/text/layer_ranges.h"
 #include "diff/text/move_reconciliation.h"
 #include "diff/text/range_walk.h"
@@ -10,9 +13,12 @@ namespace diff::text {
 TextDiff plain_ranges(const code::Code& before, const code::Code& after, const ASTDiff& diff,
                       const NodeCache& cache, const render_options::RenderOptions& options) {
   const LayerRangesOfSides layers = layer_ranges(before, after, diff, options);
+  // The walks only read the diff, so the two sides go at once.
   TextDiff out;
-  out.before = walk_ranges(before, after, diff, cache, true, options, layers.before);
-  out.after = walk_ranges(after, before, diff, cache, false, options, layers.after);
+  std::tie(out.before, out.after) = parallel_sides(
+      before.text.size(), after.text.size(),
+      [&] { return walk_ranges(before, after, diff, cache, true, options, layers.before); },
+      [&] { return walk_ranges(after, before, diff, cache, false, options, layers.after); });
   reconcile_moves(out.before, out.after, options.paint_resized_moves);
   close_moves(out.before, out.after);
   return out;

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <variant>
 
+#include "common/keep_until_exit.h"
 #include "tui/headless/painted_ranges.h"
 #include "tui/headless/side_by_side/render.h"
 #include "tui/headless/stacked.h"
@@ -81,7 +82,10 @@ common::Result<bool> run(Pair pair, const RunOptions& options) {
     text = render_annotated_text_diff(data, options.color, options.context, annotation ? &*annotation : nullptr,
                                       &originals, parsed);
   }
-  if (auto written = write_stdout(*text); !written) return std::unexpected(std::move(written.error()));
+  auto written = write_stdout(*text);
+  common::drop_at_exit(std::move(*diff));
+  common::drop_at_exit(std::move(*text));
+  if (!written) return std::unexpected(std::move(written.error()));
   return differ;
 }
 

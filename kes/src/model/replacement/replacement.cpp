@@ -151,6 +151,49 @@ common::Result<Expansions> expand_captures(const CaptureMatcher& matcher, std::s
   return found;
 }
 
+common::Result<void> expand_sorted_captures(const CaptureMatcher& matcher, std::string_view text,
+                                            std::span<const Range> ranges,
+                                            std::string_view replacement,
+                                            const std::function<std::string&(std::size_t)>& out) {
+  std::string missing;
+  auto miss = [&](const Range& r) {
+    if (!missing.empty()) missing += ", ";
+    missing += fmt::format("{}..{}", r.start, r.end);
+  };
+  const auto before = [](const Range& a, const Range& b) {
+    return a.start != b.start ? a.start < b.start : a.end < b.end;
+  };
+  std::size_t next = 0;
+  if (!ranges.empty()) {
+    // Each match starts after the one before, so a range passed over can
+    // equal no later match.
+    // Only lines that hold a range are searched.
+    auto searched = matcher.for_each_match(
+        text,
+        [&](const Captures& c) {
+          const Range& whole = *c.groups[0];
+          while (next < ranges.size() && before(ranges[next], whole)) miss(ranges[next++]);
+          if (next < ranges.size() && ranges[next] == whole) {
+            interpolate(replacement, &matcher, &c, text, clamp(text, whole.start, whole.end),
+                        out(next));
+            ++next;
+          }
+          return next < ranges.size();
+        },
+        [&] {
+          return next < ranges.size() ? static_cast<std::size_t>(ranges[next].start)
+                                      : std::string_view::npos;
+        });
+    if (!searched) return common::fail(std::move(searched.error()));
+  }
+  while (next < ranges.size()) miss(ranges[next++]);
+  if (!missing.empty()) {
+    return common::fail(
+        fmt::format("failed to resolve capture groups for match ranges: {}", missing));
+  }
+  return {};
+}
+
 common::Result<std::string> expand_capture(const CaptureMatcher& matcher, std::string_view text,
                                            Range range, std::string_view replacement) {
   auto expanded = expand_captures(matcher, text, RangeSet{range}, replacement);

@@ -2,7 +2,9 @@
 // groups that the matcher recovers for a submatch.
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,6 +39,14 @@ void interpolate(std::string_view replacement, const CaptureMatcher* matcher,
 // The expansion of every requested range, found in one search of `text`.
 common::Result<Expansions> expand_captures(const CaptureMatcher& matcher, std::string_view text,
                                            const RangeSet& ranges, std::string_view replacement);
+
+// The same for ranges sorted by start, then end, none twice: matches come
+// in order, so the ranges are walked beside them instead of looked up. The
+// expansion of ranges[i] is appended to out(i).
+common::Result<void> expand_sorted_captures(const CaptureMatcher& matcher, std::string_view text,
+                                            std::span<const Range> ranges,
+                                            std::string_view replacement,
+                                            const std::function<std::string&(std::size_t)>& out);
 
 common::Result<std::string> expand_capture(const CaptureMatcher& matcher, std::string_view text,
                                            Range range, std::string_view replacement);

@@ -126,6 +126,67 @@ TEST(ExpandCaptures, OneSearchForManyRanges) {
             "error: failed to resolve capture groups for match ranges: 4..9");
 }
 
+// The walk beside the matches gives what the looked-up set gives, and names
+// the ranges no match reproduces in order.
+TEST(ExpandCaptures, SortedRangesAsTheSetGivesThem) {
+  struct Case {
+    std::string pattern, text;
+    std::vector<Range> ranges;  // sorted
+    std::string replacement;
+    std::vector<std::string> expected;  // empty: fails with `missing`
+    std::string missing;
+  };
+  cli::MatchingSettings multiline;
+  multiline.multiline = true;
+  const Case cases[] = {
+      {"(\\w)(\\w*)", "ab cd ef", {{0, 2}, {6, 8}}, "$2$1", {"ba", "fe"}, ""},
+      {"(\\w)(\\w*)", "ab cd ef", {{0, 2}, {3, 5}, {6, 8}}, "<$0>", {"<ab>", "<cd>", "<ef>"}, ""},
+      // Empty matches, and an empty range before a longer one at one start.
+      {"x*", "axxb", {{0, 0}, {1, 3}, {4, 4}}, "[$0]", {"[]", "[xx]", "[]"}, ""},
+      {"(o)", "foo\nfoo\n", {{1, 2}, {6, 7}}, "$1$1", {"oo", "oo"}, ""},
+      {"(\\w)(\\w*)", "ab cd ef", {{0, 2}, {1, 2}, {3, 4}, {6, 8}, {20, 21}}, "$1", {},
+       "1..2, 3..4, 20..21"},
+      {"(\\w)(\\w*)", "ab", {{0, 1}}, "$1", {}, "0..1"},
+      // Lines without a range are passed over, a line is left after its
+      // last range, and a range no match gives still fails.
+      {"(o)", "foo\nbar\nfoo\nbar\nfoo\n", {{17, 18}}, "$1$1", {"oo"}, ""},
+      {"(o)", "foo\nbar\nfoo\nbar\nfoo\n", {{2, 3}, {18, 19}}, "<$0>", {"<o>", "<o>"}, ""},
+      {"(\\w)(\\w*)", "ab\ncd\nef\ngh", {{1, 2}, {9, 11}}, "$1", {}, "1..2"},
+      {"(\\w)(\\w*)", "ab\ncd\nef\ngh", {{9, 11}}, "$2", {"h"}, ""},
+  };
+  for (const Case& c : cases) {
+    CaptureMatcher m = compile(c.pattern);
+    std::vector<std::string> out(c.ranges.size());
+    auto done = expand_sorted_captures(m, c.text, c.ranges, c.replacement,
+                                       [&](std::size_t i) -> std::string& { return out[i]; });
+    if (c.expected.empty()) {
+      ASSERT_FALSE(done) << c.pattern;
+      EXPECT_EQ(done.error().message(),
+                "failed to resolve capture groups for match ranges: " + c.missing);
+      continue;
+    }
+    ASSERT_TRUE(done) << c.pattern << ": " << done.error().message();
+    EXPECT_EQ(out, c.expected) << c.pattern;
+    auto set = expand_captures(m, c.text, RangeSet(c.ranges.begin(), c.ranges.end()), c.replacement);
+    ASSERT_TRUE(set);
+    for (std::size_t i = 0; i < c.ranges.size(); ++i) EXPECT_EQ(set->at(c.ranges[i]), out[i]);
+  }
+  // Look-behind still sees the lines passed over.
+  cli::MatchingSettings pcre2;
+  pcre2.engine = cli::RegexEngine::Pcre2;
+  CaptureMatcher behind = compile("(?<=x\\n)y", pcre2);
+  std::vector<std::string> after(1);
+  ASSERT_TRUE(expand_sorted_captures(behind, "x\ny\nq\nx\ny", std::vector<Range>{{8, 9}}, "[$0]",
+                                     [&](std::size_t) -> std::string& { return after[0]; }));
+  EXPECT_EQ(after[0], "[y]");
+  // Across lines only when matching may span them.
+  CaptureMatcher span = compile("o\\no", multiline);
+  std::vector<std::string> out(1);
+  ASSERT_TRUE(expand_sorted_captures(span, "fo\no", std::vector<Range>{{1, 4}}, "-",
+                                     [&](std::size_t) -> std::string& { return out[0]; }));
+  EXPECT_EQ(out[0], "-");
+}
+
 TEST(DefaultEngine, RefusesWhatItsSyntaxLacks) {
   const std::pair<const char*, const char*> refused[] = {
       {"a(?=b)", "look-around"},

@@ -405,6 +405,11 @@ Result<const MessageView*> MessageParser::parse(std::string_view line) {
   return parse_general(line);
 }
 
+const MessageView* MessageParser::parse_usual(std::string_view line) {
+  kept_used_ = 0;
+  return read_usual_line(line, message_, *this) ? &message_ : nullptr;
+}
+
 Result<const MessageView*> MessageParser::parse_general(std::string_view line) {
   MessageView& out = message_;
   kept_used_ = 0;

@@ -44,6 +44,9 @@ class MessageParser {
   // `line` is UTF-8 without its line end. Gives the whole message or the
   // first error.
   common::Result<const MessageView*> parse(std::string_view line);
+  // A line of rg's usual form, which need not be checked for UTF-8 first;
+  // null for any other line, which `parse_general` must then read.
+  const MessageView* parse_usual(std::string_view line);
   // The same through the general reader alone, which the reading of rg's
   // usual form must agree with.
   common::Result<const MessageView*> parse_general(std::string_view line);

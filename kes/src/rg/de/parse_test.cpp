@@ -243,6 +243,9 @@ TEST(ParseMessage, TheUsualFormReadsAsTheGeneralReaderReadsIt) {
       {head + R"({"text":")" + long_text + R"(x\n"})" + tail, true, "ok"},
       {head + R"({"text":")" + long_text + R"(xx\ny"})" + tail, true, "ok"},
       {head + R"({"text":"cafÃ© é"})" + tail, true, "ok"},
+      // Characters across the scan's 16-byte steps.
+      {head + R"({"text":")" + long_text + "\xC3\xA9\"}" + tail, true, "ok"},
+      {head + R"({"text":")" + long_text.substr(1) + "\xF0\x9F\x98\x80\\n\xE2\x82\xAC\"}" + tail, true, "ok"},
       {head + R"({"bytes":"Zm9vCg=="})" + tail, true, "ok"},
       {R"({"type":"context","data":{"path":{"bytes":"YQ=="},"lines":{"text":"b\n"},"line_number":null,"absolute_offset":0,"submatches":[]}})",
        true, "ok"},

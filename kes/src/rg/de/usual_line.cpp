@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/utf8_decode.h"
+
 namespace rg::de {
 namespace {
 
@@ -16,10 +18,13 @@ class Cursor {
 
   bool done() const { return p_ == end_; }
 
-  bool literal(std::string_view word) {
-    if (static_cast<std::size_t>(end_ - p_) < word.size()) return false;
-    if (std::memcmp(p_, word.data(), word.size()) != 0) return false;
-    p_ += word.size();
+  // The length is known when compiled, so the comparison is inlined.
+  template <std::size_t N>
+  bool literal(const char (&word)[N]) {
+    constexpr std::size_t size = N - 1;
+    if (static_cast<std::size_t>(end_ - p_) < size) return false;
+    if (std::memcmp(p_, word, size) != 0) return false;
+    p_ += size;
     return true;
   }
 
@@ -45,52 +50,62 @@ class Cursor {
     return true;
   }
 
-  // The rest of a string whose opening quote is consumed.
+  // The rest of a string whose opening quote is consumed. Its UTF-8 is
+  // checked on the way, so that a line read here needs no check of its own.
   bool string(std::string_view& value, MessageParser& parser) {
     const char* start = p_;
-    p_ = special(p_);
-    if (p_ == end_) return false;
-    if (*p_ == '"') {
-      value = std::string_view(start, static_cast<std::size_t>(p_ - start));
-      ++p_;
-      return true;
-    }
-    if (*p_ != '\\') return false;  // a control character
-    std::string& out = parser.buffer();
-    out.assign(start, p_);
+    const char* run = p_;  // not yet copied to `out`
+    std::string* out = nullptr;
     while (true) {
-      // At a backslash.
-      if (end_ - p_ < 2) return false;
-      const char e = p_[1];
-      char c;
-      switch (e) {
-        case '"': c = '"'; break;
-        case '\\': c = '\\'; break;
-        case '/': c = '/'; break;
-        case 'b': c = '\b'; break;
-        case 'f': c = '\f'; break;
-        case 'n': c = '\n'; break;
-        case 'r': c = '\r'; break;
-        case 't': c = '\t'; break;
-        default: return false;
-      }
-      out += c;
-      p_ += 2;
-      const char* run = p_;
       p_ = special(p_);
-      out.append(run, p_);
       if (p_ == end_) return false;
-      if (*p_ == '"') {
-        value = out;
+      const unsigned char c = static_cast<unsigned char>(*p_);
+      if (c >= 0x80) {
+        const common::Decoded d =
+            common::decode_utf8(std::string_view(p_, static_cast<std::size_t>(end_ - p_)), 0);
+        if (!d.valid) return false;
+        p_ += d.length;
+        continue;
+      }
+      if (c == '"') {
+        if (out) {
+          out->append(run, p_);
+          value = *out;
+        } else {
+          value = std::string_view(start, static_cast<std::size_t>(p_ - start));
+        }
         ++p_;
         return true;
       }
-      if (*p_ != '\\') return false;
+      if (c != '\\') return false;  // a control character
+      if (!out) {
+        out = &parser.buffer();
+        out->assign(start, p_);
+      } else {
+        out->append(run, p_);
+      }
+      if (end_ - p_ < 2) return false;
+      char e;
+      switch (p_[1]) {
+        case '"': e = '"'; break;
+        case '\\': e = '\\'; break;
+        case '/': e = '/'; break;
+        case 'b': e = '\b'; break;
+        case 'f': e = '\f'; break;
+        case 'n': e = '\n'; break;
+        case 'r': e = '\r'; break;
+        case 't': e = '\t'; break;
+        default: return false;
+      }
+      *out += e;
+      p_ += 2;
+      run = p_;
     }
   }
 
  private:
-  // The first '"', '\\' or control character from `p`, or the end.
+  // The first '"', '\\', control character or non-ASCII byte from `p`, or
+  // the end.
   const char* special(const char* p) const {
 #if defined(__SSE2__)
     const __m128i quote = _mm_set1_epi8('"');
@@ -101,7 +116,8 @@ class Cursor {
       const __m128i hit = _mm_or_si128(
           _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
           _mm_cmpeq_epi8(_mm_min_epu8(v, below_space), v));
-      if (const int mask = _mm_movemask_epi8(hit)) {
+      // The high bit of each byte marks the non-ASCII ones.
+      if (const int mask = _mm_movemask_epi8(hit) | _mm_movemask_epi8(v)) {
         return p + __builtin_ctz(static_cast<unsigned>(mask));
       }
       p += 16;
@@ -109,7 +125,7 @@ class Cursor {
 #endif
     while (p < end_) {
       const unsigned char c = static_cast<unsigned char>(*p);
-      if (c == '"' || c == '\\' || c < 0x20) return p;
+      if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) return p;
       ++p;
     }
     return p;

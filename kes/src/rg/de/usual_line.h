@@ -10,9 +10,10 @@
 
 namespace rg::de {
 
-// Fills `out` and gives true for a line of that form; false for any other
-// line, which the general reader then reads, errors and all. A text with
-// escapes is resolved into one of the parser's buffers.
+// Fills `out` and gives true for a line of that form, which is then valid
+// UTF-8 as a whole; false for any other line (one that is not UTF-8
+// included), which the general reader then reads, errors and all. A text
+// with escapes is resolved into one of the parser's buffers.
 bool read_usual_line(std::string_view line, MessageView& out, MessageParser& parser);
 
 }  // namespace rg::de

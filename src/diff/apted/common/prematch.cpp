@@ -165,14 +165,13 @@ void prematch_identical_statement_siblings(NodeId before, NodeId after,
   const code::ASTNodeMetadata* rb = record_of(before_tree, body_before->second);
   const code::ASTNodeMetadata* ra = record_of(after_tree, body_after->second);
   if (!rb || !ra) return;
-  std::vector<NodeId> bs, as;
-  for (NodeId child : rb->children)
-    if (!diff.before_to_after.contains(child)) bs.push_back(child);
-  for (NodeId child : ra->children)
-    if (!diff.after_to_before.contains(child)) as.push_back(child);
-  if (bs.empty() || as.empty()) return;
+  // Siblings already paired with each other fence the alignment: a copy of a
+  // statement (a doc comment, a `break`) must not pair across them.
   bool any = false, over_budget = false;
-  emit_hash_matches(bs, as, before_tree, after_tree, label, diff, any, over_budget);
+  for (const myers::Segment& segment : myers::split_into_anchored_segments(rb->children, ra->children, diff)) {
+    if (segment.before.empty() || segment.after.empty()) continue;
+    emit_hash_matches(segment.before, segment.after, before_tree, after_tree, label, diff, any, over_budget);
+  }
 }
 
 bool is_if_clause_frame(std::string_view kind) {

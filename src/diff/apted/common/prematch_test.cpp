@@ -43,6 +43,19 @@ TEST(StatementSiblings, WidestBodiesOfFourOrMore) {
   }
 }
 
+// A statement already paired with its copy fences the alignment: an
+// identical sibling on the other side of it stays for the engine.
+TEST(StatementSiblings, PairedSiblingsFenceTheAlignment) {
+  PassHarness h(Language::Python, body({"a", "m", "c", "d"}), body({"a", "c", "m", "d"}));
+  h.pair_identical(h.before_node("expression_statement", "m()"), h.after_node("expression_statement", "m()"));
+  prematch_identical_statement_siblings(h.before_at(0), h.after_at(0), h.before_meta(), h.after_meta(), "lbl",
+                                        h.diff());
+  EXPECT_TRUE(paired(h, "a"));
+  EXPECT_TRUE(paired(h, "d"));
+  EXPECT_FALSE(h.diff().before_to_after.contains(h.before_node("identifier", "c")));
+  EXPECT_FALSE(h.diff().after_to_before.contains(h.after_node("identifier", "c")));
+}
+
 TEST(StatementSiblings, ABlockIsItsOwnWidestBody) {
   PassHarness h(Language::Python, "if x:\n    a()\n    if y:\n        b()\n        c()\n        d()\n", "");
   const NodeId outer = h.before_node("block");

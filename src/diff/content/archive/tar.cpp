@@ -10,17 +10,41 @@
 
 #include "common/utf8.h"
 #include "diff/content/budget.h"
+#include "diff/content/shared_library.h"
 
 namespace diff::content::archive {
 
 namespace {
 
+// Opened with the first tar: its compression and crypto libraries would
+// cost every other run their loading.
+struct Libraries {
+  SharedLibrary library{"libarchive.so.13"};
+  VELTRANE_BIND(library, archive_entry_filetype);
+  VELTRANE_BIND(library, archive_entry_hardlink);
+  VELTRANE_BIND(library, archive_entry_pathname);
+  VELTRANE_BIND(library, archive_entry_size);
+  VELTRANE_BIND(library, archive_entry_size_is_set);
+  VELTRANE_BIND(library, archive_error_string);
+  VELTRANE_BIND(library, archive_read_data);
+  VELTRANE_BIND(library, archive_read_free);
+  VELTRANE_BIND(library, archive_read_new);
+  VELTRANE_BIND(library, archive_read_next_header);
+  VELTRANE_BIND(library, archive_read_open_memory);
+  VELTRANE_BIND(library, archive_read_support_format_tar);
+};
+
+const Libraries& lib() {
+  static const Libraries libraries;
+  return libraries;
+}
+
 struct Free {
-  void operator()(struct archive* a) const { archive_read_free(a); }
+  void operator()(struct archive* a) const { lib().archive_read_free(a); }
 };
 
 common::Error reader_error(struct archive* a) {
-  const char* text = archive_error_string(a);
+  const char* text = lib().archive_error_string(a);
   return common::Error(text != nullptr ? text : "the tar reader failed");
 }
 
@@ -28,35 +52,36 @@ common::Error reader_error(struct archive* a) {
 
 common::Result<std::unique_ptr<container::Loaded>> tar(std::string_view bytes, std::string format,
                                                        std::uint64_t reported) {
-  std::unique_ptr<struct archive, Free> a(archive_read_new());
+  std::unique_ptr<struct archive, Free> a(lib().archive_read_new());
   if (!a) return common::fail("cannot set up the tar reader");
-  archive_read_support_format_tar(a.get());
-  if (archive_read_open_memory(a.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
+  lib().archive_read_support_format_tar(a.get());
+  if (lib().archive_read_open_memory(a.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
     return common::fail(reader_error(a.get()).context("reading a tar entry"));
   }
   std::vector<std::pair<std::string, std::string>> entries;
   std::uint64_t total = 0;
   for (;;) {
     struct archive_entry* entry = nullptr;
-    const int rc = archive_read_next_header(a.get(), &entry);
+    const int rc = lib().archive_read_next_header(a.get(), &entry);
     if (rc == ARCHIVE_EOF) break;
     if (rc < ARCHIVE_WARN)
       return common::fail(reader_error(a.get()).context("reading a tar entry"));
-    if (archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry) != nullptr)
+    if (lib().archive_entry_filetype(entry) != AE_IFREG ||
+        lib().archive_entry_hardlink(entry) != nullptr)
       continue;
-    if (!archive_entry_size_is_set(entry)) {
+    if (!lib().archive_entry_size_is_set(entry)) {
       return common::fail(common::Error("an entry without a size").context("reading a tar entry"));
     }
-    const auto size = static_cast<std::uint64_t>(archive_entry_size(entry));
+    const auto size = static_cast<std::uint64_t>(lib().archive_entry_size(entry));
     total += size;
     if (total > kStreamCap) return common::fail(fmt::format("expands past {} bytes", kStreamCap));
-    const char* path = archive_entry_pathname(entry);
+    const char* path = lib().archive_entry_pathname(entry);
     std::string data;
     // Sparse entries aside, no entry holds more than the archive does.
     data.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size, bytes.size())));
     char buffer[1 << 16];
     for (;;) {
-      const la_ssize_t n = archive_read_data(a.get(), buffer, sizeof buffer);
+      const la_ssize_t n = lib().archive_read_data(a.get(), buffer, sizeof buffer);
       if (n < 0) return common::fail(reader_error(a.get()).context("reading a tar entry"));
       if (n == 0) break;
       if (data.size() + static_cast<std::size_t>(n) > size) {

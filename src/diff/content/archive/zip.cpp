@@ -8,40 +8,68 @@
 #include "common/panic.h"
 #include "common/utf8.h"
 #include "diff/content/budget.h"
+#include "diff/content/shared_library.h"
 
 namespace diff::content::archive {
 
 namespace {
 
+// Opened with the first zip: its compression and crypto libraries would
+// cost every other run their loading.
+struct Libraries {
+  SharedLibrary library{"libzip.so.4"};
+  VELTRANE_BIND(library, zip_discard);
+  VELTRANE_BIND(library, zip_error_fini);
+  VELTRANE_BIND(library, zip_error_init);
+  VELTRANE_BIND(library, zip_error_strerror);
+  VELTRANE_BIND(library, zip_fclose);
+  VELTRANE_BIND(library, zip_file_get_error);
+  VELTRANE_BIND(library, zip_fopen_index);
+  VELTRANE_BIND(library, zip_fread);
+  VELTRANE_BIND(library, zip_get_error);
+  VELTRANE_BIND(library, zip_get_name);
+  VELTRANE_BIND(library, zip_get_num_entries);
+  VELTRANE_BIND(library, zip_open_from_source);
+  VELTRANE_BIND(library, zip_source_buffer_create);
+  VELTRANE_BIND(library, zip_source_free);
+  VELTRANE_BIND(library, zip_stat_index);
+  VELTRANE_BIND(library, zip_stat_init);
+};
+
+const Libraries& lib() {
+  static const Libraries libraries;
+  return libraries;
+}
+
 struct Discard {
-  void operator()(zip_t* archive) const { zip_discard(archive); }
+  void operator()(zip_t* archive) const { lib().zip_discard(archive); }
 };
 using Handle = std::unique_ptr<zip_t, Discard>;
 
 struct Close {
-  void operator()(zip_file_t* file) const { zip_fclose(file); }
+  void operator()(zip_file_t* file) const { lib().zip_fclose(file); }
 };
 
-std::string error_text(zip_error_t* error) { return zip_error_strerror(error); }
+std::string error_text(zip_error_t* error) { return lib().zip_error_strerror(error); }
 
 // A read-only directory over bytes that outlive it.
 common::Result<Handle> open_archive(std::string_view bytes) {
   zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  lib().zip_error_init(&error);
+  zip_source_t* source = lib().zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
   if (source == nullptr) {
     std::string text = error_text(&error);
-    zip_error_fini(&error);
+    lib().zip_error_fini(&error);
     return common::fail(std::move(text));
   }
-  zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+  zip_t* archive = lib().zip_open_from_source(source, ZIP_RDONLY, &error);
   if (archive == nullptr) {
-    zip_source_free(source);
+    lib().zip_source_free(source);
     std::string text = error_text(&error);
-    zip_error_fini(&error);
+    lib().zip_error_fini(&error);
     return common::fail(std::move(text));
   }
-  zip_error_fini(&error);
+  lib().zip_error_fini(&error);
   return Handle(archive);
 }
 
@@ -53,20 +81,20 @@ bool is_directory(std::string_view raw) {
 // archive that says its names are UTF-8 when one is not has no reading.
 common::Result<std::string> member_name(zip_t* archive, zip_uint64_t index, std::string_view raw) {
   if (common::is_valid_utf8(raw)) return std::string(raw);
-  const char* guessed = zip_get_name(archive, index, ZIP_FL_ENC_GUESS);
+  const char* guessed = lib().zip_get_name(archive, index, ZIP_FL_ENC_GUESS);
   if (guessed != nullptr && common::is_valid_utf8(guessed)) return std::string(guessed);
   return common::fail(common::Error("the name is not valid UTF-8 though the archive says it is")
                           .context("reading a member's name"));
 }
 
 common::Result<std::string> read_entry(zip_t* archive, std::uint64_t entry) {
-  std::unique_ptr<zip_file_t, Close> file(zip_fopen_index(archive, entry, 0));
-  if (!file) return common::fail(error_text(zip_get_error(archive)));
+  std::unique_ptr<zip_file_t, Close> file(lib().zip_fopen_index(archive, entry, 0));
+  if (!file) return common::fail(error_text(lib().zip_get_error(archive)));
   return read_chunked([&](char* into, std::size_t room) -> common::Result<std::size_t> {
-    const zip_int64_t n = zip_fread(file.get(), into, room);
+    const zip_int64_t n = lib().zip_fread(file.get(), into, room);
     if (n < 0)
       return common::fail(
-          common::Error(error_text(zip_file_get_error(file.get()))).context("decompressing"));
+          common::Error(error_text(lib().zip_file_get_error(file.get()))).context("decompressing"));
     return static_cast<std::size_t>(n);
   });
 }
@@ -90,15 +118,15 @@ common::Result<std::unique_ptr<Zip>> Zip::create(std::string_view input) {
   auto archive = open_archive(*zip->bytes_);
   if (!archive)
     return common::fail(std::move(archive.error()).context("reading the zip's directory"));
-  const zip_int64_t count = zip_get_num_entries(archive->get(), 0);
+  const zip_int64_t count = lib().zip_get_num_entries(archive->get(), 0);
   std::uint64_t declared = 0;
   for (zip_int64_t k = 0; k < count; ++k) {
     const auto index = static_cast<zip_uint64_t>(k);
     zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(archive->get(), index, ZIP_FL_ENC_RAW, &stat) != 0) {
-      return common::fail(
-          common::Error(error_text(zip_get_error(archive->get()))).context("reading the zip"));
+    lib().zip_stat_init(&stat);
+    if (lib().zip_stat_index(archive->get(), index, ZIP_FL_ENC_RAW, &stat) != 0) {
+      return common::fail(common::Error(error_text(lib().zip_get_error(archive->get())))
+                              .context("reading the zip"));
     }
     const std::string_view raw = stat.name != nullptr ? stat.name : "";
     if (is_directory(raw)) continue;
@@ -161,9 +189,10 @@ std::optional<std::vector<std::string>> Zip::names(std::string_view bytes) {
   auto archive = open_archive(bytes);
   if (!archive) return std::nullopt;
   std::vector<std::string> out;
-  const zip_int64_t count = zip_get_num_entries(archive->get(), 0);
+  const zip_int64_t count = lib().zip_get_num_entries(archive->get(), 0);
   for (zip_int64_t k = 0; k < count; ++k) {
-    const char* raw = zip_get_name(archive->get(), static_cast<zip_uint64_t>(k), ZIP_FL_ENC_RAW);
+    const char* raw =
+        lib().zip_get_name(archive->get(), static_cast<zip_uint64_t>(k), ZIP_FL_ENC_RAW);
     if (raw == nullptr) continue;
     if (auto name = member_name(archive->get(), static_cast<zip_uint64_t>(k), raw))
       out.push_back(std::move(*name));
