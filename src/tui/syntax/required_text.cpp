@@ -97,7 +97,7 @@ Shape one_of(Bytes b) { return {b, false}; }
 // match must contain. Whatever it does not know makes it give up.
 class Reader {
  public:
-  explicit Reader(std::string_view pattern) : p_(pattern) {}
+  explicit Reader(std::string_view pattern) : p_(pattern), calls_(pattern.find("\\g") != std::string_view::npos) {}
 
   std::optional<Needs> read() {
     Shape shape;
@@ -242,7 +242,11 @@ class Reader {
     // A lookbehind reads text before the search's start.
     if (behind_ > 0) return {};
     Needs out = body.required;
-    for (const Frame& f : frames_) {
+    // A call of the group around the loop reaches it without what comes
+    // before the group.
+    const std::size_t from = calls_ && !groups_.empty() ? groups_.back() : 0;
+    for (std::size_t k = from; k < frames_.size(); ++k) {
+      const Frame& f = frames_[k];
       out.insert(out.end(), f.out->begin(), f.out->end());
       if (!f.run->empty()) out.push_back({{*f.run}, *f.passed});
     }
@@ -410,6 +414,7 @@ class Reader {
     bool atomic = false;
     bool behind = false;
     bool look = false;  // takes no characters
+    bool capturing = !next_is('?');
     const int choices_before = choices_;
     if (next_is('?')) {
       ++i_;
@@ -429,11 +434,13 @@ class Reader {
         behind = true;
         look = true;
       } else if (next_is('<')) {
+        capturing = true;
         if (!skip_past('>')) {
           fail();
           return {};
         }
       } else if (next_is('\'')) {
+        capturing = true;
         ++i_;
         if (!skip_past('\'')) {
           fail();
@@ -450,8 +457,10 @@ class Reader {
       return {};
     }
     if (behind) ++behind_;
+    if (capturing) groups_.push_back(frames_.size());
     Shape shape;
     Needs inner = alternation(shape);
+    if (capturing) groups_.pop_back();
     if (behind) --behind_;
     --depth_;
     if (failed_ || !next_is(')')) {
@@ -678,6 +687,8 @@ class Reader {
   int depth_ = 0;
   int choices_ = 0;  // alternations and quantifiers read so far that can be backtracked into
   int behind_ = 0;   // lookbehinds being read
+  bool calls_;       // whether the pattern may call a group
+  std::vector<std::size_t> groups_;  // per capture group being read, the frames outside it
   // Loops read so far that may backtrack without bound.
   std::vector<Needs> loops_;
   // The sequences being read, outermost first: what each has so far lies

@@ -134,6 +134,8 @@ TEST(RequiredText, SearchesPastTheLimitStillFail) {
       {"(?:x|k(?:a|aa)*)z", "x" + as, SearchResult::NoMatch},
       // A call of a group matches in as many ways as the group.
       {"(a|aa)(?:\\g<1>)+b", as, SearchResult::Error},
+      // The call reaches the loop without the "q" before its group.
+      {"(?:q((?:b|bb)*)|x\\g<1>)z", "x" + std::string(60, 'b'), SearchResult::Error},
   };
   std::vector<Capture> captures;
   for (const Case& c : cases) {
