@@ -118,6 +118,10 @@ TEST(MovedSubtrees, CommentsGivenAsInnerNodesMoveByTheirWords) {
        false},
       {Language::Scala, "def f() = {\n  // check the pattern first\n  a()\n  if (x) {\n    b()\n  }\n}\n",
        "def f() = {\n  a()\n  if (x) {\n    // check the pattern first\n    b()\n  }\n}\n", "comment", true},
+      // The words are a leaf of their own, which moved without the `--`.
+      {Language::LUA, "function f()\n  -- check the pattern first\n  a()\n  if x then\n    b()\n  end\nend\n",
+       "function f()\n  a()\n  if x then\n    -- check the pattern first\n    b()\n  end\nend\n", "comment",
+       true},
       {Language::Python, "def f():\n    # check the pattern first\n    a()\n    if x:\n        b()\n",
        "def f():\n    a()\n    if x:\n        # check the pattern first\n        b()\n", "comment", true},
   };
