@@ -388,12 +388,13 @@ TEST(SolveWithHashMap, ResultDoesNotDependOnNodeAddresses) {
     auto s = std::make_unique<PassHarness>(Language::C, before, after);
     match(*s);
     descend(*s);
-    return std::pair(s->dump(), s->before_meta().root());
+    return s;
   };
-  auto [first, first_root] = run(false);
-  auto [second, second_root] = run(true);
-  EXPECT_NE(first_root, second_root);
-  EXPECT_EQ(first, second);
+  // The first stays alive, so the second cannot take its addresses.
+  auto first = run(false);
+  auto second = run(true);
+  EXPECT_NE(first->before_meta().root(), second->before_meta().root());
+  EXPECT_EQ(first->dump(), second->dump());
 }
 
 }  // namespace

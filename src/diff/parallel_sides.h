@@ -40,16 +40,23 @@ auto both_sides(B&& before, A&& after)
   return {std::move(before_result), std::move(after_result)};
 }
 
-// As both_sides when both texts are worth it and more than one worker is
-// allowed, otherwise `before` then `after` on this thread.
+// As both_sides when `worth` it and more than one worker is allowed,
+// otherwise `before` then `after` on this thread.
 template <class B, class A>
-auto parallel_sides(std::size_t before_bytes, std::size_t after_bytes, B&& before, A&& after)
+auto sides_at_once_if(bool worth, B&& before, A&& after)
     -> std::pair<std::invoke_result_t<std::decay_t<B>&>, std::invoke_result_t<A&>> {
-  if (worth_parallel_sides(before_bytes, after_bytes) && parallel_pairs::worker_limit() > 1)
-    return both_sides(std::forward<B>(before), after);
+  if (worth && parallel_pairs::worker_limit() > 1) return both_sides(std::forward<B>(before), after);
   auto before_result = before();
   auto after_result = after();
   return {std::move(before_result), std::move(after_result)};
+}
+
+// As sides_at_once_if when both texts are worth it.
+template <class B, class A>
+auto parallel_sides(std::size_t before_bytes, std::size_t after_bytes, B&& before, A&& after)
+    -> std::pair<std::invoke_result_t<std::decay_t<B>&>, std::invoke_result_t<A&>> {
+  return sides_at_once_if(worth_parallel_sides(before_bytes, after_bytes), std::forward<B>(before),
+                          std::forward<A>(after));
 }
 
 }  // namespace diff

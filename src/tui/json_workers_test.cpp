@@ -27,9 +27,24 @@ struct Case {
   std::string before, after;
 };
 
-// Modules whose every other function body is rewritten.
+// Modules whose every other function body is rewritten, and one whose
+// every fourth function gives way to a table, which leaves unmatched roots
+// on both sides for the residual.
 std::vector<Case> generated() {
-  Case c{"generated.c", "", ""}, py{"generated.py", "", ""};
+  Case c{"generated.c", "", ""}, py{"generated.py", "", ""}, replaced{"replaced.c", "", ""};
+  for (int f = 0; f < 80; ++f) {
+    std::string function = fmt::format("int function_{}(int a, int b) {{\n", f);
+    for (int s = 0; s < 12; ++s) function += fmt::format("  a = step_{}(b, {});\n", f, s);
+    function += "  return a;\n}\n";
+    replaced.before += function;
+    if (f % 4 != 2) {
+      replaced.after += function;
+      continue;
+    }
+    replaced.after += fmt::format("static const char *table_{}[] = {{\n", f);
+    for (int s = 0; s < 12; ++s) replaced.after += fmt::format("  \"entry_{}_{}\",\n", f, s);
+    replaced.after += "};\n";
+  }
   for (int f = 0; f < 80; ++f) {
     for (bool edited : {false, true}) {
       const bool rewritten = edited && f % 2 == 1;
@@ -50,7 +65,7 @@ std::vector<Case> generated() {
       py_out += "    return a\n\n";
     }
   }
-  return {c, py};
+  return {c, py, replaced};
 }
 
 // A corpus file against a copy with every fifth line dropped and every

@@ -59,7 +59,7 @@ std::unique_ptr<Regex> Regex::compile(std::string_view pattern) {
   out->regex_ = compiled;
   out->id_ = next_id.fetch_add(1, std::memory_order_relaxed);
   out->uses_g_ = has_search_anchor(pattern);
-  out->required_ = required_text(pattern);
+  out->required_ = requirements(pattern);
   return out;
 }
 
@@ -67,8 +67,9 @@ Regex::~Regex() {
   if (regex_ != nullptr) onig_free(static_cast<OnigRegex>(regex_));
 }
 
-SearchResult Regex::search(std::string_view text, std::size_t start, std::vector<Capture>& captures) const {
-  if (!may_match(required_, text, start)) return SearchResult::NoMatch;
+SearchResult Regex::search(std::string_view text, std::size_t start, std::vector<Capture>& captures,
+                           const TextIndex* index) const {
+  if (!may_match(required_, text, start, index)) return SearchResult::NoMatch;
   thread_local MatchParam param;
   thread_local Region region;
   static const char kEmpty[] = "";

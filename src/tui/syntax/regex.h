@@ -33,7 +33,9 @@ class Regex {
   Regex& operator=(const Regex&) = delete;
 
   // The first match in `text` from `start` on; fills `captures` on a match.
-  SearchResult search(std::string_view text, std::size_t start, std::vector<Capture>& captures) const;
+  // `index`, when given, is that of `text`.
+  SearchResult search(std::string_view text, std::size_t start, std::vector<Capture>& captures,
+                      const TextIndex* index = nullptr) const;
 
   // Process-unique, for caches keyed by expression.
   std::uint64_t id() const { return id_; }
@@ -51,7 +53,7 @@ class Regex {
   std::uint64_t id_ = 0;
   bool uses_g_ = false;
   std::uint32_t slot_ = kNoSlot;
-  RequiredText required_;
+  Requirements required_;
 };
 
 }  // namespace tui::syntax

@@ -89,6 +89,10 @@ bool LineHighlighter::find(const Rule& rule, const std::string* dynamic, std::st
   const Scanner& scanner = grammar_.scanner(rule, allow_a, allow_g, for_while);
   // Grown before the loop: it keeps a pointer into the entries.
   if (dense_.size() < grammar_.slot_count()) dense_.resize(grammar_.slot_count() + 256);
+  if (index_text_id_ != text_id) {
+    index_ = TextIndex(text);
+    index_text_id_ = text_id;
+  }
   int best = -1;
   int best_start = std::numeric_limits<int>::max();
   const std::vector<Capture>* best_captures = nullptr;
@@ -111,7 +115,7 @@ bool LineHighlighter::find(const Rule& rule, const std::string* dynamic, std::st
     const bool known = !re->uses_search_anchor() && c.text_id == text_id && c.position <= pos &&
                        (!c.found || c.captures[0].start >= pos);
     if (!known) {
-      const SearchResult r = re->search(text, static_cast<std::size_t>(pos), scratch);
+      const SearchResult r = re->search(text, static_cast<std::size_t>(pos), scratch, &index_);
       if (r == SearchResult::Error) {
         failed_ = true;
         return false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "tui/syntax/grammar.h"
+#include "tui/syntax/required_text.h"
 #include "tui/syntax/scope_stack.h"
 #include "tui/syntax/theme.h"
 
@@ -74,6 +76,8 @@ class LineHighlighter {
   Found own_, best_, next_;                          // scratch of match_rule_or_injections
   std::unordered_map<std::string, std::unique_ptr<Regex>> dynamic_;
   std::string line_;
+  std::uint64_t index_text_id_ = 0;  // the text `index_` was taken from
+  TextIndex index_{""};
 };
 
 }  // namespace tui::syntax

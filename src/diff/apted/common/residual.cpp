@@ -11,6 +11,7 @@
 #include "diff/apted/common/resolve.h"
 #include "diff/nodes.h"
 #include "diff/nodes_identity.h"
+#include "diff/parallel_sides.h"
 #include "diff/text/chars.h"
 
 namespace diff::apted::common::residual {
@@ -23,6 +24,9 @@ constexpr std::uint32_t kLargeAnchor = 50;
 constexpr std::size_t kMaxSimilarityCells = 4096;
 constexpr float kSimilarEnough = 0.9f;
 constexpr float kMutualBestFloor = 0.3f;
+// Below this many nodes on either side the walks for unmatched roots are
+// not worth a second thread.
+constexpr std::size_t kParallelCollectNodes = 8'000;
 
 const code::ASTNodeMetadata* record_of(const code::ASTMetadata& tree, NodeId id) {
   return tree.node_metadata.find(id);
@@ -446,11 +450,16 @@ void resolve_residual(const code::ASTMetadata& before_tree, const code::ASTMetad
   const NodeId after_root = after_tree.root();
   if (before_root == 0 || after_root == 0) return;
 
-  std::vector<NodeId> roots_before, roots_after;
-  if (!collect_unmatched_roots(before_root, before_tree, diff.before_to_after, roots_before))
-    roots_before = {before_root};
-  if (!collect_unmatched_roots(after_root, after_tree, diff.after_to_before, roots_after))
-    roots_after = {after_root};
+  // Each side's walk reads only its own half of the diff.
+  auto roots_of = [&](NodeId root, const code::ASTMetadata& tree, const DirectionMap& side) {
+    std::vector<NodeId> roots;
+    if (!collect_unmatched_roots(root, tree, side, roots)) roots = {root};
+    return roots;
+  };
+  auto [roots_before, roots_after] = sides_at_once_if(
+      before_tree.node_count() >= kParallelCollectNodes && after_tree.node_count() >= kParallelCollectNodes,
+      [&] { return roots_of(before_root, before_tree, diff.before_to_after); },
+      [&] { return roots_of(after_root, after_tree, diff.after_to_before); });
 
   if (const auto matches = myers::myers_lcs(myers::subtree_hash_keys(roots_before, before_tree, true),
                                             myers::subtree_hash_keys(roots_after, after_tree, false),
