@@ -171,13 +171,16 @@ class Tmux {
     std::istringstream panes(run({"list-panes", "-a", "-F", "#{pane_pid}"}).out);
     for (long pid = 0; panes >> pid;) sessions.push_back(static_cast<pid_t>(pid));
     run({"kill-server"});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto start = std::chrono::steady_clock::now();
+    // A killed process takes a moment to die under load: wait for that too.
+    const auto give_up = start + std::chrono::seconds(30);
     for (;;) {
       const std::vector<pid_t> left = living_in(sessions);
       if (left.empty()) return;
-      if (std::chrono::steady_clock::now() > deadline) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now > give_up) return;
+      if (now > start + std::chrono::seconds(3)) {
         for (pid_t pid : left) ::kill(pid, SIGKILL);
-        return;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -62,6 +62,9 @@ HashIndex::HashIndex(std::span<const NodeId> ids, std::span<const std::uint64_t>
   }
   ids_.resize(n);
   for (std::size_t i = n; i-- > 0;) ids_[slot[i]->first + slot[i]->second++] = ids[i];
+  // Sized for every node while slots had to stay put; the index lives as
+  // long as the metadata, and trees repeat their leaves a lot.
+  groups_.rehash(0);
 }
 
 }  // namespace code

@@ -92,6 +92,15 @@ void ASTDiff::add_mapping(NodeId before, NodeId after, ASTMapping mapping) {
   after_to_before.set(after, before);
 }
 
+void ASTDiff::add_mapping_at(const code::NodeIndex& before_tree, std::uint32_t before,
+                             const code::NodeIndex& after_tree, std::uint32_t after, ASTMapping mapping) {
+  const NodeId b = before_tree.id_at(before), a = after_tree.id_at(after);
+  if (journal) journal->push_back({DiffOp::Kind::AddMapping, b, a, mapping, {}});
+  put_mapping(*this, code::NodePair{b, a}, mapping);
+  before_to_after.set_at(before_tree, before, a);
+  after_to_before.set_at(after_tree, after, b);
+}
+
 void ASTDiff::remove_match_mapping(NodeId before, NodeId after) {
   if (journal) journal->push_back({DiffOp::Kind::RemoveMatch, before, after, {}, {}});
   drop_mapping(*this, code::NodePair{before, after});

@@ -79,6 +79,12 @@ class DirectionMap {
     return v != 0 && v != kAbsent;
   }
   void set(NodeId id, NodeId partner);
+  void set_at(const code::NodeIndex& tree, std::uint32_t preorder, NodeId partner) {
+    if (index_.get() != &tree) return set(tree.id_at(preorder), partner);
+    NodeId& slot = dense_[preorder];
+    if (slot == kAbsent) ++dense_count_;
+    slot = partner;
+  }
   bool erase(NodeId id);
   void reserve(std::size_t n) {
     if (!index_) map_.reserve(n);
@@ -214,6 +220,9 @@ struct ASTDiff {
   // both direction entries, replacing earlier partners. Removes no older
   // mapping of either node; id 0 is not special.
   void add_mapping(NodeId before, NodeId after, ASTMapping mapping);
+  // The same for the nodes at those preorder indexes of their trees.
+  void add_mapping_at(const code::NodeIndex& before_tree, std::uint32_t before,
+                      const code::NodeIndex& after_tree, std::uint32_t after, ASTMapping mapping);
   // Removes (before, after) and the direction entries of both ids,
   // whatever partners they hold.
   void remove_match_mapping(NodeId before, NodeId after);

@@ -211,26 +211,33 @@ TEST(ASTDiff, AnOverlayReadsLikeACopyAndLeavesItsBaseAlone) {
 
 // A tree whose ids fall in address order opposite to preorder, so that a
 // loop in preorder cannot pass for one in id order.
-std::shared_ptr<const code::NodeIndex> tree_index() {
-  return std::make_shared<const code::NodeIndex>(std::vector<NodeId>{0x1038, 0x1030, 0x1028, 0x1020, 0x1010, 0x1008});
+const std::shared_ptr<const code::NodeIndex>& tree_index() {
+  static const auto index =
+      std::make_shared<const code::NodeIndex>(std::vector<NodeId>{0x1038, 0x1030, 0x1028, 0x1020, 0x1010, 0x1008});
+  return index;
 }
 
 struct DirectionOp {
   bool erase;
   NodeId id;
   NodeId partner;
+  bool by_preorder = false;  // set_at, for an id of the tree
 };
 
 // In-tree ids, a foreign one (0x9000) and 0, re-set and erased, some twice.
 const std::vector<DirectionOp> kOps{
     {false, 0x1038, 7}, {false, 0x1010, 0}, {false, 0, 0x1020}, {false, 0x9000, 3}, {false, 0x1028, 8},
     {true, 0x1028, 0},  {true, 0x1028, 0},  {false, 0x1030, 9}, {false, 0x1030, 0}, {true, 0x9000, 0},
-    {false, 0x9000, 4}, {false, 0x1020, 5}, {true, 0x4242, 0},
+    {false, 0x9000, 4}, {false, 0x1020, 5, true}, {true, 0x4242, 0}, {false, 0x1010, 0, true},
 };
 const std::vector<NodeId> kProbes{0, 0x1038, 0x1030, 0x1028, 0x1020, 0x1018, 0x1010, 0x1008, 0x9000, 0x4242};
 
 void run_ops(DirectionMap& map, std::span<const DirectionOp> ops, std::vector<bool>* erased = nullptr) {
   for (const DirectionOp& op : ops) {
+    if (op.by_preorder) {
+      map.set_at(*tree_index(), *tree_index()->find(op.id), op.partner);
+      continue;
+    }
     if (!op.erase) {
       map.set(op.id, op.partner);
       continue;
@@ -246,6 +253,13 @@ void expect_same_reads(const DirectionMap& want, const DirectionMap& got) {
     EXPECT_EQ(got.get(id), want.get(id));
     EXPECT_EQ(got.contains(id), want.contains(id));
     EXPECT_EQ(got.is_paired(id), want.is_paired(id));
+  }
+  const code::NodeIndex& tree = *tree_index();
+  for (std::uint32_t i = 0; i < tree.size(); ++i) {
+    SCOPED_TRACE(fmt::format("preorder {}", i));
+    EXPECT_EQ(got.get_at(tree, i), want.get(tree.id_at(i)));
+    EXPECT_EQ(got.contains_at(tree, i), want.contains(tree.id_at(i)));
+    EXPECT_EQ(got.is_paired_at(tree, i), want.is_paired(tree.id_at(i)));
   }
 }
 
@@ -295,6 +309,7 @@ TEST(DirectionMap, AnOverlayOnABoundBaseReadsLikeOneOnAHashMap) {
   const std::vector<DirectionOp> overlay_ops{
       {true, 0x1038, 0}, {true, 0x1038, 0}, {false, 0x1010, 6}, {true, 0x1030, 0}, {false, 0x1030, 2},
       {false, 0x1008, 1}, {true, 0x1008, 0}, {true, 0x9000, 0}, {false, 0x4242, 0}, {true, 0, 0},
+      {false, 0x1020, 3, true},
   };
   DirectionMap plain_over = DirectionMap::over(plain), dense_over = DirectionMap::over(dense);
   std::vector<bool> plain_erased, dense_erased;

@@ -318,7 +318,8 @@ class Matcher {
   void add(const Frame& f, MappingOrigin origin, std::vector<code::NodePair>& accepted) {
     PairCost pc = cost_at(f);
     accepted.emplace_back(f.before, f.after);
-    diff_.add_mapping(f.before, f.after, ASTMapping{origin, pc.cost, pc.kind});
+    diff_.add_mapping_at(*before_.index, f.before_preorder, *after_.index, f.after_preorder,
+                         ASTMapping{origin, pc.cost, pc.kind});
   }
 
   void map_pair(TSNode b, TSNode a) {

@@ -1,6 +1,7 @@
 #include "diff/solve_orphaned_leaves.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 namespace diff::solve_orphaned_leaves {
@@ -40,18 +41,21 @@ bool neighbours_agree(std::span<const NodeId> bc, std::size_t p, std::span<const
 std::vector<std::pair<NodeId, NodeId>> candidate_parents(const code::ASTMetadata& before_meta,
                                                          const DirectionMap& before_to_after) {
   std::vector<std::pair<NodeId, NodeId>> out;
-  for (const auto& [b, a] : before_to_after.nodes()) {
-    if (a == 0) continue;
-    const code::ASTNodeMetadata* meta = before_meta.node_metadata.find(b);
-    if (!meta || meta->children.empty()) continue;
-    if (std::any_of(meta->children.begin(), meta->children.end(),
-                    [&](NodeId c) { return recorded_alone(before_to_after, c); }))
-      out.emplace_back(b, a);
+  const code::NodeIndex* index = before_meta.index.get();
+  for (std::uint32_t i = 0; i < before_meta.node_count(); ++i) {
+    const std::size_t children = before_meta.node_metadata.by_preorder(i).children.size();
+    if (children == 0) continue;
+    const std::optional<NodeId> a = before_to_after.get_at(*index, i);
+    if (!a || *a == 0) continue;
+    // The children follow their parent, each after the previous subtree.
+    std::uint32_t c = i + 1;
+    for (std::size_t k = 0; k < children; ++k, c += before_meta.subtree_sizes.by_preorder(c)) {
+      if (before_to_after.get_at(*index, c) == NodeId{0}) {
+        out.emplace_back(index->id_at(i), *a);
+        break;
+      }
+    }
   }
-  std::sort(out.begin(), out.end(), [&](const auto& x, const auto& y) {
-    return before_meta.node_metadata.at(x.first).preorder_index <
-           before_meta.node_metadata.at(y.first).preorder_index;
-  });
   return out;
 }
 

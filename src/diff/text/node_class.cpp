@@ -226,6 +226,24 @@ std::vector<RangeMatch> intra_node_update_ranges(text_range::TextRange& partner,
   }
 
   if (!swap && prefix + suffix == shorter) {
+    const std::string_view longer = a.size() >= b.size() ? a : b;
+    const std::size_t end = longer.size() - suffix;
+    // Lines added to or removed from one text (a doc comment's new tag) slide
+    // onto whole lines where the text allows it, as a line diff shows them,
+    // rather than taking the next line's leading " *" along.
+    if (end > prefix && longer.substr(prefix, end - prefix).find('\n') != std::string_view::npos) {
+      for (std::size_t k = 0; k <= prefix; ++k) {
+        if (k > 0 && longer[end - k] != longer[prefix - k]) break;
+        if ((k == prefix || longer[prefix - k - 1] == '\n') && longer[end - k - 1] == '\n') {
+          prefix -= k;
+          suffix += k;
+          break;
+        }
+      }
+    }
+  }
+
+  if (!swap && prefix + suffix == shorter) {
     // A pure insertion or removal that ends in blanks slides left across
     // them, so the blank run keeps its first character unchanged.
     const std::string_view longer = a.size() >= b.size() ? a : b;

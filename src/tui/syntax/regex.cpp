@@ -59,7 +59,7 @@ std::unique_ptr<Regex> Regex::compile(std::string_view pattern) {
   out->regex_ = compiled;
   out->id_ = next_id.fetch_add(1, std::memory_order_relaxed);
   out->uses_g_ = has_search_anchor(pattern);
-  out->required_ = required_text(pattern);
+  out->required_ = requirements(pattern);
   return out;
 }
 

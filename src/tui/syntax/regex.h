@@ -51,7 +51,7 @@ class Regex {
   std::uint64_t id_ = 0;
   bool uses_g_ = false;
   std::uint32_t slot_ = kNoSlot;
-  RequiredText required_;
+  Requirements required_;
 };
 
 }  // namespace tui::syntax

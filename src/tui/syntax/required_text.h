@@ -7,20 +7,47 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tui::syntax {
 
-// Every match holds, for each entry, one of its strings (in the match or in
-// a lookahead of it). Empty when nothing is known for sure.
-using RequiredText = std::vector<std::vector<std::string>>;
+// One of these strings, in the match or in a lookahead of it.
+using AnyOf = std::vector<std::string>;
+
+// Every match holds, for each entry, one of its strings. Empty when nothing
+// is known for sure.
+using RequiredText = std::vector<AnyOf>;
+
+// What a search needs, split by whether a loop that may backtrack without
+// bound comes first. Skipping a search that would have hit the
+// backtracking limit would hide that failure, so text past such a loop
+// counts only on a text where the loop cannot run: one lacking something
+// every pass through it, or the way to it, needs.
+struct Requirements {
+  // One of `any_of` is needed where every loop listed is idle.
+  struct Need {
+    AnyOf any_of;
+    std::vector<std::size_t> loops;  // indices into `loops`
+  };
+
+  RequiredText always;
+  std::vector<Need> later;
+  // Per loop: it is idle on a text lacking one of these (that counts there).
+  std::vector<std::vector<Need>> loops;
+
+  Requirements(RequiredText always_ = {}) : always(std::move(always_)) {}  // NOLINT: implicit on purpose
+};
 
 // The requirements of an Oniguruma pattern (default syntax, no options).
 // Anything the reading does not follow gives none, never a false one.
+Requirements requirements(std::string_view pattern);
+
+// What every match holds whatever the text (`requirements(p).always`).
 RequiredText required_text(std::string_view pattern);
 
 // Whether a search of `text` from `start` on may match as far as
 // `required` tells.
-bool may_match(const RequiredText& required, std::string_view text, std::size_t start);
+bool may_match(const Requirements& required, std::string_view text, std::size_t start);
 
 }  // namespace tui::syntax

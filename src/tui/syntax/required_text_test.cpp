@@ -55,6 +55,17 @@ TEST(RequiredText, WhatEveryMatchHolds) {
       {"(?:a|aa)++b", {{"b"}, {"a", "aa"}}},
       {"(?>a|aa)+b", {{"b"}, {"a", "aa"}}},
       {"(?:\\s*+x)+y", {{"x"}, {"y"}}},
+      // Alternatives that cannot take the same first character, and fixed
+      // counts, leave nothing to backtrack into.
+      {"(?:[0-9a-z]|\\\\u\\h{4})*;", {{";"}}},
+      {"(?:ab|cd)*e", {{"e"}}},
+      {"(?:\\w|\\\\)*=", {{"="}}},
+      // \\w and \\d share digits; "ab" starts like "a"; the empty
+      // alternative takes nothing.
+      {"(?:\\w|\\d)*=", {}},
+      {"(?:a|ab)*=", {}},
+      {"(?:a|)*=", {}},
+      {"(?:[^a]|b)*=", {}},
       // Options or unknown syntax leave nothing known.
       {"(?i)select", {}},
       {"(?x) a b ", {}},
@@ -71,6 +82,49 @@ TEST(RequiredText, ATextLackingTheRequirementCannotMatch) {
   // Only the part from the start on counts.
   EXPECT_FALSE(may_match(r, "class A {", 2));
   EXPECT_TRUE(may_match({}, "", 0));
+}
+
+// Past a loop that may backtrack without bound, text counts only where
+// the loop cannot run: the text lacks what the way to it, or its body, needs.
+TEST(RequiredText, TextPastALoopCountsWhereTheLoopCannotRun) {
+  const Requirements r = requirements("(?:x|k(?:a|aa)*)z");
+  EXPECT_EQ(r.always, (RequiredText{{"x", "k"}}));
+  struct Case {
+    const char* text;
+    bool may;
+  };
+  const Case cases[] = {
+      {"xaa", false},  // no "k": the loop is never reached
+      {"kq", false},   // no "a" or "aa": its body never matches
+      {"kaa", true},
+      {"kz", true},
+      {"xz", true},
+      {"q", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(may_match(r, c.text, 0), c.may) << c.text;
+}
+
+// Nor may it hide a search that hits the backtracking limit.
+TEST(RequiredText, SearchesPastTheLimitStillFail) {
+  const std::string as(60, 'a');
+  struct Case {
+    const char* pattern;
+    std::string text;
+    SearchResult want;
+  };
+  const Case cases[] = {
+      {"^(a|aa)+b", as, SearchResult::Error},
+      {"(?:x|k(?:a|aa)*)z", "k" + as, SearchResult::Error},
+      {"(?:x|k(?:a|aa)*)z", "x" + as, SearchResult::NoMatch},
+      // A call of a group matches in as many ways as the group.
+      {"(a|aa)(?:\\g<1>)+b", as, SearchResult::Error},
+  };
+  std::vector<Capture> captures;
+  for (const Case& c : cases) {
+    const auto re = Regex::compile(c.pattern);
+    ASSERT_NE(re, nullptr) << c.pattern;
+    EXPECT_EQ(re->search(c.text, 0, captures), c.want) << c.pattern;
+  }
 }
 
 // The filter must never hide a match the library finds.
@@ -94,6 +148,11 @@ TEST(RequiredText, SearchesStillFindWhatTheLibraryMatches) {
       {"(a|bc)+\\1", "bcbc", 0},
       {"\\G\\s", " x", 0},
       {"e.*", "be\"ta\" x", 0},
+      {"(?:[0-9a-z]|\\\\u\\h{4})*;", "ab\\u00e9;", 0},
+      {"(?:\\w|\\\\)*=", "é=", 0},
+      {"(?:x|k(?:a|aa)*)z", "kaaz", 0},
+      {"[!-#]x", "\"x", 0},
+      {"(?:[^a-c]|a)*=", "d=", 0},
   };
   std::vector<Capture> captures;
   for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/args.h"
@@ -56,7 +57,16 @@ class CaptureMatcher {
   // ended. Without multi-line matching each line is searched alone, its
   // line end left out. `each` returns false to stop.
   template <class F>
-  common::Result<void> for_each_match(std::string_view text, F&& each) const;
+  common::Result<void> for_each_match(std::string_view text, F&& each) const {
+    return for_each_match(text, std::forward<F>(each), [] { return std::size_t(0); });
+  }
+  // The same where only matches that start at or after `wanted()` matter
+  // (npos: none), when it never decreases: searched line by line, a line
+  // that ends before it is passed over, and a line is left as soon as it
+  // is passed. Lines are searched alone, so the matches found are those of
+  // the whole walk.
+  template <class F, class W>
+  common::Result<void> for_each_match(std::string_view text, F&& each, W&& wanted) const;
 
  private:
   struct Impl;
@@ -70,12 +80,14 @@ class CaptureMatcher {
   std::unique_ptr<Impl> impl_;
 };
 
-template <class F>
-common::Result<void> CaptureMatcher::for_each_match(std::string_view text, F&& each) const {
+template <class F, class W>
+common::Result<void> CaptureMatcher::for_each_match(std::string_view text, F&& each,
+                                                    W&& wanted) const {
+  constexpr std::size_t kNone = std::string_view::npos;
   Captures captures;
   // Searches subject[at, end) where the text before `at` stays visible to
   // look-behind, as it is to rg.
-  auto run = [&](std::string_view subject, std::size_t at) -> common::Result<bool> {
+  auto run = [&](std::string_view subject, std::size_t at, bool lines) -> common::Result<bool> {
     std::optional<std::size_t> last_end;
     while (at <= subject.size()) {
       auto found = find_at(subject, at, captures);
@@ -90,26 +102,42 @@ common::Result<void> CaptureMatcher::for_each_match(std::string_view text, F&& e
       }
       last_end = static_cast<std::size_t>(m.end);
       if (!each(static_cast<const Captures&>(captures))) return false;
+      if (lines) {
+        const std::size_t want = wanted();
+        if (want == kNone) return false;
+        if (want > subject.size()) return true;
+      }
     }
     return true;
   };
   if (!line_by_line()) {
-    auto r = run(text, 0);
+    auto r = run(text, 0, false);
     if (!r) return std::unexpected(std::move(r.error()));
     return {};
   }
   std::size_t line_start = 0;
   do {
+    const std::size_t want = wanted();
+    if (want == kNone) return {};
     std::size_t nl = text.find('\n', line_start);
     std::size_t content_end = nl == std::string_view::npos ? text.size() : nl;
     if (crlf() && content_end > line_start && nl != std::string_view::npos &&
         text[content_end - 1] == '\r') {
       --content_end;
     }
-    auto r = run(text.substr(0, content_end), line_start);
-    if (!r) return std::unexpected(std::move(r.error()));
-    if (!*r || nl == std::string_view::npos) return {};
+    if (want <= content_end) {
+      auto r = run(text.substr(0, content_end), line_start, true);
+      if (!r) return std::unexpected(std::move(r.error()));
+      if (!*r) return {};
+    }
+    if (nl == std::string_view::npos) return {};
     line_start = nl + 1;
+    // Straight to the line that holds the next offset wanted.
+    const std::size_t next = wanted();
+    if (next != kNone && next > line_start) {
+      const std::size_t before = text.rfind('\n', next - 1);
+      if (before != std::string_view::npos && before + 1 > line_start) line_start = before + 1;
+    }
   } while (line_start < text.size());
   return {};
 }

@@ -167,16 +167,23 @@ common::Result<void> expand_sorted_captures(const CaptureMatcher& matcher, std::
   if (!ranges.empty()) {
     // Each match starts after the one before, so a range passed over can
     // equal no later match.
-    auto searched = matcher.for_each_match(text, [&](const Captures& c) {
-      const Range& whole = *c.groups[0];
-      while (next < ranges.size() && before(ranges[next], whole)) miss(ranges[next++]);
-      if (next < ranges.size() && ranges[next] == whole) {
-        interpolate(replacement, &matcher, &c, text, clamp(text, whole.start, whole.end),
-                    out(next));
-        ++next;
-      }
-      return next < ranges.size();
-    });
+    // Only lines that hold a range are searched.
+    auto searched = matcher.for_each_match(
+        text,
+        [&](const Captures& c) {
+          const Range& whole = *c.groups[0];
+          while (next < ranges.size() && before(ranges[next], whole)) miss(ranges[next++]);
+          if (next < ranges.size() && ranges[next] == whole) {
+            interpolate(replacement, &matcher, &c, text, clamp(text, whole.start, whole.end),
+                        out(next));
+            ++next;
+          }
+          return next < ranges.size();
+        },
+        [&] {
+          return next < ranges.size() ? static_cast<std::size_t>(ranges[next].start)
+                                      : std::string_view::npos;
+        });
     if (!searched) return common::fail(std::move(searched.error()));
   }
   while (next < ranges.size()) miss(ranges[next++]);

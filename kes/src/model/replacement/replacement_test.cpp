@@ -147,6 +147,12 @@ TEST(ExpandCaptures, SortedRangesAsTheSetGivesThem) {
       {"(\\w)(\\w*)", "ab cd ef", {{0, 2}, {1, 2}, {3, 4}, {6, 8}, {20, 21}}, "$1", {},
        "1..2, 3..4, 20..21"},
       {"(\\w)(\\w*)", "ab", {{0, 1}}, "$1", {}, "0..1"},
+      // Lines without a range are passed over, a line is left after its
+      // last range, and a range no match gives still fails.
+      {"(o)", "foo\nbar\nfoo\nbar\nfoo\n", {{17, 18}}, "$1$1", {"oo"}, ""},
+      {"(o)", "foo\nbar\nfoo\nbar\nfoo\n", {{2, 3}, {18, 19}}, "<$0>", {"<o>", "<o>"}, ""},
+      {"(\\w)(\\w*)", "ab\ncd\nef\ngh", {{1, 2}, {9, 11}}, "$1", {}, "1..2"},
+      {"(\\w)(\\w*)", "ab\ncd\nef\ngh", {{9, 11}}, "$2", {"h"}, ""},
   };
   for (const Case& c : cases) {
     CaptureMatcher m = compile(c.pattern);
@@ -165,6 +171,14 @@ TEST(ExpandCaptures, SortedRangesAsTheSetGivesThem) {
     ASSERT_TRUE(set);
     for (std::size_t i = 0; i < c.ranges.size(); ++i) EXPECT_EQ(set->at(c.ranges[i]), out[i]);
   }
+  // Look-behind still sees the lines passed over.
+  cli::MatchingSettings pcre2;
+  pcre2.engine = cli::RegexEngine::Pcre2;
+  CaptureMatcher behind = compile("(?<=x\\n)y", pcre2);
+  std::vector<std::string> after(1);
+  ASSERT_TRUE(expand_sorted_captures(behind, "x\ny\nq\nx\ny", std::vector<Range>{{8, 9}}, "[$0]",
+                                     [&](std::size_t) -> std::string& { return after[0]; }));
+  EXPECT_EQ(after[0], "[y]");
   // Across lines only when matching may span them.
   CaptureMatcher span = compile("o\\no", multiline);
   std::vector<std::string> out(1);
