@@ -102,7 +102,8 @@ constexpr Step kSteps[] = {
      [](StepContext& s) { solve_orphaned_leaves::solve(s.before_meta, s.after_meta, s.diff); }},
     {"moved subtrees", Phase::Finish, &DiffConfig::moved_subtrees,
      [](StepContext& s) {
-       solve_moved_subtrees::solve(s.before_meta, s.after_meta, s.cache, s.before_meta.language, s.diff);
+       solve_moved_subtrees::solve(s.before_meta, s.before.text, s.after_meta, s.cache,
+                                   s.before_meta.language, s.diff);
      }},
     {"mutual ancestors", Phase::Finish, &DiffConfig::mutual_ancestors,
      [](StepContext& s) { solve_mutual_ancestors::solve(s.before, s.after, s.before_meta, s.after_meta, s.diff); }},

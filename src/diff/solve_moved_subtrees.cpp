@@ -4,6 +4,10 @@
 #include <limits>
 #include <utility>
 
+#include <tree_sitter/api.h>
+
+#include "common/slice.h"
+#include "common/utf8.h"
 #include "diff/nodes.h"
 #include "diff/text/chars.h"
 #include "diff/unicode.h"
@@ -25,6 +29,18 @@ std::size_t word_count(std::string_view text) {
     pos += c.length;
   }
   return words;
+}
+
+// Some grammars give a comment as an inner node whose words are its own
+// text around a delimiter child (a `//` token), not a leaf's text; its
+// words are then read from the source span, as a leaf's would be.
+std::string_view comment_text(NodeId id, const code::ASTNodeMetadata& m, const code::ASTMetadata& meta,
+                              std::string_view source) {
+  if (m.children.empty()) return m.text;
+  const TSNode* node = meta.nodes ? meta.nodes->find(id) : nullptr;
+  if (!node || ts_node_end_byte(*node) > source.size()) return {};
+  const std::string_view span = common::slice(source, ts_node_start_byte(*node), ts_node_end_byte(*node));
+  return common::is_valid_utf8(span) ? span : std::string_view{};
 }
 
 // Whether the whole subtree of a node is free to move, remembered per node.
@@ -109,14 +125,15 @@ bool inside_paired_ancestor(NodeId node, NodeId copy, const code::ASTMetadata& b
 }  // namespace
 
 std::vector<std::tuple<std::uint32_t, std::uint32_t, NodeId>> candidates(
-    const code::ASTMetadata& before_meta, const DirectionMap& before_to_after) {
+    const code::ASTMetadata& before_meta, std::string_view before_text, const DirectionMap& before_to_after) {
   std::vector<std::tuple<std::uint32_t, std::uint32_t, NodeId>> out;
   for (const auto& [id, partner] : before_to_after.nodes()) {
     if (partner != 0) continue;
     const auto size = before_meta.subtree_sizes.get(id);
     const code::ASTNodeMetadata* meta = before_meta.node_metadata.find(id);
     if (!size || !meta) continue;
-    const bool seed = *size > 3 || (meta->kind.find("comment") != std::string_view::npos && word_count(meta->text) >= 3);
+    const bool seed = *size > 3 || (meta->kind.find("comment") != std::string_view::npos &&
+                                     word_count(comment_text(id, *meta, before_meta, before_text)) >= 3);
     if (seed) out.emplace_back(*size, meta->start_byte, id);
   }
   // Zero-width nodes can share size and start; document order settles them.
@@ -179,8 +196,8 @@ void claim_subtree(NodeId node, const code::ASTMetadata& meta, code::NodeSet& cl
   }
 }
 
-void solve(const code::ASTMetadata& before_meta, const code::ASTMetadata& after_meta, const NodeCache& cache,
-           code::Language language, ASTDiff& diff) {
+void solve(const code::ASTMetadata& before_meta, std::string_view before_text, const code::ASTMetadata& after_meta,
+           const NodeCache& cache, code::Language language, ASTDiff& diff) {
   code::NodeSet claimed_before, claimed_after;
   FreeSubtrees free_before(before_meta, diff.before_to_after, true);
   FreeSubtrees free_after(after_meta, diff.after_to_before, false);
@@ -189,7 +206,7 @@ void solve(const code::ASTMetadata& before_meta, const code::ASTMetadata& after_
     return it ? ts_node_start_byte(*it) : std::numeric_limits<std::uint64_t>::max();
   };
 
-  for (const auto& [size, start, x] : candidates(before_meta, diff.before_to_after)) {
+  for (const auto& [size, start, x] : candidates(before_meta, before_text, diff.before_to_after)) {
     if (claimed_before.contains(x)) continue;
     const auto hash = before_meta.node_hash.get(x);
     if (!hash) continue;

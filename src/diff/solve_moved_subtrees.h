@@ -25,8 +25,9 @@ inline constexpr float kContextMargin = 0.15f;
 inline constexpr std::size_t kMaxScoredCopies = 32;
 
 // (subtree size, start byte, node), largest first, then by start byte.
+// `before_text` is the source `before_meta` was computed from.
 std::vector<std::tuple<std::uint32_t, std::uint32_t, NodeId>> candidates(
-    const code::ASTMetadata& before_meta, const DirectionMap& before_to_after);
+    const code::ASTMetadata& before_meta, std::string_view before_text, const DirectionMap& before_to_after);
 
 // Whether the best context score stands out from the second; computed in
 // float, as the scores are, so the margin's own rounding decides ties.
@@ -46,7 +47,7 @@ std::optional<std::string_view> outermost_unmapped_reference_kind(NodeId node, c
 
 void claim_subtree(NodeId node, const code::ASTMetadata& meta, code::NodeSet& claimed);
 
-void solve(const code::ASTMetadata& before_meta, const code::ASTMetadata& after_meta, const NodeCache& cache,
-           code::Language language, ASTDiff& diff);
+void solve(const code::ASTMetadata& before_meta, std::string_view before_text, const code::ASTMetadata& after_meta,
+           const NodeCache& cache, code::Language language, ASTDiff& diff);
 
 }  // namespace diff::solve_moved_subtrees

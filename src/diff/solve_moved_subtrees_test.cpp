@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "code/code.h"
+#include "diff/diff.h"
+#include "testing/node_finder.h"
 #include "testing/pass_harness.h"
 #include "testing/pass_seeds.h"
 
@@ -90,6 +93,47 @@ TEST(MovedSubtrees, CommentsMoveByWordCountWithinAPairedAncestor) {
     h.run("moved subtrees");
     EXPECT_EQ(h.diff().before_to_after.get(h.before_node("comment")) == h.after_node("comment"), c.moved)
         << c.comment << (c.inside_function ? " in f" : " at top level");
+  }
+}
+
+TEST(MovedSubtrees, CommentsGivenAsInnerNodesMoveByTheirWords) {
+  // Some grammars give a comment as a delimiter token with the words as the
+  // comment's own text; here one moves from a function body into a block.
+  struct Case {
+    Language language;
+    const char* before;
+    const char* after;
+    const char* kind;
+    bool moved;
+  };
+  const Case cases[] = {
+      {Language::Rust, "fn f() {\n    // check the pattern first\n    a();\n    if x {\n        b();\n    }\n}\n",
+       "fn f() {\n    a();\n    if x {\n        // check the pattern first\n        b();\n    }\n}\n",
+       "line_comment", true},
+      {Language::Rust, "fn f() {\n    /* check the pattern first */\n    a();\n    if x {\n        b();\n    }\n}\n",
+       "fn f() {\n    a();\n    if x {\n        /* check the pattern first */\n        b();\n    }\n}\n",
+       "block_comment", true},
+      {Language::Rust, "fn f() {\n    // check first\n    a();\n    if x {\n        b();\n    }\n}\n",
+       "fn f() {\n    a();\n    if x {\n        // check first\n        b();\n    }\n}\n", "line_comment",
+       false},
+      {Language::Scala, "def f() = {\n  // check the pattern first\n  a()\n  if (x) {\n    b()\n  }\n}\n",
+       "def f() = {\n  a()\n  if (x) {\n    // check the pattern first\n    b()\n  }\n}\n", "comment", true},
+      // The words are a leaf of their own, which moved without the `--`.
+      {Language::LUA, "function f()\n  -- check the pattern first\n  a()\n  if x then\n    b()\n  end\nend\n",
+       "function f()\n  a()\n  if x then\n    -- check the pattern first\n    b()\n  end\nend\n", "comment",
+       true},
+      {Language::Python, "def f():\n    # check the pattern first\n    a()\n    if x:\n        b()\n",
+       "def f():\n    a()\n    if x:\n        # check the pattern first\n        b()\n", "comment", true},
+  };
+  for (const Case& c : cases) {
+    const code::Code before = code::Code::from_string(c.before, c.language);
+    const code::Code after = code::Code::from_string(c.after, c.language);
+    const Diff d = Diff::from_code_with_config(before, after, {});
+    const NodeId from = test_support::find_node(before, c.kind);
+    const NodeId to = test_support::find_node(after, c.kind);
+    auto it = d.ast->mappings.find(code::NodePair(from, to));
+    const bool moved = it != d.ast->mappings.end() && it->second == kMoved;
+    EXPECT_EQ(moved, c.moved) << code::to_string(c.language) << " " << c.before;
   }
 }
 
