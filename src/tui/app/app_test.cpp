@@ -192,12 +192,18 @@ TEST_F(AppActions, OnlyOptionsThatChangeTheDiffStartANewOne) {
     f.app.after_path = "b.txt";
     RenderOptions options = f.app.diff_viewer.options;
     options.toggle(c.option);
+    const std::uint64_t generation = f.app.generation;
     f.send(actions::RenderOptionsChanged{options});
     f.apply();
     EXPECT_EQ(f.app.diff_viewer.options, options);
-    // The new diff started within the same round of actions.
-    EXPECT_EQ(f.app.mode == AppMode::Diffing, c.rediff) << c.option;
-    EXPECT_EQ(f.app.restore_cursor.has_value(), c.rediff) << c.option;
+    // The new diff started within the same round of actions; it may also
+    // have ended within it, which puts the cursor back.
+    EXPECT_EQ(f.app.generation != generation, c.rediff) << c.option;
+    if (!c.rediff) {
+      EXPECT_FALSE(f.app.restore_cursor) << c.option;
+    } else if (f.app.mode == AppMode::Diffing) {
+      EXPECT_TRUE(f.app.restore_cursor) << c.option;
+    }
     EXPECT_EQ(theme::load_render_options(), options) << c.option;
   }
 }
