@@ -244,44 +244,64 @@ Sweep sweep(const NodeRecords& nr, std::string_view text, const TSLanguage* gram
 
 }  // namespace
 
-NodeRecords build_records(TSNode root) {
-  NodeRecords nr;
-  if (ts_node_is_null(root)) return nr;
-  const std::uint32_t count = ts_node_descendant_count(root);
-  nr.records.reserve(count);
-  nr.nodes.reserve(count);
+namespace {
+
+NodeRecord record_of(TSNode node, std::optional<std::uint32_t> parent, std::uint32_t depth,
+                     std::vector<const char*>& checked_kinds) {
+  NodeRecord r;
+  r.parent = parent;
+  const char* kind = ts_node_type(node);
+  std::uint16_t symbol = ts_node_symbol(node);
+  if (symbol >= checked_kinds.size()) checked_kinds.resize(symbol + 1u, nullptr);
+  if (checked_kinds[symbol] != kind) {
+    common::check(common::is_valid_utf8(kind), "node kind is not valid UTF-8");
+    checked_kinds[symbol] = kind;
+  }
+  r.kind = kind;
+  r.id = node_id(node);
+  r.start_byte = ts_node_start_byte(node);
+  r.end_byte = ts_node_end_byte(node);
+  r.depth = depth;
+  r.symbol = symbol;
+  r.is_named = ts_node_is_named(node);
+  return r;
+}
+
+// Appends the record of `node` under `parent`, a position in `nr`; returns
+// its position.
+std::uint32_t add_record(TSNode node, std::optional<std::uint32_t> parent, NodeRecords& nr,
+                         std::vector<const char*>& checked_kinds) {
+  const std::uint32_t depth = parent ? nr.records[*parent].depth + 1 : 0;
+  auto pos = static_cast<std::uint32_t>(nr.records.size());
+  if (parent) ++nr.records[*parent].child_count;
+  nr.records.push_back(record_of(node, parent, depth, checked_kinds));
+  nr.nodes.push_back(node);
+  return pos;
+}
+
+// Writes the records of `root`'s subtree in preorder at positions `next`
+// on, short of `end`, into tables already sized; `root` goes under
+// `parent` without being counted there. False when the subtree does not
+// fit.
+bool place_subtree(TSNode root, std::uint32_t parent, std::uint32_t& next, std::uint32_t end, NodeRecords& nr,
+                   std::vector<const char*>& checked_kinds) {
   std::vector<std::uint32_t> open;  // ancestors of the cursor's node, and that node
-  std::vector<const char*> checked_kinds;
-
-  auto add = [&](TSNode node, std::optional<std::uint32_t> parent) {
-    NodeRecord r;
-    r.parent = parent;
-    const char* kind = ts_node_type(node);
-    std::uint16_t symbol = ts_node_symbol(node);
-    if (symbol >= checked_kinds.size()) checked_kinds.resize(symbol + 1u, nullptr);
-    if (checked_kinds[symbol] != kind) {
-      common::check(common::is_valid_utf8(kind), "node kind is not valid UTF-8");
-      checked_kinds[symbol] = kind;
-    }
-    r.kind = kind;
-    r.id = node_id(node);
-    r.start_byte = ts_node_start_byte(node);
-    r.end_byte = ts_node_end_byte(node);
-    r.depth = parent ? nr.records[*parent].depth + 1 : 0;
-    r.symbol = symbol;
-    r.is_named = ts_node_is_named(node);
-    auto pos = static_cast<std::uint32_t>(nr.records.size());
-    if (parent) ++nr.records[*parent].child_count;
-    nr.records.push_back(r);
-    nr.nodes.push_back(node);
-    open.push_back(pos);
+  auto place = [&](TSNode node, std::uint32_t under) {
+    if (next >= end) return false;
+    const bool counted = !open.empty();
+    const std::uint32_t depth = nr.records[under].depth + 1;
+    nr.records[next] = record_of(node, under, depth, checked_kinds);
+    nr.nodes[next] = node;
+    if (counted) ++nr.records[under].child_count;
+    open.push_back(next++);
+    return true;
   };
-
+  if (!place(root, parent)) return false;
   TSTreeCursor cursor = ts_tree_cursor_new(root);
-  add(root, std::nullopt);
+  bool fits = true;
   for (;;) {
     if (ts_tree_cursor_goto_first_child(&cursor)) {
-      add(ts_tree_cursor_current_node(&cursor), open.back());
+      if (!(fits = place(ts_tree_cursor_current_node(&cursor), open.back()))) break;
       continue;
     }
     bool done = false;
@@ -294,11 +314,40 @@ NodeRecords build_records(TSNode root) {
     }
     if (done) break;
     open.pop_back();
-    add(ts_tree_cursor_current_node(&cursor), open.back());
+    if (!(fits = place(ts_tree_cursor_current_node(&cursor), open.back()))) break;
   }
   ts_tree_cursor_delete(&cursor);
+  return fits;
+}
 
-  // Children of one parent come in order in preorder: lay them out by parent.
+// Appends the records of `root`'s subtree in preorder, `root` under
+// `parent`.
+void append_subtree(TSNode root, std::optional<std::uint32_t> parent, NodeRecords& nr,
+                    std::vector<const char*>& checked_kinds) {
+  std::vector<std::uint32_t> open{add_record(root, parent, nr, checked_kinds)};  // ancestors of the cursor's node, and that node
+  TSTreeCursor cursor = ts_tree_cursor_new(root);
+  for (;;) {
+    if (ts_tree_cursor_goto_first_child(&cursor)) {
+      open.push_back(add_record(ts_tree_cursor_current_node(&cursor), open.back(), nr, checked_kinds));
+      continue;
+    }
+    bool done = false;
+    while (!ts_tree_cursor_goto_next_sibling(&cursor)) {
+      if (!ts_tree_cursor_goto_parent(&cursor)) {
+        done = true;
+        break;
+      }
+      open.pop_back();
+    }
+    if (done) break;
+    open.pop_back();
+    open.push_back(add_record(ts_tree_cursor_current_node(&cursor), open.back(), nr, checked_kinds));
+  }
+  ts_tree_cursor_delete(&cursor);
+}
+
+// Children of one parent come in order in preorder: lays them out by parent.
+void lay_out_children(NodeRecords& nr) {
   std::uint32_t offset = 0;
   for (NodeRecord& r : nr.records) {
     r.first_child = offset;
@@ -310,6 +359,87 @@ NodeRecords build_records(TSNode root) {
     NodeRecord& parent = nr.records[*nr.records[pos].parent];
     nr.children[parent.first_child + parent.child_count++] = pos;
   }
+}
+
+std::vector<TSNode> children_by_cursor(TSNode node) {
+  std::vector<TSNode> out;
+  TSTreeCursor cursor = ts_tree_cursor_new(node);
+  if (ts_tree_cursor_goto_first_child(&cursor)) {
+    do out.push_back(ts_tree_cursor_current_node(&cursor));
+    while (ts_tree_cursor_goto_next_sibling(&cursor));
+  }
+  ts_tree_cursor_delete(&cursor);
+  return out;
+}
+
+// As build_records, with runs of sibling subtrees walked on workers when
+// the tree is large: the chain of single children from the root is
+// recorded here, each run below it apart, and the runs are appended in
+// order, which is the preorder of one walk.
+NodeRecords build_records_with(TSNode root, std::size_t worker_threshold) {
+  if (ts_node_is_null(root)) return {};
+  const std::uint32_t count = ts_node_descendant_count(root);
+  if (count < worker_threshold) return build_records(root);
+  NodeRecords nr;
+  nr.records.reserve(count);
+  nr.nodes.reserve(count);
+  std::vector<const char*> checked_kinds;
+  std::uint32_t top = add_record(root, std::nullopt, nr, checked_kinds);
+  std::vector<TSNode> siblings = children_by_cursor(root);
+  while (siblings.size() == 1) {
+    top = add_record(siblings.front(), top, nr, checked_kinds);
+    siblings = children_by_cursor(siblings.front());
+  }
+  if (siblings.size() < 2) return build_records(root);
+
+  // Each sibling's subtree takes as many positions as it has descendants;
+  // a count that does not hold sends the tree to the one walk.
+  std::vector<std::uint32_t> starts;
+  std::uint32_t end = static_cast<std::uint32_t>(nr.records.size());
+  for (TSNode s : siblings) {
+    starts.push_back(end);
+    end += ts_node_descendant_count(s);
+  }
+  if (end != count) return build_records(root);
+  std::vector<std::size_t> cuts;  // the first sibling of each run
+  const std::uint32_t share =
+      (count - starts.front()) / static_cast<std::uint32_t>(std::min<std::size_t>(sweep_workers() + 1, siblings.size()));
+  for (std::size_t i = 0; i < siblings.size(); ++i)
+    if (cuts.empty() || starts[i] - starts[cuts.back()] >= share) cuts.push_back(i);
+  nr.records.resize(count);
+  nr.nodes.resize(count);
+  std::vector<char> fits(cuts.size(), 0);
+  std::vector<std::function<void()>> tasks;
+  for (std::size_t k = 0; k < cuts.size(); ++k) {
+    const std::size_t first = cuts[k], last = k + 1 < cuts.size() ? cuts[k + 1] : siblings.size();
+    tasks.push_back([&, k, first, last] {
+      std::vector<const char*> checked;
+      for (std::size_t i = first; i < last; ++i) {
+        std::uint32_t next = starts[i];
+        const std::uint32_t stop = i + 1 < siblings.size() ? starts[i + 1] : count;
+        if (!place_subtree(siblings[i], top, next, stop, nr, checked) || next != stop) return;
+      }
+      fits[k] = 1;
+    });
+  }
+  run_tasks(tasks, count, 0);
+  if (!std::ranges::all_of(fits, [](char f) { return f != 0; })) return build_records(root);
+  nr.records[top].child_count = static_cast<std::uint32_t>(siblings.size());
+  lay_out_children(nr);
+  return nr;
+}
+
+}  // namespace
+
+NodeRecords build_records(TSNode root) {
+  NodeRecords nr;
+  if (ts_node_is_null(root)) return nr;
+  const std::uint32_t count = ts_node_descendant_count(root);
+  nr.records.reserve(count);
+  nr.nodes.reserve(count);
+  std::vector<const char*> checked_kinds;
+  append_subtree(root, std::nullopt, nr, checked_kinds);
+  lay_out_children(nr);
   return nr;
 }
 
@@ -376,7 +506,7 @@ ASTMetadata compute_ast_metadata_with(TSNode root, std::string_view text, Langua
                                       std::size_t worker_threshold) {
   ASTMetadata meta;
   meta.language = language;
-  NodeRecords nr = build_records(root);
+  NodeRecords nr = build_records_with(root, worker_threshold);
   const std::size_t n = nr.records.size();
   if (n == 0) return meta;
 
