@@ -279,71 +279,65 @@ std::uint32_t add_record(TSNode node, std::optional<std::uint32_t> parent, NodeR
   return pos;
 }
 
+// Walks `root`'s subtree in preorder. `visit(node, parent)` records a node
+// under its parent's position and gives the node's own position, or nothing
+// to stop the walk; `root` goes under `root_parent`. False when stopped.
+template <class Visit>
+bool walk_records(TSNode root, std::optional<std::uint32_t> root_parent, Visit visit) {
+  const std::optional<std::uint32_t> first = visit(root, root_parent);
+  if (!first) return false;
+  std::vector<std::uint32_t> open{*first};  // ancestors of the cursor's node, and that node
+  TSTreeCursor cursor = ts_tree_cursor_new(root);
+  bool whole = true;
+  for (;;) {
+    if (!ts_tree_cursor_goto_first_child(&cursor)) {
+      bool done = false;
+      while (!ts_tree_cursor_goto_next_sibling(&cursor)) {
+        if (!ts_tree_cursor_goto_parent(&cursor)) {
+          done = true;
+          break;
+        }
+        open.pop_back();
+      }
+      if (done) break;
+      open.pop_back();
+    }
+    const std::optional<std::uint32_t> pos = visit(ts_tree_cursor_current_node(&cursor), open.back());
+    if (!pos) {
+      whole = false;
+      break;
+    }
+    open.push_back(*pos);
+  }
+  ts_tree_cursor_delete(&cursor);
+  return whole;
+}
+
 // Writes the records of `root`'s subtree in preorder at positions `next`
 // on, short of `end`, into tables already sized; `root` goes under
 // `parent` without being counted there. False when the subtree does not
 // fit.
 bool place_subtree(TSNode root, std::uint32_t parent, std::uint32_t& next, std::uint32_t end, NodeRecords& nr,
                    std::vector<const char*>& checked_kinds) {
-  std::vector<std::uint32_t> open;  // ancestors of the cursor's node, and that node
-  auto place = [&](TSNode node, std::uint32_t under) {
-    if (next >= end) return false;
-    const bool counted = !open.empty();
-    const std::uint32_t depth = nr.records[under].depth + 1;
-    nr.records[next] = record_of(node, under, depth, checked_kinds);
+  bool at_root = true;
+  using Position = std::optional<std::uint32_t>;
+  return walk_records(root, parent, [&](TSNode node, Position under) -> Position {
+    if (next >= end) return std::nullopt;
+    nr.records[next] = record_of(node, *under, nr.records[*under].depth + 1, checked_kinds);
     nr.nodes[next] = node;
-    if (counted) ++nr.records[under].child_count;
-    open.push_back(next++);
-    return true;
-  };
-  if (!place(root, parent)) return false;
-  TSTreeCursor cursor = ts_tree_cursor_new(root);
-  bool fits = true;
-  for (;;) {
-    if (ts_tree_cursor_goto_first_child(&cursor)) {
-      if (!(fits = place(ts_tree_cursor_current_node(&cursor), open.back()))) break;
-      continue;
-    }
-    bool done = false;
-    while (!ts_tree_cursor_goto_next_sibling(&cursor)) {
-      if (!ts_tree_cursor_goto_parent(&cursor)) {
-        done = true;
-        break;
-      }
-      open.pop_back();
-    }
-    if (done) break;
-    open.pop_back();
-    if (!(fits = place(ts_tree_cursor_current_node(&cursor), open.back()))) break;
-  }
-  ts_tree_cursor_delete(&cursor);
-  return fits;
+    if (!at_root) ++nr.records[*under].child_count;
+    at_root = false;
+    return next++;
+  });
 }
 
 // Appends the records of `root`'s subtree in preorder, `root` under
 // `parent`.
 void append_subtree(TSNode root, std::optional<std::uint32_t> parent, NodeRecords& nr,
                     std::vector<const char*>& checked_kinds) {
-  std::vector<std::uint32_t> open{add_record(root, parent, nr, checked_kinds)};  // ancestors of the cursor's node, and that node
-  TSTreeCursor cursor = ts_tree_cursor_new(root);
-  for (;;) {
-    if (ts_tree_cursor_goto_first_child(&cursor)) {
-      open.push_back(add_record(ts_tree_cursor_current_node(&cursor), open.back(), nr, checked_kinds));
-      continue;
-    }
-    bool done = false;
-    while (!ts_tree_cursor_goto_next_sibling(&cursor)) {
-      if (!ts_tree_cursor_goto_parent(&cursor)) {
-        done = true;
-        break;
-      }
-      open.pop_back();
-    }
-    if (done) break;
-    open.pop_back();
-    open.push_back(add_record(ts_tree_cursor_current_node(&cursor), open.back(), nr, checked_kinds));
-  }
-  ts_tree_cursor_delete(&cursor);
+  walk_records(root, parent, [&](TSNode node, std::optional<std::uint32_t> under) -> std::optional<std::uint32_t> {
+    return add_record(node, under, nr, checked_kinds);
+  });
 }
 
 // Children of one parent come in order in preorder: lays them out by parent.
