@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <span>
 #include <thread>
 
 #include <fmt/format.h>
@@ -197,6 +198,18 @@ std::size_t sweep_workers() {
   return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, 8);
 }
 
+// Where runs of sibling subtrees begin, as indexes into `starts` (each
+// sibling's first position; the last one's subtree ends before `end`): one
+// run for each worker and the caller, each about as large.
+std::vector<std::size_t> cut_runs(std::span<const std::uint32_t> starts, std::uint32_t end) {
+  const auto runs = static_cast<std::uint32_t>(std::min<std::size_t>(sweep_workers() + 1, starts.size()));
+  const std::uint32_t share = (end - starts.front()) / runs;
+  std::vector<std::size_t> cuts;
+  for (std::size_t i = 0; i < starts.size(); ++i)
+    if (cuts.empty() || starts[i] - starts[cuts.back()] >= share) cuts.push_back(i);
+  return cuts;
+}
+
 Sweep sweep(const NodeRecords& nr, std::string_view text, const TSLanguage* grammar, Language language,
             std::size_t worker_threshold) {
   const auto n = static_cast<std::uint32_t>(nr.records.size());
@@ -218,10 +231,7 @@ Sweep sweep(const NodeRecords& nr, std::string_view text, const TSLanguage* gram
   const auto siblings = nr.children_of(top);
   std::vector<std::uint32_t> cuts;  // where each worker's run begins
   if (n >= worker_threshold && siblings.size() >= 2) {
-    const std::size_t runs = std::min<std::size_t>(sweep_workers() + 1, siblings.size());
-    const std::uint32_t share = (n - top - 1) / static_cast<std::uint32_t>(runs);
-    for (std::uint32_t c : siblings)
-      if (cuts.empty() || c - cuts.back() >= share) cuts.push_back(c);
+    for (std::size_t i : cut_runs(siblings, n)) cuts.push_back(siblings[i]);
   }
   if (cuts.size() < 2) {
     SymbolCache symbols(grammar, language);
@@ -355,17 +365,6 @@ void lay_out_children(NodeRecords& nr) {
   }
 }
 
-std::vector<TSNode> children_by_cursor(TSNode node) {
-  std::vector<TSNode> out;
-  TSTreeCursor cursor = ts_tree_cursor_new(node);
-  if (ts_tree_cursor_goto_first_child(&cursor)) {
-    do out.push_back(ts_tree_cursor_current_node(&cursor));
-    while (ts_tree_cursor_goto_next_sibling(&cursor));
-  }
-  ts_tree_cursor_delete(&cursor);
-  return out;
-}
-
 // As build_records, with runs of sibling subtrees walked on workers when
 // the tree is large: the chain of single children from the root is
 // recorded here, each run below it apart, and the runs are appended in
@@ -379,10 +378,10 @@ NodeRecords build_records_with(TSNode root, std::size_t worker_threshold) {
   nr.nodes.reserve(count);
   std::vector<const char*> checked_kinds;
   std::uint32_t top = add_record(root, std::nullopt, nr, checked_kinds);
-  std::vector<TSNode> siblings = children_by_cursor(root);
+  std::vector<TSNode> siblings = children_of(root);
   while (siblings.size() == 1) {
     top = add_record(siblings.front(), top, nr, checked_kinds);
-    siblings = children_by_cursor(siblings.front());
+    siblings = children_of(siblings.front());
   }
   if (siblings.size() < 2) return build_records(root);
 
@@ -395,11 +394,7 @@ NodeRecords build_records_with(TSNode root, std::size_t worker_threshold) {
     end += ts_node_descendant_count(s);
   }
   if (end != count) return build_records(root);
-  std::vector<std::size_t> cuts;  // the first sibling of each run
-  const std::uint32_t share =
-      (count - starts.front()) / static_cast<std::uint32_t>(std::min<std::size_t>(sweep_workers() + 1, siblings.size()));
-  for (std::size_t i = 0; i < siblings.size(); ++i)
-    if (cuts.empty() || starts[i] - starts[cuts.back()] >= share) cuts.push_back(i);
+  const std::vector<std::size_t> cuts = cut_runs(starts, count);  // the first sibling of each run
   nr.records.resize(count);
   nr.nodes.resize(count);
   std::vector<char> fits(cuts.size(), 0);

@@ -19,12 +19,7 @@ void DirectionMap::bind(std::shared_ptr<const code::NodeIndex> index) {
 
 void DirectionMap::set(NodeId id, NodeId partner) {
   if (index_) {
-    if (const auto at = index_->find(id)) {
-      NodeId& slot = dense_[*at];
-      if (slot == kAbsent) ++dense_count_;
-      slot = partner;
-      return;
-    }
+    if (const auto at = index_->find(id)) return fill(*at, partner);
   }
   map_.insert_or_assign(id, partner);
 }

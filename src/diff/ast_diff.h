@@ -81,9 +81,7 @@ class DirectionMap {
   void set(NodeId id, NodeId partner);
   void set_at(const code::NodeIndex& tree, std::uint32_t preorder, NodeId partner) {
     if (index_.get() != &tree) return set(tree.id_at(preorder), partner);
-    NodeId& slot = dense_[preorder];
-    if (slot == kAbsent) ++dense_count_;
-    slot = partner;
+    fill(preorder, partner);
   }
   bool erase(NodeId id);
   void reserve(std::size_t n) {
@@ -162,6 +160,11 @@ class DirectionMap {
   // map, one erased from its base. No node has this id.
   static constexpr NodeId kAbsent = ~NodeId{0};
 
+  void fill(std::uint32_t preorder, NodeId partner) {
+    NodeId& slot = dense_[preorder];
+    if (slot == kAbsent) ++dense_count_;
+    slot = partner;
+  }
   NodeId lookup(NodeId id) const {
     if (index_) {
       if (const auto at = index_->find(id)) return dense_[*at];
