@@ -3,6 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include "diff/parallel_scan.h"
+
 namespace diff::solve_rewrapped_subtrees {
 
 namespace {
@@ -77,11 +79,13 @@ bool rewrapped(NodeId b, NodeId a, const code::ASTMetadata& before_meta, const c
 
 void solve(const code::ASTMetadata& before_meta, const code::ASTMetadata& after_meta, const NodeCache& cache,
            ASTDiff& diff) {
-  std::vector<code::NodePair> marked;
+  std::vector<code::NodePair> identical;
   for (const auto& [key, mapping] : diff.mappings)
-    if (mapping.kind == MappingKind::Identical &&
-        rewrapped(key.first, key.second, before_meta, after_meta, cache, diff.after_to_before))
-      marked.push_back(key);
+    if (mapping.kind == MappingKind::Identical) identical.push_back(key);
+  const std::vector<code::NodePair> marked =
+      parallel_scan::filter<code::NodePair>(identical, [&](const code::NodePair& key) {
+        return rewrapped(key.first, key.second, before_meta, after_meta, cache, diff.after_to_before);
+      });
   for (const code::NodePair& key : marked) diff.mappings.at(key).origin.tag = MappingOrigin::Tag::RewrappedSubtrees;
 }
 
