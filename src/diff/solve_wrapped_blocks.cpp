@@ -59,17 +59,23 @@ void solve(const code::ASTMetadata& before_meta, const code::ASTMetadata& after_
     std::pair<std::uint32_t, std::uint32_t> order;
     code::NodePair pair;
   };
+  // Bodies are few: found in order first, they spare a lookup per mapping.
+  code::NodeMap<std::uint32_t> bodies;
+  const auto n = static_cast<std::uint32_t>(before_meta.node_count());
+  for (std::uint32_t p = 0; p < n; ++p) {
+    const code::ASTNodeMetadata& m = before_meta.node_metadata.by_preorder(p);
+    if (m.children.empty()) continue;
+    if (nodes::is_statement_sequence_body(m.kind) || m.kind == "statement_block")
+      bodies.emplace(before_meta.index->id_at(p), p);
+  }
   std::vector<Candidate> found;
   constexpr std::uint32_t kOutside = std::numeric_limits<std::uint32_t>::max();
   for (const auto& [key, mapping] : diff.mappings) {
     if (mapping.kind != MappingKind::Identical || key.first == 0 || key.second == 0) continue;
-    const auto bp = before_meta.preorder_of(key.first);
-    if (!bp) continue;
-    const code::ASTNodeMetadata& m = before_meta.node_metadata.by_preorder(*bp);
-    if (m.children.empty()) continue;
-    if (!nodes::is_statement_sequence_body(m.kind) && m.kind != "statement_block") continue;
+    const auto bp = bodies.find(key.first);
+    if (bp == bodies.end()) continue;
     // A grouped node has several mappings; its partners' order settles them.
-    found.push_back({{*bp, after_meta.preorder_of(key.second).value_or(kOutside)}, key});
+    found.push_back({{bp->second, after_meta.preorder_of(key.second).value_or(kOutside)}, key});
   }
   std::sort(found.begin(), found.end(), [](const Candidate& x, const Candidate& y) { return x.order < y.order; });
   std::vector<code::NodePair> candidates;
