@@ -127,6 +127,10 @@ bool run(std::span<const Pair> pairs, const code::ASTMetadata& before, const cod
   for (auto& thread : threads) thread.join();
 
   if (!std::ranges::all_of(kept, [](char k) { return k != 0; })) return false;
+  // One growth of the mapping table instead of a rehash every doubling.
+  std::size_t added = 0;
+  for (const auto& ops : journals) added += ops.size();
+  diff.mappings.reserve(diff.mappings.size() + added);
   for (const auto& ops : journals) diff.replay(ops);
   return true;
 }

@@ -17,21 +17,41 @@ std::optional<code::NodeId> closed_statement(const code::ASTMetadata& tree, code
   return parent;
 }
 
+namespace {
+
+// Every ";" that closes a statement, with that statement: a leaf last child
+// sits at the end of its parent's preorder span, so one pass finds them all.
+code::NodeMap<code::NodeId> closed_statements(const code::ASTMetadata& tree) {
+  code::NodeMap<code::NodeId> out;
+  if (!tree.index) return out;
+  const auto records = tree.node_metadata.values();
+  for (std::uint32_t at = 0; at < records.size(); ++at) {
+    const code::ASTNodeMetadata& statement = records[at];
+    if (statement.children.size() < 2) continue;
+    const std::uint32_t last = at + tree.subtree_sizes.by_preorder(at) - 1;
+    const code::ASTNodeMetadata& end = records[last];
+    if (end.kind != ";" || !end.children.empty()) continue;
+    const code::NodeId id = tree.index->id_at(last);
+    if (id == statement.children.back()) out.emplace(id, tree.index->id_at(at));
+  }
+  return out;
+}
+
+}  // namespace
+
 void solve(const code::ASTMetadata& before, const code::ASTMetadata& after, ASTDiff& diff) {
   constexpr std::uint32_t kLast = std::numeric_limits<std::uint32_t>::max();
   std::vector<std::pair<std::pair<std::uint32_t, std::uint32_t>, code::NodePair>> stray;
-  // Terminators are few: finding them first spares a lookup per mapping.
-  code::NodeSet terminators;
-  for (const auto& [id, record] : before.node_metadata)
-    if (record.kind == ";" && record.children.empty()) terminators.insert(id);
-  if (terminators.empty()) return;
+  const code::NodeMap<code::NodeId> before_closed = closed_statements(before);
+  if (before_closed.empty()) return;
+  const code::NodeMap<code::NodeId> after_closed = closed_statements(after);
   for (const auto& [key, mapping] : diff.mappings) {
     const auto [b, a] = key;
-    if (b == 0 || a == 0 || !terminators.contains(b)) continue;
-    const std::optional<code::NodeId> sb = closed_statement(before, b);
-    if (!sb) continue;
-    const std::optional<code::NodeId> sa = closed_statement(after, a);
-    if (!sa || diff.before_to_after.get(*sb) == sa) continue;
+    if (b == 0 || a == 0) continue;
+    const auto sb = before_closed.find(b);
+    if (sb == before_closed.end()) continue;
+    const auto sa = after_closed.find(a);
+    if (sa == after_closed.end() || diff.before_to_after.get(sb->second) == sa->second) continue;
     stray.push_back({{before.preorder_of(b).value_or(kLast), after.preorder_of(a).value_or(kLast)}, key});
   }
   std::sort(stray.begin(), stray.end());
