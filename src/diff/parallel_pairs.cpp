@@ -90,13 +90,16 @@ bool run(std::span<const Pair> pairs, const code::ASTMetadata& before, const cod
   if (pairs.size() < kMinPairs || diff.journal || diff.base) return false;
   std::vector<NodeId> before_nodes, after_nodes;
   double node_pairs = 0;  // node pairs an alignment of each pair may compare
-  for (const Pair& p : pairs) {
+  std::vector<double> work_of(pairs.size());
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    const Pair& p = pairs[i];
     before_nodes.push_back(p.before);
     after_nodes.push_back(p.after);
     const std::uint32_t* nb = before.subtree_sizes.find(p.before);
     const std::uint32_t* na = after.subtree_sizes.find(p.after);
     if (!nb || !na) return false;
-    node_pairs += static_cast<double>(*nb) * *na;
+    work_of[i] = static_cast<double>(*nb) * *na;
+    node_pairs += work_of[i];
   }
   const std::size_t workers =
       std::min({worker_limit(), pairs.size(), static_cast<std::size_t>(node_pairs / kNodePairsPerWorker)});
@@ -105,11 +108,18 @@ bool run(std::span<const Pair> pairs, const code::ASTMetadata& before, const cod
 
   std::vector<std::vector<DiffOp>> journals(pairs.size());
   std::vector<char> kept(pairs.size(), 0);
+  // Largest first, so that no long pair starts last and holds up the batch;
+  // the journals are still applied in the order of `pairs`.
+  std::vector<std::size_t> order(pairs.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t x, std::size_t y) { return work_of[x] > work_of[y]; });
   std::atomic<std::size_t> next{0};
   // Each pair works on its own overlay of the untouched diff, so a worker
   // holds only the changes of the pair at hand.
   const auto work = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < pairs.size();) {
+    for (std::size_t taken; (taken = next.fetch_add(1)) < pairs.size();) {
+      const std::size_t i = order[taken];
       ASTDiff overlay = ASTDiff::over(diff);
       overlay.journal = &journals[i];
       step(pairs[i], overlay);

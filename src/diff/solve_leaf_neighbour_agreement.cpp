@@ -29,21 +29,25 @@ std::vector<std::uint32_t> child_positions(const code::ASTMetadata& meta) {
 }  // namespace
 
 void solve(const code::ASTMetadata& before_meta, const code::ASTMetadata& after_meta, ASTDiff& diff) {
-  // Node metadata iterates in preorder already.
-  std::vector<NodeId> parents;
-  for (const auto& [id, node] : before_meta.node_metadata)
-    if (node.children.size() >= 3) parents.push_back(id);
+  const code::NodeIndex* index = before_meta.index.get();
+  if (!index) return;
   std::optional<std::vector<std::uint32_t>> positions;
+  std::vector<std::uint32_t> child_at;  // preorder of each child of the parent at hand
 
-  for (NodeId p : parents) {
-    const std::span<const NodeId> children = before_meta.node_metadata.at(p).children;
+  for (std::uint32_t p = 0; p < before_meta.node_count(); ++p) {
+    const std::span<const NodeId> children = before_meta.node_metadata.by_preorder(p).children;
+    if (children.size() < 3) continue;
+    child_at.clear();
+    for (std::uint32_t child = p + 1; child_at.size() < children.size();
+         child += before_meta.subtree_sizes.by_preorder(child))
+      child_at.push_back(child);
     for (std::size_t i = 1; i + 1 < children.size(); ++i) {
       const NodeId c = children[i];
-      const code::ASTNodeMetadata* cm = before_meta.node_metadata.find(c);
-      if (!cm || !cm->children.empty()) continue;
-      const auto c2 = diff.before_to_after.get(c);
-      const auto l2 = diff.before_to_after.get(children[i - 1]);
-      const auto r2 = diff.before_to_after.get(children[i + 1]);
+      const code::ASTNodeMetadata* cm = &before_meta.node_metadata.by_preorder(child_at[i]);
+      if (!cm->children.empty()) continue;
+      const auto c2 = diff.before_to_after.get_at(*index, child_at[i]);
+      const auto l2 = diff.before_to_after.get_at(*index, child_at[i - 1]);
+      const auto r2 = diff.before_to_after.get_at(*index, child_at[i + 1]);
       if (!c2 || !l2 || !r2 || *c2 == 0 || *l2 == 0 || *r2 == 0) continue;
       auto mapping = diff.mappings.find(code::NodePair{c, *c2});
       if (mapping == diff.mappings.end() || mapping->second.kind != MappingKind::Identical) continue;
