@@ -142,7 +142,13 @@ void ASTDiff::add_group(std::span<const NodeId> before, std::span<const NodeId> 
 }
 
 void ASTDiff::replay(std::span<const DiffOp> ops) {
-  for (const DiffOp& op : ops) {
+  // Long journals insert into a table far larger than the cache: asking for
+  // the slots a few ops ahead hides most of the misses.
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    if (i + kAhead < ops.size() && ops[i + kAhead].kind == DiffOp::Kind::AddMapping)
+      mappings.prefetch(code::NodePair{ops[i + kAhead].before, ops[i + kAhead].after});
+    const DiffOp& op = ops[i];
     switch (op.kind) {
       case DiffOp::Kind::AddMapping: add_mapping(op.before, op.after, op.mapping); break;
       case DiffOp::Kind::RemoveMatch: remove_match_mapping(op.before, op.after); break;
