@@ -127,6 +127,7 @@ bool run(std::span<const Pair> pairs, const code::ASTMetadata& before, const cod
 
   std::vector<std::vector<DiffOp>> journals(pairs.size());
   std::vector<char> kept(pairs.size(), 0);
+  std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> placed(pairs.size());
   // Largest first, so that no long pair starts last and holds up the batch;
   // the journals are still applied in the order of `pairs`.
   std::vector<std::size_t> order(pairs.size());
@@ -144,6 +145,16 @@ bool run(std::span<const Pair> pairs, const code::ASTMetadata& before, const cod
       step(pairs[i], overlay);
       const auto bs = span_of(pairs[i].before, before), as = span_of(pairs[i].after, after);
       kept[i] = bs && as && confined(journals[i], *bs, *as, before, after);
+      // Placed here, so that the replay below needs no lookups of its own.
+      placed[i].reserve(journals[i].size());
+      for (const DiffOp& op : journals[i]) {
+        if (op.kind != DiffOp::Kind::AddMapping) {
+          placed[i].emplace_back(ASTDiff::kUnplaced, ASTDiff::kUnplaced);
+          continue;
+        }
+        placed[i].emplace_back(before.preorder_of(op.before).value_or(ASTDiff::kUnplaced),
+                               after.preorder_of(op.after).value_or(ASTDiff::kUnplaced));
+      }
     }
   };
   std::vector<common::JoinHandle<void>> threads;
@@ -160,7 +171,12 @@ bool run(std::span<const Pair> pairs, const code::ASTMetadata& before, const cod
   std::size_t added = 0;
   for (const auto& ops : journals) added += ops.size();
   diff.mappings.reserve(diff.mappings.size() + added);
-  for (const auto& ops : journals) diff.replay(ops);
+  for (std::size_t i = 0; i < journals.size(); ++i) {
+    if (before.index && after.index)
+      diff.replay(journals[i], placed[i], *before.index, *after.index);
+    else
+      diff.replay(journals[i]);
+  }
   return true;
 }
 
