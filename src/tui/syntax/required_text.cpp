@@ -799,6 +799,7 @@ RequiredText required_text(std::string_view pattern) { return requirements(patte
 TextIndex::TextIndex(std::string_view text) {
   last.fill(-1);
   for (std::size_t i = 0; i < text.size(); ++i) last[static_cast<unsigned char>(text[i])] = static_cast<int>(i);
+  last_non_ascii = *std::max_element(last.begin() + 0x80, last.end());
 }
 
 bool may_match(const Requirements& required, std::string_view text, std::size_t start, const TextIndex* index) {
