@@ -141,15 +141,47 @@ void ASTDiff::add_group(std::span<const NodeId> before, std::span<const NodeId> 
   journal = kept;
 }
 
+namespace {
+
+// Long journals insert into a table far larger than the cache: asking for
+// the slots a few ops ahead hides most of the misses.
+constexpr std::size_t kPrefetchAhead = 8;
+
+void prefetch_ahead(const ASTDiff& diff, std::span<const DiffOp> ops, std::size_t i) {
+  if (i + kPrefetchAhead < ops.size() && ops[i + kPrefetchAhead].kind == DiffOp::Kind::AddMapping)
+    diff.mappings.prefetch(code::NodePair{ops[i + kPrefetchAhead].before, ops[i + kPrefetchAhead].after});
+}
+
+void perform(ASTDiff& diff, const DiffOp& op) {
+  switch (op.kind) {
+    case DiffOp::Kind::AddMapping: diff.add_mapping(op.before, op.after, op.mapping); break;
+    case DiffOp::Kind::RemoveMatch: diff.remove_match_mapping(op.before, op.after); break;
+    case DiffOp::Kind::RemoveDelete: diff.remove_delete_mapping(op.before); break;
+    case DiffOp::Kind::RemoveInsert: diff.remove_insert_mapping(op.after); break;
+    case DiffOp::Kind::AddGroup: diff.add_group(op.group.before, op.group.after, op.mapping); break;
+  }
+}
+
+}  // namespace
+
 void ASTDiff::replay(std::span<const DiffOp> ops) {
-  for (const DiffOp& op : ops) {
-    switch (op.kind) {
-      case DiffOp::Kind::AddMapping: add_mapping(op.before, op.after, op.mapping); break;
-      case DiffOp::Kind::RemoveMatch: remove_match_mapping(op.before, op.after); break;
-      case DiffOp::Kind::RemoveDelete: remove_delete_mapping(op.before); break;
-      case DiffOp::Kind::RemoveInsert: remove_insert_mapping(op.after); break;
-      case DiffOp::Kind::AddGroup: add_group(op.group.before, op.group.after, op.mapping); break;
-    }
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    prefetch_ahead(*this, ops, i);
+    perform(*this, ops[i]);
+  }
+}
+
+void ASTDiff::replay(std::span<const DiffOp> ops, std::span<const std::pair<std::uint32_t, std::uint32_t>> placed,
+                     const code::NodeIndex& before_tree, const code::NodeIndex& after_tree) {
+  if (placed.size() != ops.size()) common::panic("replay placement does not fit its ops");
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    prefetch_ahead(*this, ops, i);
+    const DiffOp& op = ops[i];
+    const auto [b, a] = placed[i];
+    if (op.kind == DiffOp::Kind::AddMapping && b != kUnplaced && a != kUnplaced)
+      add_mapping_at(before_tree, b, after_tree, a, op.mapping);
+    else
+      perform(*this, op);
   }
 }
 

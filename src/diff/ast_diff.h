@@ -254,6 +254,13 @@ struct ASTDiff {
   std::vector<DiffOp>* journal = nullptr;
   // Performs `ops` in order.
   void replay(std::span<const DiffOp> ops);
+  // The same, told where the nodes sit: `placed[i]` holds the preorder
+  // indexes of ops[i]'s nodes in `before_tree` and `after_tree` (kUnplaced
+  // where not known), so that a mapping placed on both sides writes the
+  // direction maps without looking its ids up.
+  static constexpr std::uint32_t kUnplaced = UINT32_MAX;
+  void replay(std::span<const DiffOp> ops, std::span<const std::pair<std::uint32_t, std::uint32_t>> placed,
+              const code::NodeIndex& before_tree, const code::NodeIndex& after_tree);
 };
 
 }  // namespace diff

@@ -34,6 +34,10 @@ std::optional<std::uint32_t> nearest_free(const FreeChildren& free, std::uint64_
   return index - *pred <= *succ - index ? *pred : *succ;
 }
 
+// A separator between members; all of them hash alike, so which one pairs
+// with which says nothing of its own.
+bool is_separator(std::string_view kind) { return kind == "," || kind == ";"; }
+
 ChildIndexPairs pair_commutative(std::span<const ChildKey> before,
                                  std::span<const ChildKey> after) {
   ChildIndexPairs result;
@@ -42,24 +46,50 @@ ChildIndexPairs pair_commutative(std::span<const ChildKey> before,
     by_hash[std::pair(after[j].unordered_hash, after[j].kind)].insert(j);
     by_shape[std::pair(after[j].unordered_shape_hash, after[j].kind)].insert(j);
   }
-  auto take = [&](std::uint32_t i, std::uint32_t j) {
+  constexpr std::uint32_t kUnpaired = UINT32_MAX;
+  std::vector<std::uint32_t> partner(before.size(), kUnpaired);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> first, second;
+  auto take = [&](std::uint32_t i, std::uint32_t j, bool by_hash_pass) {
     by_hash[std::pair(after[j].unordered_hash, after[j].kind)].erase(j);
     by_shape[std::pair(after[j].unordered_shape_hash, after[j].kind)].erase(j);
     if (i != j) result.reordered = true;
-    result.pairs.emplace_back(i, j);
+    partner[i] = j;
+    (by_hash_pass ? first : second).emplace_back(i, j);
   };
 
-  std::vector<std::uint32_t> leftovers;
+  std::vector<std::uint32_t> leftovers, separators;
   for (std::uint32_t i = 0; i < before.size(); ++i) {
-    if (auto j = nearest_free(by_hash, before[i].unordered_hash, before[i].kind, i))
-      take(i, *j);
-    else
+    if (is_separator(before[i].kind)) {
+      separators.push_back(i);
+    } else if (auto j = nearest_free(by_hash, before[i].unordered_hash, before[i].kind, i)) {
+      take(i, *j, true);
+    } else {
       leftovers.push_back(i);
+    }
   }
   for (std::uint32_t i : leftovers) {
     if (auto j = nearest_free(by_shape, before[i].unordered_shape_hash, before[i].kind, i))
-      take(i, *j);
+      take(i, *j, false);
   }
+  // A separator goes with the member before it: once a member moved, the
+  // separators after it pair by that member's new place, not by index, or
+  // every separator between the old place and the new one would shift.
+  std::vector<std::uint32_t> unanchored;
+  for (std::uint32_t i : separators) {
+    const std::uint32_t j = i > 0 && partner[i - 1] != kUnpaired ? partner[i - 1] + 1 : kUnpaired;
+    const auto free = by_hash.find(std::pair(before[i].unordered_hash, before[i].kind));
+    if (j < after.size() && free != by_hash.end() && free->second.contains(j))
+      take(i, j, true);
+    else
+      unanchored.push_back(i);
+  }
+  for (std::uint32_t i : unanchored) {
+    if (auto j = nearest_free(by_hash, before[i].unordered_hash, before[i].kind, i))
+      take(i, *j, true);
+  }
+  std::sort(first.begin(), first.end());
+  result.pairs = std::move(first);
+  result.pairs.insert(result.pairs.end(), second.begin(), second.end());
   return result;
 }
 

@@ -47,6 +47,13 @@ TEST(PairChildrenForDescent, Cases) {
        "{\"b\": 2, \"a\": 3}\n", "object", "0->0 2->2 3->1 4->4 1->3 reordered"},
       {"no equal left: unpaired", JSON, "{\"a\": 1, \"a\": 1}\n", "{\"a\": 1}\n", "object",
        "0->0 1->1 4->2 reordered"},  // the second member and its comma stay unpaired
+      // Commas go with the member before them, not with their old index.
+      {"a member moved to the end leaves the commas between in place", JSON,
+       "{\"a\": 1, \"m\": 2, \"b\": 3, \"c\": 4}\n", "{\"a\": 1, \"b\": 3, \"c\": 4, \"m\": 2}\n",
+       "object", "0->0 1->1 2->2 3->7 4->6 5->3 6->4 7->5 8->8 reordered"},
+      {"so does one that also changed", JSON, "{\"a\": 1, \"m\": 2, \"b\": 3, \"c\": 4}\n",
+       "{\"a\": 1, \"b\": 3, \"c\": 4, \"m\": 5}\n", "object",
+       "0->0 1->1 2->2 4->6 5->3 6->4 7->5 8->8 3->7 reordered"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

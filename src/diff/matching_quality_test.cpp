@@ -191,6 +191,51 @@ TEST(MatchingQuality, LoopWithAChangedHeaderKeepsItsBodyInPlace) {
   }
 }
 
+// The condition of an `if` split out into statements of its own: the old
+// `if` goes, yet its body is the new `if`'s body with one argument less,
+// and only that argument is painted in it; the new lines above it are
+// all new but for the pieces of the old condition.
+TEST(MatchingQuality, AnIfWhoseConditionMovedOutKeepsItsBody) {
+  const std::string before =
+      "fn check(o: &Opts) -> Result<()> {\n"
+      "    if !o.full && o.pattern.contains(SEP) && Path::new(&o.pattern).is_dir() {\n"
+      "        Err(anyhow!(\n"
+      "            \"the pattern {p} has a separator {s}\",\n"
+      "            p = &o.pattern,\n"
+      "            s = SEP,\n"
+      "        ))\n"
+      "    } else {\n"
+      "        Ok(())\n"
+      "    }\n"
+      "}\n";
+  const std::string after =
+      "fn check(o: &Opts) -> Result<()> {\n"
+      "    if o.full {\n"
+      "        return Ok(());\n"
+      "    }\n"
+      "    let mut warn = false;\n"
+      "    {\n"
+      "        warn = o.pattern.contains(SEP) && Path::new(&o.pattern).is_dir();\n"
+      "    }\n"
+      "    if warn {\n"
+      "        Err(anyhow!(\n"
+      "            \"the pattern {p} has a separator\",\n"
+      "            p = &o.pattern,\n"
+      "        ))\n"
+      "    } else {\n"
+      "        Ok(())\n"
+      "    }\n"
+      "}\n";
+  const Painted painted = paint(Language::Rust, before, after);
+  auto rows = [](const std::map<TextOperation, std::set<std::size_t>>& side) {
+    std::set<std::size_t> out;
+    for (const auto& [op, r] : side) out.insert(r.begin(), r.end());
+    return out;
+  };
+  EXPECT_EQ(rows(painted.before), (std::set<std::size_t>{1, 3, 5})) << show(painted.before);
+  EXPECT_EQ(rows(painted.after), (std::set<std::size_t>{1, 2, 3, 4, 5, 6, 7, 8})) << show(painted.after);
+}
+
 // A class body too wide for one tree edit distance run, where a large member
 // changed inside while a sibling line was added: only the two new lines are
 // painted, never the member's own opening and closing lines.

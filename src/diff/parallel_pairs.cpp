@@ -69,6 +69,25 @@ std::size_t worker_limit() {
 
 void set_worker_limit(std::size_t limit) { g_limit.store(limit, std::memory_order_relaxed); }
 
+void for_runs(std::size_t count, std::size_t min_per_run,
+              const std::function<void(std::size_t, std::size_t)>& fn) {
+  const std::size_t runs =
+      std::clamp<std::size_t>(count / std::max<std::size_t>(min_per_run, 1), 1, worker_limit());
+  if (runs < 2) {
+    if (count) fn(0, count);
+    return;
+  }
+  const auto bound = [&](std::size_t run) { return count * run / runs; };
+  std::vector<common::JoinHandle<void>> threads;
+  for (std::size_t r = 1; r < runs; ++r) {
+    auto thread = common::spawn({"veltrane-scan"}, [&, r] { fn(bound(r), bound(r + 1)); });
+    if (!thread) common::panic(fmt::format("failed to spawn a scan worker: {}", thread.error().message()));
+    threads.push_back(std::move(*thread));
+  }
+  fn(0, bound(1));
+  for (auto& thread : threads) thread.join();
+}
+
 bool disjoint_subtrees(std::span<const NodeId> nodes, const code::ASTMetadata& tree) {
   std::vector<Span> spans;
   spans.reserve(nodes.size());
@@ -90,13 +109,16 @@ bool run(std::span<const Pair> pairs, const code::ASTMetadata& before, const cod
   if (pairs.size() < kMinPairs || diff.journal || diff.base) return false;
   std::vector<NodeId> before_nodes, after_nodes;
   double node_pairs = 0;  // node pairs an alignment of each pair may compare
-  for (const Pair& p : pairs) {
+  std::vector<double> work_of(pairs.size());
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    const Pair& p = pairs[i];
     before_nodes.push_back(p.before);
     after_nodes.push_back(p.after);
     const std::uint32_t* nb = before.subtree_sizes.find(p.before);
     const std::uint32_t* na = after.subtree_sizes.find(p.after);
     if (!nb || !na) return false;
-    node_pairs += static_cast<double>(*nb) * *na;
+    work_of[i] = static_cast<double>(*nb) * *na;
+    node_pairs += work_of[i];
   }
   const std::size_t workers =
       std::min({worker_limit(), pairs.size(), static_cast<std::size_t>(node_pairs / kNodePairsPerWorker)});
@@ -105,16 +127,34 @@ bool run(std::span<const Pair> pairs, const code::ASTMetadata& before, const cod
 
   std::vector<std::vector<DiffOp>> journals(pairs.size());
   std::vector<char> kept(pairs.size(), 0);
+  std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> placed(pairs.size());
+  // Largest first, so that no long pair starts last and holds up the batch;
+  // the journals are still applied in the order of `pairs`.
+  std::vector<std::size_t> order(pairs.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t x, std::size_t y) { return work_of[x] > work_of[y]; });
   std::atomic<std::size_t> next{0};
   // Each pair works on its own overlay of the untouched diff, so a worker
   // holds only the changes of the pair at hand.
   const auto work = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < pairs.size();) {
+    for (std::size_t taken; (taken = next.fetch_add(1)) < pairs.size();) {
+      const std::size_t i = order[taken];
       ASTDiff overlay = ASTDiff::over(diff);
       overlay.journal = &journals[i];
       step(pairs[i], overlay);
       const auto bs = span_of(pairs[i].before, before), as = span_of(pairs[i].after, after);
       kept[i] = bs && as && confined(journals[i], *bs, *as, before, after);
+      // Placed here, so that the replay below needs no lookups of its own.
+      placed[i].reserve(journals[i].size());
+      for (const DiffOp& op : journals[i]) {
+        if (op.kind != DiffOp::Kind::AddMapping) {
+          placed[i].emplace_back(ASTDiff::kUnplaced, ASTDiff::kUnplaced);
+          continue;
+        }
+        placed[i].emplace_back(before.preorder_of(op.before).value_or(ASTDiff::kUnplaced),
+                               after.preorder_of(op.after).value_or(ASTDiff::kUnplaced));
+      }
     }
   };
   std::vector<common::JoinHandle<void>> threads;
@@ -127,7 +167,16 @@ bool run(std::span<const Pair> pairs, const code::ASTMetadata& before, const cod
   for (auto& thread : threads) thread.join();
 
   if (!std::ranges::all_of(kept, [](char k) { return k != 0; })) return false;
-  for (const auto& ops : journals) diff.replay(ops);
+  // One growth of the mapping table instead of a rehash every doubling.
+  std::size_t added = 0;
+  for (const auto& ops : journals) added += ops.size();
+  diff.mappings.reserve(diff.mappings.size() + added);
+  for (std::size_t i = 0; i < journals.size(); ++i) {
+    if (before.index && after.index)
+      diff.replay(journals[i], placed[i], *before.index, *after.index);
+    else
+      diff.replay(journals[i]);
+  }
   return true;
 }
 

@@ -13,17 +13,23 @@ namespace {
 constexpr ASTMapping kIdentical{MappingOrigin::Tag::HashMatch, 0, MappingKind::Identical};
 
 // Undecided diagnostic statements, a node before its descendants and the
-// last sibling first; decided subtrees are passed over whole.
-std::vector<TSNode> collect(const code::Code& code, const DirectionMap& held, code::Language language) {
+// last sibling first; decided subtrees are passed over whole. The walk goes
+// by preorder index, so that every test is a table read.
+std::vector<TSNode> collect(const code::Code& code, const code::ASTMetadata& meta, const DirectionMap& held,
+                            code::Language language) {
   std::vector<TSNode> out;
-  std::vector<TSNode> stack{code.tree.root_node()};
+  if (!meta.index || !meta.nodes || meta.node_count() == 0) return out;
+  const code::NodeIndex& index = *meta.index;
+  std::vector<std::uint32_t> stack{0};
   while (!stack.empty()) {
-    TSNode node = stack.back();
+    const std::uint32_t at = stack.back();
     stack.pop_back();
-    if (held.contains(code::node_id(node))) continue;
+    if (held.contains_at(index, at)) continue;
+    const TSNode node = meta.nodes->by_preorder(at);
     if (nodes::is_diagnostic_statement(node, language, code.text)) out.push_back(node);
-    const std::uint32_t n = ts_node_child_count(node);
-    for (std::uint32_t i = 0; i < n; ++i) stack.push_back(ts_node_child(node, i));
+    const std::uint32_t end = at + meta.subtree_sizes.by_preorder(at);
+    for (std::uint32_t child = at + 1; child < end; child += meta.subtree_sizes.by_preorder(child))
+      stack.push_back(child);
   }
   return out;
 }
@@ -33,8 +39,8 @@ std::vector<TSNode> collect(const code::Code& code, const DirectionMap& held, co
 void solve(const code::Code& before, const code::Code& after, const NodeCache& cache,
            const code::ASTMetadata& before_meta, const code::ASTMetadata& after_meta,
            code::Language language, ASTDiff& diff) {
-  std::vector<TSNode> before_candidates = collect(before, diff.before_to_after, language);
-  const std::vector<TSNode> after_candidates = collect(after, diff.after_to_before, language);
+  std::vector<TSNode> before_candidates = collect(before, before_meta, diff.before_to_after, language);
+  const std::vector<TSNode> after_candidates = collect(after, after_meta, diff.after_to_before, language);
   if (before_candidates.empty() || after_candidates.empty()) return;
 
   absl::flat_hash_map<std::uint64_t, std::deque<NodeId>> queues;

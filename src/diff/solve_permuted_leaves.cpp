@@ -254,14 +254,15 @@ void solve_leaf_groups(const Sides& sides, ASTDiff& diff) {
 }
 
 void solve_reordered_sequences(const Sides& sides, ASTDiff& diff) {
-  std::vector<std::pair<NodeId, NodeId>> parents;
+  // Each entry carries its preorder, looked up once rather than per comparison.
+  std::vector<std::pair<std::uint32_t, code::NodePair>> parents;
   for (const auto& [key, mapping] : diff.mappings)
-    if (key.first != 0 && key.second != 0 && mapping.kind == MappingKind::Match) parents.push_back(key);
-  std::sort(parents.begin(), parents.end(), [&](const auto& x, const auto& y) {
-    return preorder(sides.before_meta, x.first) < preorder(sides.before_meta, y.first);
-  });
+    if (key.first != 0 && key.second != 0 && mapping.kind == MappingKind::Match)
+      parents.emplace_back(preorder(sides.before_meta, key.first), key);
+  std::sort(parents.begin(), parents.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   const ASTMapping identical{MappingOrigin::Tag::ReorderedSequences, 0, MappingKind::Identical};
-  for (auto [b, a] : parents) {
+  for (const auto& [order, key] : parents) {
+    const auto [b, a] = key;
     if (diff.before_to_after.get(b) != a) continue;
     auto bt = sides.cache.before.find(b);
     auto at = sides.cache.after.find(a);

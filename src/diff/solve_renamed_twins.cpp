@@ -100,18 +100,15 @@ std::size_t unpaired_copies(const code::ASTMetadata& tree, const LeafIndex& inde
 std::vector<NodeId> unpaired_twins(const code::ASTMetadata& tree, NodeId root, const code::ASTNodeMetadata& leaf,
                                    const DirectionMap& map) {
   std::vector<NodeId> out;
-  std::vector<NodeId> stack{root};
-  while (!stack.empty()) {
-    const NodeId at = stack.back();
-    stack.pop_back();
-    const code::ASTNodeMetadata* record = tree.node_metadata.find(at);
-    if (!record) continue;
-    if (!record->children.empty()) {
-      stack.insert(stack.end(), record->children.begin(), record->children.end());
-      continue;
-    }
-    if (record->is_named && record->kind == leaf.kind && record->text == leaf.text && !map.is_paired(at))
-      out.push_back(at);
+  const std::optional<std::uint32_t> first = tree.preorder_of(root);
+  if (!first) return out;
+  // A subtree is a preorder span; its leaves are listed last first.
+  const std::uint32_t end = *first + tree.subtree_sizes.by_preorder(*first);
+  for (std::uint32_t at = end; at-- > *first;) {
+    const code::ASTNodeMetadata& record = tree.node_metadata.by_preorder(at);
+    if (record.children.empty() && record.is_named && record.kind == leaf.kind && record.text == leaf.text &&
+        !map.is_paired_at(*tree.index, at))
+      out.push_back(tree.index->id_at(at));
   }
   return out;
 }

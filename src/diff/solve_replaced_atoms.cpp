@@ -109,15 +109,23 @@ bool is_value_slot(const code::ASTMetadata& tree, NodeId node) {
   return record && is_value_slot(tree, *record);
 }
 
-bool is_atom(const code::ASTMetadata& tree, NodeId node) {
-  const code::ASTNodeMetadata* record = tree.node_metadata.find(node);
-  if (!record || nodes::is_comment(record->kind)) return false;
-  if (record->children.empty()) return true;
-  if (record->kind.find("literal") == std::string_view::npos) return false;
-  return std::all_of(record->children.begin(), record->children.end(), [&](NodeId child) {
+namespace {
+
+bool is_atom_record(const code::ASTMetadata& tree, const code::ASTNodeMetadata& record) {
+  if (nodes::is_comment(record.kind)) return false;
+  if (record.children.empty()) return true;
+  if (record.kind.find("literal") == std::string_view::npos) return false;
+  return std::all_of(record.children.begin(), record.children.end(), [&](NodeId child) {
     const code::ASTNodeMetadata* c = tree.node_metadata.find(child);
     return c && c->children.empty();
   });
+}
+
+}  // namespace
+
+bool is_atom(const code::ASTMetadata& tree, NodeId node) {
+  const code::ASTNodeMetadata* record = tree.node_metadata.find(node);
+  return record && is_atom_record(tree, *record);
 }
 
 std::vector<NodeId> subtree(const code::ASTMetadata& tree, NodeId node) {
@@ -160,7 +168,7 @@ AtomTexts unpaired_atom_texts(const code::ASTMetadata& tree, const DirectionMap&
     const code::ASTNodeMetadata& record = tree.node_metadata.by_preorder(i);
     if (!record.children.empty() && record.kind.find("literal") == std::string_view::npos) continue;
     const NodeId id = tree.index->id_at(i);
-    if (map.is_paired_at(*tree.index, i) || !is_atom(tree, id)) continue;
+    if (map.is_paired_at(*tree.index, i) || !is_atom_record(tree, record)) continue;
     if (record.children.empty()) {
       ++out.counts[record.text];
     } else if (!holds_paired(tree, id, map)) {

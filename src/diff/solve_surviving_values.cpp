@@ -47,18 +47,16 @@ std::optional<std::pair<NodeId, NodeId>> paired_ancestor(const code::ASTMetadata
 
 LeavesByText unpaired_leaves_by_text(const code::ASTMetadata& tree, const DirectionMap& map, NodeId root) {
   LeavesByText out;
-  std::vector<NodeId> stack{root};
-  while (!stack.empty()) {
-    const NodeId at = stack.back();
-    stack.pop_back();
-    const code::ASTNodeMetadata* record = tree.node_metadata.find(at);
-    if (!record) continue;
-    if (!record->children.empty()) {
-      stack.insert(stack.end(), record->children.rbegin(), record->children.rend());
-      continue;
-    }
-    if (record->is_named && !record->text.empty() && !nodes::is_comment(record->kind) && !map.is_paired(at))
-      out[record->text].push_back(at);
+  const std::optional<std::uint32_t> first = tree.preorder_of(root);
+  if (!first) return out;
+  // A subtree is a preorder span: its leaves in preorder without a lookup each.
+  const std::uint32_t end = *first + tree.subtree_sizes.by_preorder(*first);
+  for (std::uint32_t at = *first; at < end; ++at) {
+    const code::ASTNodeMetadata& record = tree.node_metadata.by_preorder(at);
+    if (!record.children.empty()) continue;
+    if (record.is_named && !record.text.empty() && !nodes::is_comment(record.kind) &&
+        !map.is_paired_at(*tree.index, at))
+      out[record.text].push_back(tree.index->id_at(at));
   }
   return out;
 }

@@ -5,8 +5,10 @@
 
 #include "common/ascii.h"
 #include "common/utf8.h"
+#include "diff/apted/common/myers.h"
 #include "diff/nodes.h"
 #include "diff/text/chars.h"
+#include "diff/text/plain_text_diff.h"
 #include "diff/text/summary.h"
 #include "diff/unicode.h"
 
@@ -195,11 +197,120 @@ UpdateNarrowing narrowing(const render_options::RenderOptions& options, std::str
   return UpdateNarrowing::Characters;
 }
 
+namespace {
+
+// Past this many line edits a leaf's middle stays one change.
+constexpr std::size_t kMaxLeafLineEdits = 1000;
+
+std::vector<RangeMatch> update_ranges(text_range::TextRange& partner,
+                                      const text_range::TextRange& source, const TextPiece& pa,
+                                      const TextPiece& pb, bool is_before, bool swap,
+                                      UpdateNarrowing narrow, bool split_lines);
+
+Position at(const TextPiece& p, std::size_t bytes) {
+  return advance(p.start, p.text.substr(0, bytes));
+}
+
+Position end_at(const TextPiece& p, std::size_t bytes) {
+  return normalize_end(at(p, bytes), p.row_lengths);
+}
+
+TextPiece slice(const TextPiece& p, std::size_t from, std::size_t to) {
+  return {p.text.substr(from, to - from), at(p, from), p.row_lengths};
+}
+
+// Lines of `text`, each with its line feed.
+std::vector<std::string_view> lines_of(std::string_view text) {
+  std::vector<std::string_view> out;
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t feed = text.find('\n', from);
+    const std::size_t to = feed == std::string_view::npos ? text.size() : feed + 1;
+    out.push_back(text.substr(from, to - from));
+    from = to;
+  }
+  return out;
+}
+
+// The changed middle of a multi-line leaf (a usage text, a doc comment) that
+// still shares whole lines: each run of changed lines is a change of its
+// own, as a line diff shows it, rather than one update over every unchanged
+// line between the first change and the last. None when no line is shared.
+std::optional<std::vector<RangeMatch>> line_split_ranges(text_range::TextRange& partner,
+                                                         const TextPiece& pa, const TextPiece& pb,
+                                                         std::size_t prefix, std::size_t suffix,
+                                                         bool is_before, UpdateNarrowing narrow) {
+  const std::string_view a = pa.text, b = pb.text;
+  const std::size_t a_end = a.size() - suffix, b_end = b.size() - suffix;
+  const std::size_t last_feed = prefix == 0 ? std::string_view::npos : a.rfind('\n', prefix - 1);
+  const std::size_t start = last_feed == std::string_view::npos ? 0 : last_feed + 1;
+  auto line_end = [](std::string_view t, std::size_t end) {
+    const std::size_t feed = t.find('\n', end - 1);
+    return feed == std::string_view::npos ? t.size() : feed + 1;
+  };
+  const std::size_t ea = line_end(a, a_end), eb = line_end(b, b_end);
+  // The suffix is shared, so both regions must end on the same line of it.
+  if (ea - a_end != eb - b_end) return std::nullopt;
+  const std::vector<std::string_view> la = lines_of(a.substr(start, ea - start));
+  const std::vector<std::string_view> lb = lines_of(b.substr(start, eb - start));
+  if (la.size() < 2 && lb.size() < 2) return std::nullopt;
+  const auto matches = apted::common::myers::myers_lcs(
+      plain_text_diff::hash_lines(la), plain_text_diff::hash_lines(lb), kMaxLeafLineEdits);
+  if (!matches || matches->empty()) return std::nullopt;
+
+  std::vector<RangeMatch> out;
+  auto identical = [&](std::size_t x0, std::size_t x1, std::size_t y0, std::size_t y1) {
+    if (x1 > x0)
+      out.push_back({range_of(at(pa, x0), end_at(pa, x1)), range_of(at(pb, y0), end_at(pb, y1)),
+                     TextOperation::Identical});
+  };
+  auto changed = [&](std::size_t x0, std::size_t x1, std::size_t y0, std::size_t y1) {
+    if (x1 == x0 && y1 == y0) return;
+    if (x1 > x0 && y1 > y0) {
+      const TextPiece sa = slice(pa, x0, x1), sb = slice(pb, y0, y1);
+      const auto inner = update_ranges(partner, range_of(sa.start, end_at(pa, x1)), sa, sb,
+                                       is_before, false, narrow, false);
+      out.insert(out.end(), inner.begin(), inner.end());
+      return;
+    }
+    const bool other_has_more = y1 > y0;
+    const TextOperation op =
+        (other_has_more == is_before) ? TextOperation::Insert : TextOperation::Delete;
+    out.push_back({range_of(at(pa, x0), end_at(pa, x1)), zero_width(partner), op});
+  };
+  identical(0, start, 0, start);
+  std::size_t x = start, y = start, i = 0, j = 0;
+  for (const auto& [mi, mj] : *matches) {
+    std::size_t x1 = x, y1 = y;
+    for (; i < mi; ++i) x1 += la[i].size();
+    for (; j < mj; ++j) y1 += lb[j].size();
+    changed(x, x1, y, y1);
+    identical(x1, x1 + la[mi].size(), y1, y1 + lb[mj].size());
+    x = x1 + la[mi].size();
+    y = y1 + lb[mj].size();
+    i = mi + 1;
+    j = mj + 1;
+  }
+  changed(x, ea, y, eb);
+  identical(ea, a.size(), eb, b.size());
+  return out;
+}
+
+}  // namespace
+
 std::vector<RangeMatch> intra_node_update_ranges(text_range::TextRange& partner,
                                                  const text_range::TextRange& source,
                                                  const TextPiece& pa, const TextPiece& pb,
                                                  bool is_before, bool swap,
                                                  UpdateNarrowing narrow) {
+  return update_ranges(partner, source, pa, pb, is_before, swap, narrow, true);
+}
+
+namespace {
+
+std::vector<RangeMatch> update_ranges(text_range::TextRange& partner,
+                                      const text_range::TextRange& source, const TextPiece& pa,
+                                      const TextPiece& pb, bool is_before, bool swap,
+                                      UpdateNarrowing narrow, bool split_lines) {
   const std::string_view a = pa.text, b = pb.text;
   std::size_t prefix = common_prefix_byte_len(a, b);
   std::size_t suffix = common_suffix_byte_len(a.substr(prefix), b.substr(prefix));
@@ -257,21 +368,26 @@ std::vector<RangeMatch> intra_node_update_ranges(text_range::TextRange& partner,
     suffix += k;
   }
 
+  const bool a_middle = a.size() > prefix + suffix;
+  const bool b_middle = b.size() > prefix + suffix;
+  if (split_lines && !swap && narrow != UpdateNarrowing::Whole && a_middle && b_middle) {
+    const std::string_view am = a.substr(prefix, a.size() - suffix - prefix);
+    const std::string_view bm = b.substr(prefix, b.size() - suffix - prefix);
+    if (am.find('\n') != std::string_view::npos || bm.find('\n') != std::string_view::npos) {
+      auto split = line_split_ranges(partner, pa, pb, prefix, suffix, is_before, narrow);
+      if (split) return *split;
+    }
+  }
+
   if (narrow == UpdateNarrowing::Whole || (prefix == 0 && suffix == 0)) {
     return {{source, zero_width(partner), TextOperation::Update}};
   }
 
-  auto at = [](const TextPiece& p, std::size_t bytes) { return advance(p.start, p.text.substr(0, bytes)); };
-  auto end_at = [&](const TextPiece& p, std::size_t bytes) {
-    return normalize_end(at(p, bytes), p.row_lengths);
-  };
   std::vector<RangeMatch> out;
   if (prefix > 0) {
     out.push_back({range_of(pa.start, end_at(pa, prefix)), range_of(pb.start, end_at(pb, prefix)),
                    TextOperation::Identical});
   }
-  const bool a_middle = a.size() > prefix + suffix;
-  const bool b_middle = b.size() > prefix + suffix;
   if (a_middle || b_middle) {
     TextOperation op = TextOperation::Update;
     if (!swap && !(a_middle && b_middle)) {
@@ -289,5 +405,7 @@ std::vector<RangeMatch> intra_node_update_ranges(text_range::TextRange& partner,
   }
   return out;
 }
+
+}  // namespace
 
 }  // namespace diff::text

@@ -70,6 +70,23 @@ TEST(IntraNodeUpdateRanges, Cases) {
        UpdateNarrowing::Characters,
        {entry(Identical, {0, 0, 1, 1}, {0, 0, 1, 1}), entry(Update, {1, 1, 1, 2}, z),
         entry(Identical, {1, 2, 2, 1}, {1, 2, 2, 1})}},
+      // Changes rows apart: the rows between them are not painted.
+      {"changes on two rows of a text", "a one\nsame\nb two", "a uno\nsame\nb dos", true, false,
+       UpdateNarrowing::Characters,
+       {entry(Identical, {0, 0, 0, 2}, {0, 0, 0, 2}), entry(Update, {0, 2, 0, 5}, z),
+        entry(Identical, {0, 5, 1, 0}, {0, 5, 1, 0}), entry(Identical, {1, 0, 2, 0}, {1, 0, 2, 0}),
+        entry(Identical, {2, 0, 2, 2}, {2, 0, 2, 2}), entry(Update, {2, 2, 2, 5}, z)}},
+      {"a removed row and a changed row of a text", "x\ngone\nkeep\nold", "x\nkeep\nnew", true,
+       false, UpdateNarrowing::Words,
+       {entry(Identical, {0, 0, 1, 0}, {0, 0, 1, 0}), entry(Delete, {1, 0, 2, 0}, z),
+        entry(Identical, {2, 0, 3, 0}, {1, 0, 2, 0}), entry(Update, {3, 0, 3, 3}, z)}},
+      {"the place of the removed row on the other side", "x\nkeep\nnew",
+       "x\ngone\nkeep\nold", false, false, UpdateNarrowing::Words,
+       {entry(Identical, {0, 0, 1, 0}, {0, 0, 1, 0}), entry(Delete, {1, 0, 1, 0}, z),
+        entry(Identical, {1, 0, 2, 0}, {2, 0, 3, 0}), entry(Update, {2, 0, 2, 3}, z)}},
+      {"no row in common stays one change", "a1\nb1", "a2\nb2", true, false,
+       UpdateNarrowing::Characters,
+       {entry(Identical, {0, 0, 0, 1}, {0, 0, 0, 1}), entry(Update, {0, 1, 1, 2}, z)}},
   };
   for (const UpdateCase& c : cases) {
     // Wide rows, so that no end reaches a row's end.

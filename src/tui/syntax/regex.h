@@ -24,6 +24,15 @@ inline constexpr unsigned long kRetryLimit = 1'000'000;
 
 enum class SearchResult { Match, NoMatch, Error };
 
+// How a pattern may open: looks that take no character and hold no loop,
+// then blanks (\s*) when `blanks`, then one of `characters`. A match can
+// then begin only on such a character or in the blanks before it.
+struct Opening {
+  std::string characters;  // empty: the pattern opens some other way
+  bool blanks = false;
+};
+Opening opening(std::string_view pattern);
+
 class Regex {
  public:
   // Null when the pattern does not compile.
@@ -54,6 +63,7 @@ class Regex {
   bool uses_g_ = false;
   std::uint32_t slot_ = kNoSlot;
   Requirements required_;
+  Opening opening_;
 };
 
 }  // namespace tui::syntax

@@ -124,6 +124,7 @@ class Reader {
     bool at_least_one = true;  // the atom occurs at least once
     bool loops = false;        // it may occur more than once
     bool possessive = false;
+    int choices = 0;           // ways it leaves to backtrack into
   };
 
   bool at_end() const { return i_ >= p_.size(); }
@@ -193,6 +194,11 @@ class Reader {
       std::vector<Frame>& frames;
       ~Pop() { frames.pop_back(); }
     } pop{frames_};
+    // A quantifier whose atom cannot start like the atom after it leaves
+    // one way on at each place (go on or stop): no choice. Undecided until
+    // that atom is read; the end of the sequence leaves it a choice.
+    bool undecided = false;
+    Bytes undecided_first;
     while (!at_end() && !next_is('|') && !next_is(')')) {
       const int choices_before = choices_;
       const std::size_t loops_before = loops_.size();
@@ -205,6 +211,18 @@ class Reader {
       }
       // Nothing backtracks into a possessive repeat.
       if (r.possessive) choices_ = choices_before;
+      if (undecided) {
+        undecided = false;
+        if (a.shape.empty || !r.at_least_one || (a.shape.first & undecided_first).any()) ++choices_;
+      }
+      if (!r.possessive && r.choices > 0) {
+        if (r.choices == 1 && !a.shape.empty) {
+          undecided = true;
+          undecided_first = a.shape.first;
+        } else {
+          choices_ += r.choices;
+        }
+      }
       // A loop over a body that can match the same text in several ways
       // backtracks exponentially. A match attempt on a text lacking a
       // requirement stops where it fails to find it, so what comes after
@@ -232,6 +250,7 @@ class Reader {
         else passed.push_back(k);
       }
     }
+    if (undecided) ++choices_;
     flush();
     return out;
   }
@@ -676,7 +695,7 @@ class Reader {
         ++i_;
         r.possessive = true;
       }
-      if (choice) ++choices_;
+      if (choice) ++r.choices;
     }
     return r;
   }
@@ -780,6 +799,7 @@ RequiredText required_text(std::string_view pattern) { return requirements(patte
 TextIndex::TextIndex(std::string_view text) {
   last.fill(-1);
   for (std::size_t i = 0; i < text.size(); ++i) last[static_cast<unsigned char>(text[i])] = static_cast<int>(i);
+  last_non_ascii = *std::max_element(last.begin() + 0x80, last.end());
 }
 
 bool may_match(const Requirements& required, std::string_view text, std::size_t start, const TextIndex* index) {

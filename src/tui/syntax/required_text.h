@@ -51,6 +51,7 @@ RequiredText required_text(std::string_view pattern);
 // for a string from some place on need no scan.
 struct TextIndex {
   std::array<int, 256> last;
+  int last_non_ascii;  // -1: none
   explicit TextIndex(std::string_view text);
 };
 

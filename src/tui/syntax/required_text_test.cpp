@@ -66,6 +66,15 @@ TEST(RequiredText, WhatEveryMatchHolds) {
       {"(?:a|ab)*=", {}},
       {"(?:a|)*=", {}},
       {"(?:[^a]|b)*=", {}},
+      // Nor does a quantifier whose atom cannot start like the atom after
+      // it; one that can, or is followed by something that may take
+      // nothing, still may.
+      {"(?:a*b)*c", {{"c"}}},
+      {"(?:a+?b)*c", {{"c"}}},
+      {"(?:\\([^()]*\\))*;", {{";"}}},
+      {"(?:a*a)*c", {}},
+      {"(?:a*(?=b)b)*c", {}},
+      {"(?:a*)*c", {}},
       // Options or unknown syntax leave nothing known.
       {"(?i)select", {}},
       {"(?x) a b ", {}},
@@ -130,6 +139,8 @@ TEST(RequiredText, SearchesPastTheLimitStillFail) {
   };
   const Case cases[] = {
       {"^(a|aa)+b", as, SearchResult::Error},
+      {"(?:a*a)+b", as, SearchResult::Error},
+      {"(?:a*(?=a)a)+b", as, SearchResult::Error},
       {"(?:x|k(?:a|aa)*)z", "k" + as, SearchResult::Error},
       {"(?:x|k(?:a|aa)*)z", "x" + as, SearchResult::NoMatch},
       // A call of a group matches in as many ways as the group.
@@ -169,6 +180,7 @@ TEST(RequiredText, SearchesStillFindWhatTheLibraryMatches) {
       {"(?:[0-9a-z]|\\\\u\\h{4})*;", "ab\\u00e9;", 0},
       {"(?:\\w|\\\\)*=", "é=", 0},
       {"(?:x|k(?:a|aa)*)z", "kaaz", 0},
+      {"(?:a*b)*c", "abaabc", 0},
       {"[!-#]x", "\"x", 0},
       {"(?:[^a-c]|a)*=", "d=", 0},
   };

@@ -61,11 +61,17 @@ ScopeStackPtr LineHighlighter::push_scopes(const ScopeStackPtr& base, const std:
   while (true) {
     const std::size_t space = rest.find(' ');
     const std::string_view one = rest.substr(0, space);
-    auto node = std::make_shared<ScopeStack>();
-    node->parent = at;
-    node->scope = std::string(one);
-    node->foreground = theme_->resolve(at.get(), one, at ? at->foreground : theme_->default_foreground());
-    at = std::move(node);
+    if (auto it = scope_nodes_.find({at.get(), one}); it != scope_nodes_.end()) {
+      at = it->second;
+    } else {
+      auto node = std::make_shared<ScopeStack>();
+      node->parent = at;
+      node->scope = std::string(one);
+      node->foreground = theme_->resolve(at.get(), one, at ? at->foreground : theme_->default_foreground());
+      if (scope_nodes_.size() > 4096) scope_nodes_.clear();
+      scope_nodes_.emplace(ScopeKey{at.get(), node->scope}, node);
+      at = std::move(node);
+    }
     if (space == std::string_view::npos) return at;
     rest.remove_prefix(space + 1);
   }
@@ -123,7 +129,7 @@ bool LineHighlighter::find(const Rule& rule, const std::string* dynamic, std::st
       c.text_id = text_id;
       c.position = pos;
       c.found = r == SearchResult::Match;
-      if (c.found) c.captures.assign(scratch.begin(), scratch.end());
+      if (c.found) c.captures.swap(scratch);
     }
     if (!c.found) continue;
     const int start = c.captures[0].start;

@@ -75,6 +75,20 @@ class LineHighlighter {
   std::unordered_map<std::uint64_t, Cached> cache_;  // the rest, by regex id
   Found own_, best_, next_;                          // scratch of match_rule_or_injections
   std::unordered_map<std::string, std::unique_ptr<Regex>> dynamic_;
+  // Scope nodes by parent and name, so that pushing the same scope again
+  // gives the node the theme resolved once. A node keeps its parent alive,
+  // so no key's address is reused while it is kept.
+  struct ScopeKey {
+    const ScopeStack* parent;
+    std::string_view scope;  // the node's own
+    bool operator==(const ScopeKey&) const = default;
+  };
+  struct ScopeKeyHash {
+    std::size_t operator()(const ScopeKey& k) const {
+      return std::hash<const void*>()(k.parent) * 31 + std::hash<std::string_view>()(k.scope);
+    }
+  };
+  mutable std::unordered_map<ScopeKey, ScopeStackPtr, ScopeKeyHash> scope_nodes_;
   std::string line_;
   std::uint64_t index_text_id_ = 0;  // the text `index_` was taken from
   TextIndex index_{""};

@@ -14,6 +14,8 @@ constexpr std::uint64_t kNoRecord = UINT64_MAX;
 // Above this the candidate lists use an unstable sort; the keys are unique,
 // so both give one order.
 constexpr std::size_t kInsertionSortLimit = 20;
+// Fewer words kept inside than this say too little to vouch for a pair.
+constexpr std::size_t kMinOwnInsides = 4;
 
 const code::ASTNodeMetadata* record_of(const code::ASTMetadata& tree, NodeId id) {
   return tree.node_metadata.find(id);
@@ -133,6 +135,54 @@ bool still_matched(const BeforeDecisions& before, const Candidate& c) {
   return it != before.end() && it->second == Decision::matched(c.a);
 }
 
+// Content leaves below `node` and how many of them the decisions pair with
+// an equal leaf below `partner`; a decided descendant paired outside
+// `partner` voids the count.
+struct OwnInsides {
+  std::size_t leaves = 0, kept = 0;
+  bool leaks = false;
+};
+
+void count_own_insides(NodeId node, NodeId partner, const code::ASTMetadata& tree,
+                       const code::ASTMetadata& other, const code::ParentTable& other_parents,
+                       const code::NodeMap<Decision>& decisions, OwnInsides& out) {
+  const code::ASTNodeMetadata* record = record_of(tree, node);
+  if (!record) return;
+  for (NodeId child : record->children) {
+    const code::ASTNodeMetadata* rc = record_of(tree, child);
+    if (!rc) continue;
+    auto it = decisions.find(child);
+    const bool matched = it != decisions.end() && it->second.is_matched();
+    if (matched && !within(it->second.partner, partner, other_parents)) {
+      out.leaks = true;
+      return;
+    }
+    if (!rc->children.empty()) {
+      count_own_insides(child, partner, tree, other, other_parents, decisions, out);
+      if (out.leaks) return;
+      continue;
+    }
+    if (diff::nodes::is_generic_token_kind(rc->kind)) continue;
+    ++out.leaves;
+    if (!matched) continue;
+    const code::ASTNodeMetadata* rp = record_of(other, it->second.partner);
+    if (rp && rp->kind == rc->kind && rp->text == rc->text) ++out.kept;
+  }
+}
+
+// A pair whose parents both went unmatched (a wrapper came or went above
+// it) is still no stray when most of the words inside it are paired with
+// the same words inside its partner, and nothing inside is paired
+// elsewhere: rejecting it would throw away a block the edit script kept.
+bool pairs_its_own_insides(const View& view, const BeforeDecisions& before,
+                           const AfterDecisions& after, NodeId b, NodeId a) {
+  OwnInsides in_b, in_a;
+  count_own_insides(b, a, view.before_tree, view.after_tree, view.after_parents, before, in_b);
+  if (in_b.leaks || in_b.kept < kMinOwnInsides || 2 * in_b.kept < in_b.leaves) return false;
+  count_own_insides(a, b, view.after_tree, view.before_tree, view.before_parents, after, in_a);
+  return !in_a.leaks && in_a.kept >= kMinOwnInsides && 2 * in_a.kept >= in_a.leaves;
+}
+
 bool keep_fresh_match(const View& view, const BeforeDecisions& before, const AfterDecisions& after,
                       NodeId b, NodeId a) {
   if (view.before_roots.contains(b)) return true;
@@ -159,7 +209,8 @@ bool keep_fresh_match(const View& view, const BeforeDecisions& before, const Aft
   if (target_of(view, before, true, parent_of(view.before_parents, *pb))) return true;
   const std::uint64_t* hb = view.before_tree.node_hash.find(b);
   const std::uint64_t* ha = view.after_tree.node_hash.find(a);
-  return hb && ha && *hb == *ha && subtree_has_content(b, view.before_tree);
+  if (hb && ha && *hb == *ha && subtree_has_content(b, view.before_tree)) return true;
+  return pairs_its_own_insides(view, before, after, b, a);
 }
 
 // The ancestor of `from` whose parent is `top`; none when the chain ends.
