@@ -81,7 +81,8 @@ void for_runs(std::size_t count, std::size_t min_per_run,
   std::vector<common::JoinHandle<void>> threads;
   for (std::size_t r = 1; r < runs; ++r) {
     auto thread = common::spawn({"veltrane-scan"}, [&, r] { fn(bound(r), bound(r + 1)); });
-    if (!thread) common::panic(fmt::format("failed to spawn a scan worker: {}", thread.error().message()));
+    if (!thread)
+      common::panic(fmt::format("failed to spawn a scan worker: {}", thread.error().message()));
     threads.push_back(std::move(*thread));
   }
   fn(0, bound(1));

@@ -86,13 +86,15 @@ void solve(const code::ASTMetadata& before_meta, const code::ASTMetadata& after_
     if (mapping.kind == MappingKind::Identical) identical.push_back(key);
   // The test only reads, and marking does not depend on order.
   std::vector<char> marked(identical.size(), 0);
-  parallel_pairs::for_runs(identical.size(), kMappingsPerRun, [&](std::size_t first, std::size_t last) {
-    for (std::size_t i = first; i < last; ++i)
-      marked[i] = rewrapped(identical[i].first, identical[i].second, before_meta, after_meta, cache,
-                            diff.after_to_before);
-  });
+  parallel_pairs::for_runs(
+      identical.size(), kMappingsPerRun, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i)
+          marked[i] = rewrapped(identical[i].first, identical[i].second, before_meta, after_meta,
+                                cache, diff.after_to_before);
+      });
   for (std::size_t i = 0; i < identical.size(); ++i)
-    if (marked[i]) diff.mappings.at(identical[i]).origin.tag = MappingOrigin::Tag::RewrappedSubtrees;
+    if (marked[i])
+      diff.mappings.at(identical[i]).origin.tag = MappingOrigin::Tag::RewrappedSubtrees;
 }
 
 }  // namespace diff::solve_rewrapped_subtrees

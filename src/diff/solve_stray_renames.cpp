@@ -34,21 +34,23 @@ std::vector<code::NodePair> candidates(const code::ASTMetadata& before_meta, con
       changed.push_back(key);
   // The tests only read; the sort below fixes the order.
   std::vector<char> stray(changed.size(), 0);
-  parallel_pairs::for_runs(changed.size(), kMappingsPerRun, [&](std::size_t first, std::size_t last) {
-    for (std::size_t i = first; i < last; ++i) {
-      const auto [d, c] = changed[i];
-      const code::ASTNodeMetadata* dm = before_meta.node_metadata.find(d);
-      const code::ASTNodeMetadata* cm = after_meta.node_metadata.find(c);
-      if (!dm || !cm || !dm->children.empty() || !cm->children.empty() || dm->text == cm->text) continue;
-      const auto q = before_meta.parents.get(d);
-      const auto r = after_meta.parents.get(c);
-      if (!q || !r || diff.before_to_after.get(*q) == *r) continue;
-      const code::ASTNodeMetadata* qm = before_meta.node_metadata.find(*q);
-      const code::ASTNodeMetadata* rm = after_meta.node_metadata.find(*r);
-      if (!qm || (rm && rm->kind == qm->kind)) continue;
-      stray[i] = lost_named_sibling(before_meta, *q, d, diff.before_to_after);
-    }
-  });
+  parallel_pairs::for_runs(
+      changed.size(), kMappingsPerRun, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+          const auto [d, c] = changed[i];
+          const code::ASTNodeMetadata* dm = before_meta.node_metadata.find(d);
+          const code::ASTNodeMetadata* cm = after_meta.node_metadata.find(c);
+          if (!dm || !cm || !dm->children.empty() || !cm->children.empty() || dm->text == cm->text)
+            continue;
+          const auto q = before_meta.parents.get(d);
+          const auto r = after_meta.parents.get(c);
+          if (!q || !r || diff.before_to_after.get(*q) == *r) continue;
+          const code::ASTNodeMetadata* qm = before_meta.node_metadata.find(*q);
+          const code::ASTNodeMetadata* rm = after_meta.node_metadata.find(*r);
+          if (!qm || (rm && rm->kind == qm->kind)) continue;
+          stray[i] = lost_named_sibling(before_meta, *q, d, diff.before_to_after);
+        }
+      });
   std::vector<code::NodePair> out;
   for (std::size_t i = 0; i < changed.size(); ++i)
     if (stray[i]) out.push_back(changed[i]);

@@ -17,10 +17,14 @@ void solve(const code::Code& before, const code::Code& after, const code::ASTMet
     // The two listings read only their own tree.
     auto [before_groups, after_groups] = parallel_sides(
         before.text.size(), after.text.size(),
-        [&] { return collect_qualified_name_groups(before.tree.root_node(), language, before.text); },
-        [&] { return collect_qualified_name_groups(after.tree.root_node(), language, after.text); });
-    match_qualified_name_groups(std::move(before_groups), std::move(after_groups), before_meta, after_meta,
-                                diff);
+        [&] {
+          return collect_qualified_name_groups(before.tree.root_node(), language, before.text);
+        },
+        [&] {
+          return collect_qualified_name_groups(after.tree.root_node(), language, after.text);
+        });
+    match_qualified_name_groups(std::move(before_groups), std::move(after_groups), before_meta,
+                                after_meta, diff);
     if (language == code::Language::Rust)
       solve_import_list_overlap(before, after, before_meta, after_meta, diff);
     if (language == after_meta.language)

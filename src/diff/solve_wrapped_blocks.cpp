@@ -66,21 +66,23 @@ void solve(const code::ASTMetadata& before_meta, const code::ASTMetadata& after_
   constexpr std::uint32_t kOutside = std::numeric_limits<std::uint32_t>::max();
   std::vector<code::NodePair> identical;
   for (const auto& [key, mapping] : diff.mappings)
-    if (mapping.kind == MappingKind::Identical && key.first != 0 && key.second != 0) identical.push_back(key);
+    if (mapping.kind == MappingKind::Identical && key.first != 0 && key.second != 0)
+      identical.push_back(key);
   // The lookups only read; the kept entries stay in the map's order.
   std::vector<std::optional<Candidate>> tested(identical.size());
-  parallel_pairs::for_runs(identical.size(), kMappingsPerRun, [&](std::size_t first, std::size_t last) {
-    for (std::size_t i = first; i < last; ++i) {
-      const code::NodePair key = identical[i];
-      const auto bp = before_meta.preorder_of(key.first);
-      if (!bp) continue;
-      const code::ASTNodeMetadata& m = before_meta.node_metadata.by_preorder(*bp);
-      if (m.children.empty()) continue;
-      if (!nodes::is_statement_sequence_body(m.kind) && m.kind != "statement_block") continue;
-      // A grouped node has several mappings; its partners' order settles them.
-      tested[i] = Candidate{{*bp, after_meta.preorder_of(key.second).value_or(kOutside)}, key};
-    }
-  });
+  parallel_pairs::for_runs(
+      identical.size(), kMappingsPerRun, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+          const code::NodePair key = identical[i];
+          const auto bp = before_meta.preorder_of(key.first);
+          if (!bp) continue;
+          const code::ASTNodeMetadata& m = before_meta.node_metadata.by_preorder(*bp);
+          if (m.children.empty()) continue;
+          if (!nodes::is_statement_sequence_body(m.kind) && m.kind != "statement_block") continue;
+          // A grouped node has several mappings; its partners' order settles them.
+          tested[i] = Candidate{{*bp, after_meta.preorder_of(key.second).value_or(kOutside)}, key};
+        }
+      });
   std::vector<Candidate> found;
   for (const std::optional<Candidate>& c : tested)
     if (c) found.push_back(*c);
