@@ -84,6 +84,7 @@ std::vector<StackedRow> side_rows(const SideLines& side, std::span<const RangeMa
   for (std::size_t i = 0; i < count; ++i) interesting[i] = side.flags[i].any() || side.annotated[i];
   const std::vector<bool> kept = keep_around(interesting, context);
   std::vector<StackedRow> rows;
+  MoveNotes notes(ranges, is_before);
   for (std::size_t i = 0; i < count;) {
     if (!kept[i]) {
       std::size_t end = i;
@@ -103,7 +104,7 @@ std::vector<StackedRow> side_rows(const SideLines& side, std::span<const RangeMa
     if (moved && (i == 0 || !side.flags[i - 1].moved)) {
       std::size_t last = i;
       while (last + 1 < count && side.flags[last + 1].moved) ++last;
-      rows.push_back({MoveNoteRow{move_note(ranges, is_before, i, last)}, std::nullopt});
+      rows.push_back({MoveNoteRow{notes.note(i, last)}, std::nullopt});
     }
     rows.push_back({CodeRow{i}, content(i)});
     if (moved && (i + 1 == count || !side.flags[i + 1].moved)) {
@@ -175,16 +176,31 @@ void push_chrome_row(std::string& out, std::string_view text, bool color) {
 
 std::string move_note(std::span<const RangeMatch> ranges, bool is_before, std::size_t first,
                       std::size_t last) {
-  const std::string_view word = is_before ? "to" : "from";
-  std::optional<std::size_t> low;
-  std::optional<std::size_t> high;
+  return MoveNotes(ranges, is_before).note(first, last);
+}
+
+MoveNotes::MoveNotes(std::span<const RangeMatch> ranges, bool is_before) : is_before_(is_before) {
   for (const RangeMatch& range : ranges) {
     if (range.operation != TextOperation::Move) continue;
     const auto& source = range.source;
     if (source.start_line == source.end_line && source.start_column == source.end_column) continue;
-    if (source.start_line > last || last_row(source) < first) continue;
-    low = std::min(low.value_or(range.destination.start_line), range.destination.start_line);
-    high = std::max(high.value_or(0), last_row(range.destination));
+    moves_.push_back(&range);
+  }
+  std::stable_sort(moves_.begin(), moves_.end(), [](const RangeMatch* a, const RangeMatch* b) {
+    return a->source.start_line < b->source.start_line;
+  });
+}
+
+std::string MoveNotes::note(std::size_t first, std::size_t last) {
+  while (next_ < moves_.size() && moves_[next_]->source.start_line <= last) open_.push_back(moves_[next_++]);
+  // A move that ends before this run ends before every later one too.
+  std::erase_if(open_, [&](const RangeMatch* range) { return last_row(range->source) < first; });
+  const std::string_view word = is_before_ ? "to" : "from";
+  std::optional<std::size_t> low;
+  std::optional<std::size_t> high;
+  for (const RangeMatch* range : open_) {
+    low = std::min(low.value_or(range->destination.start_line), range->destination.start_line);
+    high = std::max(high.value_or(0), last_row(range->destination));
   }
   if (!low) return fmt::format("Moved {} elsewhere", word);
   if (*low == *high) return fmt::format("Moved {} line {}", word, *low + 1);

@@ -74,4 +74,20 @@ void push_chrome_row(std::string& out, std::string_view text, bool color);
 std::string move_note(std::span<const diff::text::render_options::RangeMatch> ranges,
                       bool is_before, std::size_t first, std::size_t last);
 
+// The notes of one side's moved runs, asked for in line order: each move is
+// taken up once and dropped once its source lies behind, so a side with many
+// moved runs is not scanned whole for each.
+class MoveNotes {
+ public:
+  MoveNotes(std::span<const diff::text::render_options::RangeMatch> ranges, bool is_before);
+  // As `move_note`; `first` must exceed the `last` of the run asked before.
+  std::string note(std::size_t first, std::size_t last);
+
+ private:
+  std::vector<const diff::text::render_options::RangeMatch*> moves_;  // by source start line
+  std::size_t next_ = 0;
+  std::vector<const diff::text::render_options::RangeMatch*> open_;
+  bool is_before_;
+};
+
 }  // namespace tui::headless

@@ -201,6 +201,23 @@ TEST(Stacked, MoveNoteNamesTheDestinationRows) {
   for (const Case& c : cases) EXPECT_EQ(move_note(c.ranges, c.is_before, 4, 5), c.note);
 }
 
+TEST(Stacked, MoveNotesAskedInOrderMatchEachRunAskedAlone) {
+  // Unsorted, one move spanning two runs, one starting above the first run,
+  // one that ends before the later runs.
+  const std::vector<RangeMatch> ranges = {
+      range(TextOperation::Move, {10, 0, 11, 4}, {40, 0, 40, 2}),
+      range(TextOperation::Move, {0, 0, 3, 0}, {30, 0, 31, 0}),
+      range(TextOperation::Move, {2, 0, 8, 1}, {50, 0, 52, 3}),
+      range(TextOperation::Move, {20, 0, 20, 5}, {1, 0, 1, 5}),
+      range(TextOperation::Update, {10, 0, 10, 1}, {3, 0, 3, 1}),
+  };
+  const std::pair<std::size_t, std::size_t> runs[] = {{1, 2}, {5, 6}, {8, 8}, {10, 12}, {15, 16}, {20, 20}};
+  MoveNotes notes(ranges, true);
+  for (const auto& [first, last] : runs) {
+    EXPECT_EQ(notes.note(first, last), move_note(ranges, true, first, last)) << first << "-" << last;
+  }
+}
+
 // A C function whose first line scrolls out of view above a change.
 constexpr std::string_view kFunction =
     "int\tf(int x) {\n"
