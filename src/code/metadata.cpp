@@ -15,6 +15,46 @@
 #include "common/utf8.h"
 #include "diff/nodes.h"
 
+namespace code {
+
+SketchTable::SketchTable(std::shared_ptr<const NodeIndex> index,
+                         std::span<const similarity::SimilaritySketch> sketches)
+    : index_(std::move(index)) {
+  common::check(index_ && index_->size() == sketches.size(), "sketch table does not fit its index");
+  std::size_t total = 0;
+  for (const auto& sketch : sketches) total += sketch.count;
+  values_.reserve(total);
+  ends_.reserve(sketches.size());
+  for (const auto& sketch : sketches) {
+    values_.insert(values_.end(), sketch.values.begin(), sketch.values.begin() + sketch.count);
+    ends_.push_back(static_cast<std::uint32_t>(values_.size()));
+  }
+}
+
+SketchTable::SketchTable(std::shared_ptr<const NodeIndex> index, std::vector<std::uint32_t> ends,
+                         std::vector<std::uint64_t> values)
+    : index_(std::move(index)), ends_(std::move(ends)), values_(std::move(values)) {
+  common::check(index_ && index_->size() == ends_.size() && (ends_.empty() || ends_.back() == values_.size()),
+                "sketch table does not fit its index");
+}
+
+similarity::SimilaritySketch SketchTable::at(NodeId id) const {
+  auto sketch = get(id);
+  if (!sketch) common::panic("node id not in this tree's sketch table");
+  return *sketch;
+}
+
+similarity::SimilaritySketch SketchTable::by_preorder(std::uint32_t preorder) const {
+  common::check(preorder < ends_.size(), "preorder index outside the sketch table");
+  const std::uint32_t begin = preorder == 0 ? 0 : ends_[preorder - 1];
+  similarity::SimilaritySketch sketch;
+  sketch.count = static_cast<std::uint8_t>(ends_[preorder] - begin);
+  std::copy_n(values_.begin() + begin, sketch.count, sketch.values.begin());
+  return sketch;
+}
+
+}  // namespace code
+
 namespace code::metadata {
 
 namespace {
@@ -66,7 +106,20 @@ struct Sweep {
   std::vector<std::uint64_t> shape_hash;
   std::vector<std::uint64_t> unordered_hash;
   std::vector<std::uint64_t> unordered_shape_hash;
-  std::vector<SimilaritySketch> sketches;
+  // Each node's sketch as (values, run, offset) in the values of the run
+  // that swept it: one buffer per run, so runs append without a lock.
+  std::vector<std::uint64_t> sketch_at;
+  std::vector<std::vector<std::uint64_t>> sketch_values;
+
+  static std::uint64_t pack(std::size_t run, std::size_t offset, std::size_t count) {
+    return static_cast<std::uint64_t>(offset) | static_cast<std::uint64_t>(run) << 32 |
+           static_cast<std::uint64_t>(count) << 48;
+  }
+  std::span<const std::uint64_t> sketch(std::uint32_t pos) const {
+    const std::uint64_t at = sketch_at[pos];
+    const std::vector<std::uint64_t>& values = sketch_values[(at >> 32) & 0xffff];
+    return std::span<const std::uint64_t>(values).subspan(at & 0xffffffff, at >> 48);
+  }
   std::vector<std::uint64_t> own_text_hash;
   std::vector<std::uint32_t> subtree_sizes;
   std::vector<std::uint64_t> token_class;
@@ -95,10 +148,15 @@ void own_runs(const NodeRecords& nr, std::uint32_t pos, std::string_view text,
 // Fills the entries of positions [begin, end), last first: each node's
 // entries are made of its children's.
 void sweep_range(const NodeRecords& nr, std::string_view text, SymbolCache& symbols, Sweep& s,
-                 std::uint32_t begin, std::uint32_t end) {
+                 std::uint32_t begin, std::uint32_t end, std::size_t run) {
   const std::size_t n = nr.records.size();
   std::vector<Run> runs;
-  std::vector<const SimilaritySketch*> parts;
+  std::vector<std::span<const std::uint64_t>> parts;
+  std::vector<std::uint64_t>& sketch_values = s.sketch_values[run];
+  const auto keep_sketch = [&](std::uint32_t pos, std::span<const std::uint64_t> values) {
+    s.sketch_at[pos] = Sweep::pack(run, sketch_values.size(), values.size());
+    sketch_values.insert(sketch_values.end(), values.begin(), values.end());
+  };
   for (std::size_t i = end; i-- > begin;) {
     const auto pos = static_cast<std::uint32_t>(i);
     const NodeRecord& r = nr.records[pos];
@@ -167,7 +225,8 @@ void sweep_range(const NodeRecords& nr, std::string_view text, SymbolCache& symb
     s.subtree_sizes[pos] = size;
 
     if (children.empty()) {
-      s.sketches[pos] = SimilaritySketch::single(hash::splitmix64(s.node_hash[pos]));
+      const std::uint64_t single = hash::splitmix64(s.node_hash[pos]);
+      keep_sketch(pos, std::span(&single, 1));
       continue;
     }
     bool has_own_text = false;
@@ -188,8 +247,10 @@ void sweep_range(const NodeRecords& nr, std::string_view text, SymbolCache& symb
       s.own_text_hash[pos] = h < 2 ? 1 : h;
     }
     parts.clear();
-    for (std::uint32_t c : children) parts.push_back(&s.sketches[c]);
-    s.sketches[pos] = similarity::merge_sketches(parts, token_value ? &*token_value : nullptr);
+    for (std::uint32_t c : children) parts.push_back(s.sketch(c));
+    // Merged before it is kept: keeping may move the run's values.
+    const SimilaritySketch merged = similarity::merge_sketches(parts, token_value ? &*token_value : nullptr);
+    keep_sketch(pos, merged.used());
   }
 }
 
@@ -218,7 +279,7 @@ Sweep sweep(const NodeRecords& nr, std::string_view text, const TSLanguage* gram
   s.shape_hash.resize(n);
   s.unordered_hash.resize(n);
   s.unordered_shape_hash.resize(n);
-  s.sketches.resize(n);
+  s.sketch_at.resize(n);
   s.own_text_hash.resize(n);
   s.subtree_sizes.resize(n);
   s.token_class.resize(n);
@@ -234,21 +295,23 @@ Sweep sweep(const NodeRecords& nr, std::string_view text, const TSLanguage* gram
     for (std::size_t i : cut_runs(siblings, n)) cuts.push_back(siblings[i]);
   }
   if (cuts.size() < 2) {
+    s.sketch_values.resize(1);
     SymbolCache symbols(grammar, language);
-    sweep_range(nr, text, symbols, s, 0, n);
+    sweep_range(nr, text, symbols, s, 0, n, 0);
     return s;
   }
+  s.sketch_values.resize(cuts.size() + 1);
   std::vector<std::function<void()>> tasks;
   for (std::size_t k = 0; k < cuts.size(); ++k) {
     const std::uint32_t begin = cuts[k], end = k + 1 < cuts.size() ? cuts[k + 1] : n;
-    tasks.push_back([&, begin, end] {
+    tasks.push_back([&, begin, end, k] {
       SymbolCache symbols(grammar, language);
-      sweep_range(nr, text, symbols, s, begin, end);
+      sweep_range(nr, text, symbols, s, begin, end, k);
     });
   }
   run_tasks(tasks, n, 0);
   SymbolCache symbols(grammar, language);
-  sweep_range(nr, text, symbols, s, 0, top + 1);
+  sweep_range(nr, text, symbols, s, 0, top + 1, cuts.size());
   return s;
 }
 
@@ -519,7 +582,22 @@ ASTMetadata compute_ast_metadata_with(TSNode root, std::string_view text, Langua
         hash::record_hashes(index, std::move(s.unordered_shape_hash), meta.node_unordered_shape_hash,
                             meta.nodes_by_unordered_shape_hash);
       },
-      [&] { meta.sketches = NodeTable<SimilaritySketch>(index, std::move(s.sketches)); },
+      [&] {
+        // Laid out again in preorder, each run's buffer freed once read.
+        std::size_t total = 0;
+        for (const auto& values : s.sketch_values) total += values.size();
+        std::vector<std::uint32_t> ends(n);
+        std::vector<std::uint64_t> values;
+        values.reserve(total);
+        for (std::size_t i = 0; i < n; ++i) {
+          const auto sketch = s.sketch(static_cast<std::uint32_t>(i));
+          values.insert(values.end(), sketch.begin(), sketch.end());
+          ends[i] = static_cast<std::uint32_t>(values.size());
+        }
+        std::vector<std::uint64_t>().swap(s.sketch_at);
+        std::vector<std::vector<std::uint64_t>>().swap(s.sketch_values);
+        meta.sketches = SketchTable(index, std::move(ends), std::move(values));
+      },
       [&] {
         std::vector<WidestDescendant> widest(n);
         std::vector<std::uint32_t> depths(n);

@@ -57,6 +57,36 @@ struct WidestDescendant {
   friend bool operator==(const WidestDescendant&, const WidestDescendant&) = default;
 };
 
+// The sketch of every node of a tree, each kept with only the values it
+// uses: most nodes are leaves, whose sketch holds one.
+class SketchTable {
+ public:
+  SketchTable() = default;
+  SketchTable(std::shared_ptr<const NodeIndex> index, std::span<const similarity::SimilaritySketch> sketches);
+  // `ends[i]`: one past the last of the sketch at preorder i in `values`.
+  SketchTable(std::shared_ptr<const NodeIndex> index, std::vector<std::uint32_t> ends,
+              std::vector<std::uint64_t> values);
+
+  std::optional<similarity::SimilaritySketch> get(NodeId id) const {
+    const auto at = index_ ? index_->find(id) : std::nullopt;
+    if (!at) return std::nullopt;
+    return by_preorder(*at);
+  }
+  // For ids known to belong to the tree; anything else is a broken invariant.
+  similarity::SimilaritySketch at(NodeId id) const;
+  similarity::SimilaritySketch by_preorder(std::uint32_t preorder) const;
+  std::size_t size() const { return ends_.size(); }
+
+  friend bool operator==(const SketchTable& a, const SketchTable& b) {
+    return a.ends_ == b.ends_ && a.values_ == b.values_;
+  }
+
+ private:
+  std::shared_ptr<const NodeIndex> index_;
+  std::vector<std::uint32_t> ends_;  // one past each sketch's last value
+  std::vector<std::uint64_t> values_;
+};
+
 struct ASTMetadata {
   NodeTable<std::uint64_t> node_hash;
   HashIndex nodes_by_hash;
@@ -66,7 +96,7 @@ struct ASTMetadata {
   HashIndex nodes_by_unordered_hash;
   NodeTable<std::uint64_t> node_unordered_shape_hash;
   HashIndex nodes_by_unordered_shape_hash;
-  NodeTable<similarity::SimilaritySketch> sketches;
+  SketchTable sketches;
   NodeTable<std::uint32_t> subtree_sizes;
   NodeTable<WidestDescendant> widest_descendants;
   NodeTable<std::uint32_t> depths;

@@ -395,7 +395,7 @@ void expect_same_tables(const ASTMetadata& a, const ASTMetadata& b) {
   EXPECT_TRUE(same_values(a.node_shape_hash, b.node_shape_hash));
   EXPECT_TRUE(same_values(a.node_unordered_hash, b.node_unordered_hash));
   EXPECT_TRUE(same_values(a.node_unordered_shape_hash, b.node_unordered_shape_hash));
-  EXPECT_TRUE(same_values(a.sketches, b.sketches));
+  EXPECT_TRUE(a.sketches == b.sketches);
   EXPECT_TRUE(same_values(a.subtree_sizes, b.subtree_sizes));
   EXPECT_TRUE(same_values(a.widest_descendants, b.widest_descendants));
   EXPECT_TRUE(same_values(a.depths, b.depths));

@@ -37,7 +37,7 @@ float SimilaritySketch::jaccard(const SimilaritySketch& a, const SimilaritySketc
   return static_cast<float>(common) / static_cast<float>(steps);
 }
 
-SimilaritySketch merge_sketches(std::span<const SimilaritySketch* const> parts,
+SimilaritySketch merge_sketches(std::span<const std::span<const std::uint64_t>> parts,
                                 const std::uint64_t* extra) {
   // Each part is sorted, so the k smallest of the union come from a k-way
   // merge that stops after 16 distinct values; fan-outs are small, so a
@@ -59,22 +59,33 @@ SimilaritySketch merge_sketches(std::span<const SimilaritySketch* const> parts,
     std::uint64_t best = 0;
     if (extra_left) best = *extra, found = true;
     for (std::size_t p = 0; p < parts.size(); ++p) {
-      const SimilaritySketch& s = *parts[p];
-      common::check(s.count <= SimilaritySketch::kCapacity, "sketch count above 16");
-      if (pos[p] < s.count && (!found || s.values[pos[p]] < best)) {
-        best = s.values[pos[p]];
+      const std::span<const std::uint64_t> s = parts[p];
+      common::check(s.size() <= SimilaritySketch::kCapacity, "sketch count above 16");
+      if (pos[p] < s.size() && (!found || s[pos[p]] < best)) {
+        best = s[pos[p]];
         found = true;
       }
     }
     if (!found) break;
     if (extra_left && *extra == best) extra_left = false;
     for (std::size_t p = 0; p < parts.size(); ++p) {
-      const SimilaritySketch& s = *parts[p];
-      if (pos[p] < s.count && s.values[pos[p]] == best) ++pos[p];
+      const std::span<const std::uint64_t> s = parts[p];
+      if (pos[p] < s.size() && s[pos[p]] == best) ++pos[p];
     }
     out.values[out.count++] = best;
   }
   return out;
+}
+
+SimilaritySketch merge_sketches(std::span<const SimilaritySketch* const> parts,
+                                const std::uint64_t* extra) {
+  std::vector<std::span<const std::uint64_t>> used;
+  used.reserve(parts.size());
+  for (const SimilaritySketch* part : parts) {
+    common::check(part->count <= SimilaritySketch::kCapacity, "sketch count above 16");
+    used.push_back(part->used());
+  }
+  return merge_sketches(used, extra);
 }
 
 }  // namespace code::similarity

@@ -31,5 +31,8 @@ struct SimilaritySketch {
 // distinct ones.
 SimilaritySketch merge_sketches(std::span<const SimilaritySketch* const> parts,
                                 const std::uint64_t* extra);
+// The same for parts given as their used values.
+SimilaritySketch merge_sketches(std::span<const std::span<const std::uint64_t>> parts,
+                                const std::uint64_t* extra);
 
 }  // namespace code::similarity

@@ -61,7 +61,7 @@ TEST(Sketch, MergeKeepsSixteenSmallestDistinct) {
   const SimilaritySketch* twice[] = {&dup, &dup};
   std::uint64_t nine = 9;
   EXPECT_EQ(merge_sketches(twice, &nine), sketch({4, 9}));
-  EXPECT_EQ(merge_sketches({}, nullptr).count, 0);
+  EXPECT_EQ(merge_sketches(std::span<const SimilaritySketch* const>{}, nullptr).count, 0);
 }
 
 }  // namespace

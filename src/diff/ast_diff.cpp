@@ -149,16 +149,27 @@ constexpr std::size_t kPrefetchAhead = 8;
 
 void prefetch_ahead(const ASTDiff& diff, std::span<const DiffOp> ops, std::size_t i) {
   if (i + kPrefetchAhead < ops.size() && ops[i + kPrefetchAhead].kind == DiffOp::Kind::AddMapping)
-    diff.mappings.prefetch(code::NodePair{ops[i + kPrefetchAhead].before, ops[i + kPrefetchAhead].after});
+    diff.mappings.prefetch(
+        code::NodePair{ops[i + kPrefetchAhead].before, ops[i + kPrefetchAhead].after});
 }
 
 void perform(ASTDiff& diff, const DiffOp& op) {
   switch (op.kind) {
-    case DiffOp::Kind::AddMapping: diff.add_mapping(op.before, op.after, op.mapping); break;
-    case DiffOp::Kind::RemoveMatch: diff.remove_match_mapping(op.before, op.after); break;
-    case DiffOp::Kind::RemoveDelete: diff.remove_delete_mapping(op.before); break;
-    case DiffOp::Kind::RemoveInsert: diff.remove_insert_mapping(op.after); break;
-    case DiffOp::Kind::AddGroup: diff.add_group(op.group.before, op.group.after, op.mapping); break;
+    case DiffOp::Kind::AddMapping:
+      diff.add_mapping(op.before, op.after, op.mapping);
+      break;
+    case DiffOp::Kind::RemoveMatch:
+      diff.remove_match_mapping(op.before, op.after);
+      break;
+    case DiffOp::Kind::RemoveDelete:
+      diff.remove_delete_mapping(op.before);
+      break;
+    case DiffOp::Kind::RemoveInsert:
+      diff.remove_insert_mapping(op.after);
+      break;
+    case DiffOp::Kind::AddGroup:
+      diff.add_group(op.group.before, op.group.after, op.mapping);
+      break;
   }
 }
 
@@ -171,7 +182,8 @@ void ASTDiff::replay(std::span<const DiffOp> ops) {
   }
 }
 
-void ASTDiff::replay(std::span<const DiffOp> ops, std::span<const std::pair<std::uint32_t, std::uint32_t>> placed,
+void ASTDiff::replay(std::span<const DiffOp> ops,
+                     std::span<const std::pair<std::uint32_t, std::uint32_t>> placed,
                      const code::NodeIndex& before_tree, const code::NodeIndex& after_tree) {
   if (placed.size() != ops.size()) common::panic("replay placement does not fit its ops");
   for (std::size_t i = 0; i < ops.size(); ++i) {

@@ -259,7 +259,8 @@ struct ASTDiff {
   // where not known), so that a mapping placed on both sides writes the
   // direction maps without looking its ids up.
   static constexpr std::uint32_t kUnplaced = UINT32_MAX;
-  void replay(std::span<const DiffOp> ops, std::span<const std::pair<std::uint32_t, std::uint32_t>> placed,
+  void replay(std::span<const DiffOp> ops,
+              std::span<const std::pair<std::uint32_t, std::uint32_t>> placed,
               const code::NodeIndex& before_tree, const code::NodeIndex& after_tree);
 };
 

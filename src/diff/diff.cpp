@@ -61,7 +61,7 @@ constexpr Step kSteps[] = {
     {"nested condition collapse", Phase::Pending, nullptr,
      [](StepContext& s) {
        if (both_trees(s))
-         solve_nested_condition_collapse::solve(s.before, s.cache, s.before_meta, s.after_meta, s.diff);
+         solve_nested_condition_collapse::solve(s.cache, s.before_meta, s.after_meta, s.diff);
      }},
     {"heritage clause growth", Phase::Pending, nullptr,
      [](StepContext& s) {

@@ -69,25 +69,6 @@ std::size_t worker_limit() {
 
 void set_worker_limit(std::size_t limit) { g_limit.store(limit, std::memory_order_relaxed); }
 
-void for_runs(std::size_t count, std::size_t min_per_run,
-              const std::function<void(std::size_t, std::size_t)>& fn) {
-  const std::size_t runs =
-      std::clamp<std::size_t>(count / std::max<std::size_t>(min_per_run, 1), 1, worker_limit());
-  if (runs < 2) {
-    if (count) fn(0, count);
-    return;
-  }
-  const auto bound = [&](std::size_t run) { return count * run / runs; };
-  std::vector<common::JoinHandle<void>> threads;
-  for (std::size_t r = 1; r < runs; ++r) {
-    auto thread = common::spawn({"veltrane-scan"}, [&, r] { fn(bound(r), bound(r + 1)); });
-    if (!thread) common::panic(fmt::format("failed to spawn a scan worker: {}", thread.error().message()));
-    threads.push_back(std::move(*thread));
-  }
-  fn(0, bound(1));
-  for (auto& thread : threads) thread.join();
-}
-
 bool disjoint_subtrees(std::span<const NodeId> nodes, const code::ASTMetadata& tree) {
   std::vector<Span> spans;
   spans.reserve(nodes.size());

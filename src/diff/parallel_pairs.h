@@ -38,11 +38,4 @@ bool disjoint_subtrees(std::span<const NodeId> nodes, const code::ASTMetadata& t
 bool run(std::span<const Pair> pairs, const code::ASTMetadata& before, const code::ASTMetadata& after,
          const std::function<void(const Pair&, ASTDiff&)>& step, ASTDiff& diff);
 
-// Calls fn(first, last) on contiguous runs that together cover [0, count),
-// one run per worker thread, the caller taking the first; a single run
-// on the caller when there are fewer than `min_per_run` items per run. For
-// read-only work whose results the caller puts back together by position.
-void for_runs(std::size_t count, std::size_t min_per_run,
-              const std::function<void(std::size_t, std::size_t)>& fn);
-
 }  // namespace diff::parallel_pairs

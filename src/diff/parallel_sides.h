@@ -51,6 +51,18 @@ auto sides_at_once_if(bool worth, B&& before, A&& after)
   return {std::move(before_result), std::move(after_result)};
 }
 
+// Below this many nodes on either side a walk of the side's tables is over
+// before a second thread would start.
+inline constexpr std::size_t kParallelSidesMinNodes = 4096;
+
+// As sides_at_once_if when both trees are worth it.
+template <class B, class A>
+auto parallel_tree_walks(std::size_t before_nodes, std::size_t after_nodes, B&& before, A&& after)
+    -> std::pair<std::invoke_result_t<std::decay_t<B>&>, std::invoke_result_t<A&>> {
+  return sides_at_once_if(before_nodes >= kParallelSidesMinNodes && after_nodes >= kParallelSidesMinNodes,
+                          std::forward<B>(before), std::forward<A>(after));
+}
+
 // As sides_at_once_if when both texts are worth it.
 template <class B, class A>
 auto parallel_sides(std::size_t before_bytes, std::size_t after_bytes, B&& before, A&& after)

@@ -31,15 +31,16 @@ bool is_attachable(std::string_view kind, code::Language language) {
 
 void solve(const code::Code& before, const code::Code& after, const NodeCache& cache,
            code::Language language, ASTDiff& diff) {
-  std::vector<std::pair<NodeId, NodeId>> snapshot(diff.before_to_after.nodes().begin(),
-                                                  diff.before_to_after.nodes().end());
   code::NodeSet follows_unpaired;
   for (const auto& [id, node] : cache.before) {
     if (!is_attachable(ts_node_type(node), language) || diff.before_to_after.contains(id)) continue;
     TSNode next = ts_node_next_sibling(node);
     if (!ts_node_is_null(next)) follows_unpaired.insert(code::node_id(next));
   }
-  if (snapshot.empty() || follows_unpaired.empty()) return;
+  if (follows_unpaired.empty()) return;
+  std::vector<std::pair<NodeId, NodeId>> snapshot(diff.before_to_after.nodes().begin(),
+                                                  diff.before_to_after.nodes().end());
+  if (snapshot.empty()) return;
   // Runs in front of different pairs never overlap (each stops at a decided
   // node), so the snapshot's order does not change the result.
   for (auto [b, a] : snapshot) {

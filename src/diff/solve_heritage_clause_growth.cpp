@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "diff/node_text.h"
+#include "diff/parallel_scan.h"
 
 namespace diff::solve_heritage_clause_growth {
 
@@ -44,27 +45,29 @@ void solve(const code::Code& before, const code::Code& after, const NodeCache& c
   std::vector<code::NodePair> identical;
   for (const auto& [key, mapping] : diff.mappings)
     if (mapping.kind == MappingKind::Identical) identical.push_back(key);
-  for (auto [b, a] : identical) {
+  const auto grown = [&](const code::NodePair& key) {
+    const auto [b, a] = key;
     // Few pairs are bodies: the recorded kind rules the rest out before the tree is read.
     const code::ASTNodeMetadata* record = before_meta.node_metadata.find(b);
-    if (!record || !is_body(record->kind)) continue;
+    if (!record || !is_body(record->kind)) return false;
     auto bn = cache.before.find(b);
     auto an = cache.after.find(a);
-    if (!bn || !an) continue;
+    if (!bn || !an) return false;
     const std::string_view kind = ts_node_type(*bn);
-    if (!is_body(kind) || kind != ts_node_type(*an)) continue;
+    if (!is_body(kind) || kind != ts_node_type(*an)) return false;
     const auto pb = cached_parent(b, before_meta, cache.before);
     const auto pa = cached_parent(a, after_meta, cache.after);
-    if (!pb || !pa) continue;
+    if (!pb || !pa) return false;
     const std::string_view parent_kind = ts_node_type(*pb);
-    if (!is_declaration(parent_kind) || parent_kind != ts_node_type(*pa)) continue;
+    if (!is_declaration(parent_kind) || parent_kind != ts_node_type(*pa)) return false;
     const TSPoint sb = ts_node_start_point(*bn);
     const TSPoint sa = ts_node_start_point(*an);
-    if (sb.row == sa.row && sb.column == sa.column) continue;
-    if (node_text(*bn, before.text) != node_text(*an, after.text)) continue;
-    if (!shift_explained_by_preceding_insertion(*bn, *an, diff)) continue;
-    diff.mappings.at(code::NodePair{b, a}).origin.tag = MappingOrigin::Tag::HeritageClauseGrowth;
-  }
+    if (sb.row == sa.row && sb.column == sa.column) return false;
+    if (node_text(*bn, before.text) != node_text(*an, after.text)) return false;
+    return shift_explained_by_preceding_insertion(*bn, *an, diff);
+  };
+  for (const code::NodePair& key : parallel_scan::filter<code::NodePair>(identical, grown))
+    diff.mappings.at(key).origin.tag = MappingOrigin::Tag::HeritageClauseGrowth;
 }
 
 }  // namespace diff::solve_heritage_clause_growth

@@ -15,8 +15,8 @@ constexpr ASTMapping kIdentical{MappingOrigin::Tag::HashMatch, 0, MappingKind::I
 // Undecided diagnostic statements, a node before its descendants and the
 // last sibling first; decided subtrees are passed over whole. The walk goes
 // by preorder index, so that every test is a table read.
-std::vector<TSNode> collect(const code::Code& code, const code::ASTMetadata& meta, const DirectionMap& held,
-                            code::Language language) {
+std::vector<TSNode> collect(const code::Code& code, const code::ASTMetadata& meta,
+                            const DirectionMap& held, code::Language language) {
   std::vector<TSNode> out;
   if (!meta.index || !meta.nodes || meta.node_count() == 0) return out;
   const code::NodeIndex& index = *meta.index;
@@ -39,8 +39,10 @@ std::vector<TSNode> collect(const code::Code& code, const code::ASTMetadata& met
 void solve(const code::Code& before, const code::Code& after, const NodeCache& cache,
            const code::ASTMetadata& before_meta, const code::ASTMetadata& after_meta,
            code::Language language, ASTDiff& diff) {
-  std::vector<TSNode> before_candidates = collect(before, before_meta, diff.before_to_after, language);
-  const std::vector<TSNode> after_candidates = collect(after, after_meta, diff.after_to_before, language);
+  std::vector<TSNode> before_candidates =
+      collect(before, before_meta, diff.before_to_after, language);
+  const std::vector<TSNode> after_candidates =
+      collect(after, after_meta, diff.after_to_before, language);
   if (before_candidates.empty() || after_candidates.empty()) return;
 
   absl::flat_hash_map<std::uint64_t, std::deque<NodeId>> queues;

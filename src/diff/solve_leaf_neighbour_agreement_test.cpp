@@ -35,6 +35,27 @@ TEST(LeafNeighbourAgreement, LeafMovesToTheSlotBetweenItsNeighboursPartners) {
   EXPECT_EQ(h.violations(), std::vector<std::string>{});
 }
 
+// Two leaves whose neighbours point at the same slot: the first takes it,
+// and the second, tested after that change, finds it paired.
+TEST(LeafNeighbourAgreement, AnEarlierMoveTakesTheSlotFromALaterLeaf) {
+  PassHarness h(Language::C, "f(k, x, k);\nf(k, x, k);\n", kCalls);
+  h.pair_identical(h.before_node("expression_statement"), h.after_node("expression_statement"));
+  const NodeId first = h.before_node("identifier", "x"), second = h.before_node("identifier", "x", 1);
+  const NodeId slot = h.after_node("identifier", "x"), elsewhere = h.after_node("identifier", "x", 1);
+  h.diff().remove_match_mapping(first, slot);
+  testing::match(h, first, elsewhere, MappingKind::Identical);
+  h.diff().add_mapping(0, slot, {MappingOrigin::Tag::Labelled, 1, MappingKind::Insert});
+  testing::match(h, h.before_node(",", {}, 2), h.after_node(",", {}, 0), MappingKind::Identical);
+  testing::match(h, h.before_node(",", {}, 3), h.after_node(",", {}, 1), MappingKind::Identical);
+  const NodeId g = h.after_node("identifier", "g");
+  testing::match(h, second, g, MappingKind::Identical);
+  h.run("leaf neighbour agreement");
+  EXPECT_EQ(h.mapping(first, slot),
+            (ASTMapping{MappingOrigin::Tag::LeafNeighbourAgreement, 0, MappingKind::Identical}));
+  EXPECT_FALSE(h.mapping(second, slot));
+  EXPECT_EQ(h.partner(second), g);
+}
+
 TEST(LeafNeighbourAgreement, LeavesThatStay) {
   struct Case {
     const char* name;

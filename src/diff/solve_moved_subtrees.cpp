@@ -154,13 +154,13 @@ std::optional<NodeId> disambiguate_by_context(NodeId node, std::span<const NodeI
   if (copies.size() > kMaxScoredCopies) return std::nullopt;
   const auto parent = before_meta.parents.get(node);
   if (!parent) return std::nullopt;
-  const code::similarity::SimilaritySketch* sketch = before_meta.sketches.find(*parent);
+  const std::optional<code::similarity::SimilaritySketch> sketch = before_meta.sketches.get(*parent);
   if (!sketch) return std::nullopt;
   std::vector<std::pair<float, NodeId>> scores;
   for (NodeId copy : copies) {
     const auto copy_parent = after_meta.parents.get(copy);
     if (!copy_parent) continue;
-    const code::similarity::SimilaritySketch* other = after_meta.sketches.find(*copy_parent);
+    const std::optional<code::similarity::SimilaritySketch> other = after_meta.sketches.get(*copy_parent);
     if (!other) continue;
     scores.emplace_back(code::similarity::SimilaritySketch::jaccard(*sketch, *other), copy);
   }

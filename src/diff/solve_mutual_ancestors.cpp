@@ -7,6 +7,7 @@
 
 #include "common/panic.h"
 #include "diff/nodes.h"
+#include "diff/parallel_sides.h"
 
 namespace diff::solve_mutual_ancestors {
 
@@ -115,11 +116,14 @@ code::NodeMap<NodeId> aggregate_lca(NodeId root, const code::ASTMetadata& meta,
 void solve(const code::Code& before, const code::Code& after, const code::ASTMetadata& before_meta,
            const code::ASTMetadata& after_meta, ASTDiff& diff) {
   if (!before.tree || !after.tree) return;
-  const Climber before_climber(before_meta), after_climber(after_meta);
-  const auto before_lca =
-      aggregates(code::node_id(before.tree.root_node()), before_meta, after_climber, diff.before_to_after);
-  const auto after_lca =
-      aggregates(code::node_id(after.tree.root_node()), after_meta, before_climber, diff.after_to_before);
+  // Each side's climber and aggregates read nothing the other writes.
+  const std::size_t before_nodes = before_meta.node_count(), after_nodes = after_meta.node_count();
+  const auto [before_climber, after_climber] = parallel_tree_walks(
+      before_nodes, after_nodes, [&] { return Climber(before_meta); }, [&] { return Climber(after_meta); });
+  const auto [before_lca, after_lca] = parallel_tree_walks(
+      before_nodes, after_nodes,
+      [&] { return aggregates(code::node_id(before.tree.root_node()), before_meta, after_climber, diff.before_to_after); },
+      [&] { return aggregates(code::node_id(after.tree.root_node()), after_meta, before_climber, diff.after_to_before); });
   // Undecided before nodes whose aggregate points at an after node that
   // points back, in preorder of the before node.
   std::vector<code::NodePair> pairs;

@@ -128,17 +128,27 @@ bool try_collapse(TSNode candidate, const NodeCache& cache, const code::ASTMetad
   return true;
 }
 
-void solve(const code::Code& before, const NodeCache& cache, const code::ASTMetadata& before_meta,
-           const code::ASTMetadata& after_meta, ASTDiff& diff) {
+void solve(const NodeCache& cache, const code::ASTMetadata& before_meta, const code::ASTMetadata& after_meta,
+           ASTDiff& diff) {
   // Outer ifs come first, so an inner one finds its target already taken.
+  // The walk takes the last child first; its tables give the children
+  // without asking the tree, and most trees hold no candidate at all.
+  const auto n = static_cast<std::uint32_t>(before_meta.node_count());
+  const auto candidate_at = [&](std::uint32_t pos) { return before_meta.node_metadata.by_preorder(pos).kind == "if_expression"; };
+  std::uint32_t first = 0;
+  while (first < n && !candidate_at(first)) ++first;
+  if (first == n) return;
   std::vector<TSNode> candidates;
-  std::vector<TSNode> stack{before.tree.root_node()};
+  std::vector<std::uint32_t> stack{0};
   while (!stack.empty()) {
-    TSNode node = stack.back();
+    const std::uint32_t pos = stack.back();
     stack.pop_back();
-    if (is(node, "if_expression")) candidates.push_back(node);
-    const std::uint32_t n = ts_node_child_count(node);
-    for (std::uint32_t i = 0; i < n; ++i) stack.push_back(ts_node_child(node, i));
+    if (candidate_at(pos)) candidates.push_back(before_meta.nodes->by_preorder(pos));
+    std::uint32_t child = pos + 1;
+    for (std::size_t k = before_meta.node_metadata.by_preorder(pos).children.size(); k > 0; --k) {
+      stack.push_back(child);
+      child += before_meta.subtree_sizes.by_preorder(child);
+    }
   }
   for (TSNode candidate : candidates) {
     if (diff.before_to_after.contains(code::node_id(candidate))) continue;

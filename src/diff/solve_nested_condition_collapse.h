@@ -33,8 +33,7 @@ void map_identical_subtree(TSNode before, TSNode after, const code::ASTMetadata&
 bool try_collapse(TSNode candidate, const NodeCache& cache, const code::ASTMetadata& before_meta,
                   const code::ASTMetadata& after_meta, ASTDiff& diff);
 
-// Both Codes must have a tree.
-void solve(const code::Code& before, const NodeCache& cache, const code::ASTMetadata& before_meta,
-           const code::ASTMetadata& after_meta, ASTDiff& diff);
+void solve(const NodeCache& cache, const code::ASTMetadata& before_meta, const code::ASTMetadata& after_meta,
+           ASTDiff& diff);
 
 }  // namespace diff::solve_nested_condition_collapse

@@ -259,7 +259,8 @@ void solve_reordered_sequences(const Sides& sides, ASTDiff& diff) {
   for (const auto& [key, mapping] : diff.mappings)
     if (key.first != 0 && key.second != 0 && mapping.kind == MappingKind::Match)
       parents.emplace_back(preorder(sides.before_meta, key.first), key);
-  std::sort(parents.begin(), parents.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::sort(parents.begin(), parents.end(),
+            [](const auto& x, const auto& y) { return x.first < y.first; });
   const ASTMapping identical{MappingOrigin::Tag::ReorderedSequences, 0, MappingKind::Identical};
   for (const auto& [order, key] : parents) {
     const auto [b, a] = key;

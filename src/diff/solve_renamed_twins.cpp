@@ -106,8 +106,8 @@ std::vector<NodeId> unpaired_twins(const code::ASTMetadata& tree, NodeId root, c
   const std::uint32_t end = *first + tree.subtree_sizes.by_preorder(*first);
   for (std::uint32_t at = end; at-- > *first;) {
     const code::ASTNodeMetadata& record = tree.node_metadata.by_preorder(at);
-    if (record.children.empty() && record.is_named && record.kind == leaf.kind && record.text == leaf.text &&
-        !map.is_paired_at(*tree.index, at))
+    if (record.children.empty() && record.is_named && record.kind == leaf.kind &&
+        record.text == leaf.text && !map.is_paired_at(*tree.index, at))
       out.push_back(tree.index->id_at(at));
   }
   return out;

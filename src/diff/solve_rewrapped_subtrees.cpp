@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "diff/parallel_pairs.h"
+#include "diff/parallel_scan.h"
 
 namespace diff::solve_rewrapped_subtrees {
 
@@ -11,8 +11,6 @@ namespace {
 
 // Wrappers deeper than this are not taken for a wrapping.
 constexpr int kMaxWrappers = 5;
-// Mappings tested on one worker thread, at the least.
-constexpr std::size_t kMappingsPerRun = 8192;
 
 bool subtree_has_paired(TSNode root, const DirectionMap& after_to_before) {
   std::vector<TSNode> stack{root};
@@ -84,15 +82,11 @@ void solve(const code::ASTMetadata& before_meta, const code::ASTMetadata& after_
   std::vector<code::NodePair> identical;
   for (const auto& [key, mapping] : diff.mappings)
     if (mapping.kind == MappingKind::Identical) identical.push_back(key);
-  // The test only reads, and marking does not depend on order.
-  std::vector<char> marked(identical.size(), 0);
-  parallel_pairs::for_runs(identical.size(), kMappingsPerRun, [&](std::size_t first, std::size_t last) {
-    for (std::size_t i = first; i < last; ++i)
-      marked[i] = rewrapped(identical[i].first, identical[i].second, before_meta, after_meta, cache,
-                            diff.after_to_before);
-  });
-  for (std::size_t i = 0; i < identical.size(); ++i)
-    if (marked[i]) diff.mappings.at(identical[i]).origin.tag = MappingOrigin::Tag::RewrappedSubtrees;
+  const std::vector<code::NodePair> marked =
+      parallel_scan::filter<code::NodePair>(identical, [&](const code::NodePair& key) {
+        return rewrapped(key.first, key.second, before_meta, after_meta, cache, diff.after_to_before);
+      });
+  for (const code::NodePair& key : marked) diff.mappings.at(key).origin.tag = MappingOrigin::Tag::RewrappedSubtrees;
 }
 
 }  // namespace diff::solve_rewrapped_subtrees

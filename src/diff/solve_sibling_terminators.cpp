@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "diff/parallel_scan.h"
+
 namespace diff::solve_sibling_terminators {
 
 namespace {
@@ -43,23 +45,26 @@ Neighbours neighbours(const code::ASTMetadata& tree, NodeId node) {
 
 void solve(const code::ASTMetadata& before, const code::ASTMetadata& after, ASTDiff& diff) {
   constexpr std::uint32_t kLast = std::numeric_limits<std::uint32_t>::max();
-  std::vector<std::pair<std::pair<std::uint32_t, std::uint32_t>, code::NodePair>> candidates;
-  for (const auto& [t, record] : before.node_metadata) {
-    if (!is_terminator(&record)) continue;
+  using Candidate = std::pair<std::pair<std::uint32_t, std::uint32_t>, code::NodePair>;
+  std::vector<NodeId> terminators;
+  for (const auto& [t, record] : before.node_metadata)
+    if (is_terminator(&record)) terminators.push_back(t);
+  const auto candidate = [&](NodeId t) -> std::optional<Candidate> {
     const std::optional<NodeId> parent = before.parents.get(t);
-    if (!parent) continue;
+    if (!parent) return std::nullopt;
     const code::ASTNodeMetadata* parent_record = before.node_metadata.find(*parent);
-    if (!parent_record || !holds_statements(before, *parent_record)) continue;
+    if (!parent_record || !holds_statements(before, *parent_record)) return std::nullopt;
     const std::optional<NodeId> statement = neighbours(before, t).previous;
-    if (!statement) continue;
+    if (!statement) return std::nullopt;
     const code::ASTNodeMetadata* statement_record = before.node_metadata.find(*statement);
-    if (statement_record && statement_record->children.empty()) continue;
+    if (statement_record && statement_record->children.empty()) return std::nullopt;
     const std::optional<NodeId> partner = diff.before_to_after.get(*statement);
-    if (!partner || *partner == 0) continue;
+    if (!partner || *partner == 0) return std::nullopt;
     const std::optional<NodeId> u = neighbours(after, *partner).next;
-    if (!u || !is_terminator(after.node_metadata.find(*u)) || diff.before_to_after.get(t) == u) continue;
-    candidates.push_back({{before.preorder_of(t).value_or(kLast), after.preorder_of(*u).value_or(kLast)}, {t, *u}});
-  }
+    if (!u || !is_terminator(after.node_metadata.find(*u)) || diff.before_to_after.get(t) == u) return std::nullopt;
+    return Candidate{{before.preorder_of(t).value_or(kLast), after.preorder_of(*u).value_or(kLast)}, {t, *u}};
+  };
+  std::vector<Candidate> candidates = parallel_scan::gather<NodeId>(terminators, candidate);
   std::sort(candidates.begin(), candidates.end());
   const ASTMapping identical{MappingOrigin::Tag::SiblingTerminators, 0, MappingKind::Identical};
   for (const auto& [order, pair] : candidates) {

@@ -3,16 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "diff/parallel_pairs.h"
-
 namespace diff::solve_stray_renames {
-
-namespace {
-
-// Mappings tested on one worker thread, at the least.
-constexpr std::size_t kMappingsPerRun = 8192;
-
-}  // namespace
 
 bool lost_named_sibling(const code::ASTMetadata& before_meta, NodeId parent, NodeId node,
                         const DirectionMap& before_to_after) {
@@ -27,31 +18,21 @@ bool lost_named_sibling(const code::ASTMetadata& before_meta, NodeId parent, Nod
 
 std::vector<code::NodePair> candidates(const code::ASTMetadata& before_meta, const code::ASTMetadata& after_meta,
                                        const ASTDiff& diff) {
-  std::vector<code::NodePair> changed;
-  for (const auto& [key, mapping] : diff.mappings)
-    if (key.first != 0 && key.second != 0 &&
-        (mapping.kind == MappingKind::Update || mapping.kind == MappingKind::Match))
-      changed.push_back(key);
-  // The tests only read; the sort below fixes the order.
-  std::vector<char> stray(changed.size(), 0);
-  parallel_pairs::for_runs(changed.size(), kMappingsPerRun, [&](std::size_t first, std::size_t last) {
-    for (std::size_t i = first; i < last; ++i) {
-      const auto [d, c] = changed[i];
-      const code::ASTNodeMetadata* dm = before_meta.node_metadata.find(d);
-      const code::ASTNodeMetadata* cm = after_meta.node_metadata.find(c);
-      if (!dm || !cm || !dm->children.empty() || !cm->children.empty() || dm->text == cm->text) continue;
-      const auto q = before_meta.parents.get(d);
-      const auto r = after_meta.parents.get(c);
-      if (!q || !r || diff.before_to_after.get(*q) == *r) continue;
-      const code::ASTNodeMetadata* qm = before_meta.node_metadata.find(*q);
-      const code::ASTNodeMetadata* rm = after_meta.node_metadata.find(*r);
-      if (!qm || (rm && rm->kind == qm->kind)) continue;
-      stray[i] = lost_named_sibling(before_meta, *q, d, diff.before_to_after);
-    }
-  });
   std::vector<code::NodePair> out;
-  for (std::size_t i = 0; i < changed.size(); ++i)
-    if (stray[i]) out.push_back(changed[i]);
+  for (const auto& [key, mapping] : diff.mappings) {
+    const auto [d, c] = key;
+    if (d == 0 || c == 0 || (mapping.kind != MappingKind::Update && mapping.kind != MappingKind::Match)) continue;
+    const code::ASTNodeMetadata* dm = before_meta.node_metadata.find(d);
+    const code::ASTNodeMetadata* cm = after_meta.node_metadata.find(c);
+    if (!dm || !cm || !dm->children.empty() || !cm->children.empty() || dm->text == cm->text) continue;
+    const auto q = before_meta.parents.get(d);
+    const auto r = after_meta.parents.get(c);
+    if (!q || !r || diff.before_to_after.get(*q) == *r) continue;
+    const code::ASTNodeMetadata* qm = before_meta.node_metadata.find(*q);
+    const code::ASTNodeMetadata* rm = after_meta.node_metadata.find(*r);
+    if (!qm || (rm && rm->kind == qm->kind)) continue;
+    if (lost_named_sibling(before_meta, *q, d, diff.before_to_after)) out.push_back(key);
+  }
   std::sort(out.begin(), out.end(), [&](const code::NodePair& x, const code::NodePair& y) {
     return std::tuple{before_meta.node_metadata.at(x.first).preorder_index,
                       after_meta.node_metadata.at(x.second).preorder_index} <

@@ -5,53 +5,40 @@
 #include <utility>
 #include <vector>
 
+#include "diff/parallel_sides.h"
+
 namespace diff::solve_stray_terminators {
 
-std::optional<code::NodeId> closed_statement(const code::ASTMetadata& tree, code::NodeId node) {
-  const code::ASTNodeMetadata* record = tree.node_metadata.find(node);
-  if (!record || record->kind != ";" || !record->children.empty()) return std::nullopt;
-  const std::optional<code::NodeId> parent = tree.parents.get(node);
-  if (!parent) return std::nullopt;
-  const code::ASTNodeMetadata* statement = tree.node_metadata.find(*parent);
-  if (!statement || statement->children.size() < 2 || statement->children.back() != node) return std::nullopt;
-  return parent;
-}
-
-namespace {
-
-// Every ";" that closes a statement, with that statement: a leaf last child
-// sits at the end of its parent's preorder span, so one pass finds them all.
 code::NodeMap<code::NodeId> closed_statements(const code::ASTMetadata& tree) {
-  code::NodeMap<code::NodeId> out;
-  if (!tree.index) return out;
-  const auto records = tree.node_metadata.values();
-  for (std::uint32_t at = 0; at < records.size(); ++at) {
-    const code::ASTNodeMetadata& statement = records[at];
+  // A statement's last child, when a leaf, is the last node of its subtree
+  // in preorder: the tables are read in order, without a lookup per node.
+  code::NodeMap<code::NodeId> closing;
+  const auto n = static_cast<std::uint32_t>(tree.node_count());
+  for (std::uint32_t p = 0; p < n; ++p) {
+    const code::ASTNodeMetadata& statement = tree.node_metadata.by_preorder(p);
     if (statement.children.size() < 2) continue;
-    const std::uint32_t last = at + tree.subtree_sizes.by_preorder(at) - 1;
-    const code::ASTNodeMetadata& end = records[last];
-    if (end.kind != ";" || !end.children.empty()) continue;
-    const code::NodeId id = tree.index->id_at(last);
-    if (id == statement.children.back()) out.emplace(id, tree.index->id_at(at));
+    const std::uint32_t last = p + tree.subtree_sizes.by_preorder(p) - 1;
+    const code::ASTNodeMetadata& record = tree.node_metadata.by_preorder(last);
+    if (record.kind == ";" && record.children.empty() && tree.index->id_at(last) == statement.children.back())
+      closing.emplace(statement.children.back(), tree.index->id_at(p));
   }
-  return out;
+  return closing;
 }
-
-}  // namespace
 
 void solve(const code::ASTMetadata& before, const code::ASTMetadata& after, ASTDiff& diff) {
   constexpr std::uint32_t kLast = std::numeric_limits<std::uint32_t>::max();
+  const auto [before_closing, after_closing] =
+      parallel_tree_walks(before.node_count(), after.node_count(), [&] { return closed_statements(before); },
+                          [&] { return closed_statements(after); });
+  if (before_closing.empty()) return;
   std::vector<std::pair<std::pair<std::uint32_t, std::uint32_t>, code::NodePair>> stray;
-  const code::NodeMap<code::NodeId> before_closed = closed_statements(before);
-  if (before_closed.empty()) return;
-  const code::NodeMap<code::NodeId> after_closed = closed_statements(after);
   for (const auto& [key, mapping] : diff.mappings) {
     const auto [b, a] = key;
     if (b == 0 || a == 0) continue;
-    const auto sb = before_closed.find(b);
-    if (sb == before_closed.end()) continue;
-    const auto sa = after_closed.find(a);
-    if (sa == after_closed.end() || diff.before_to_after.get(sb->second) == sa->second) continue;
+    const auto sb = before_closing.find(b);
+    if (sb == before_closing.end()) continue;
+    const auto sa = after_closing.find(a);
+    if (sa == after_closing.end() || diff.before_to_after.get(sb->second) == sa->second) continue;
     stray.push_back({{before.preorder_of(b).value_or(kLast), after.preorder_of(a).value_or(kLast)}, key});
   }
   std::sort(stray.begin(), stray.end());

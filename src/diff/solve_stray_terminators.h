@@ -4,8 +4,6 @@
 // terminators.
 #pragma once
 
-#include <optional>
-
 #include "code/metadata.h"
 #include "diff/ast_diff.h"
 
@@ -13,8 +11,8 @@ namespace diff::solve_stray_terminators {
 
 void solve(const code::ASTMetadata& before, const code::ASTMetadata& after, ASTDiff& diff);
 
-// The statement a ";" leaf closes: its parent, when the ";" is the last of
-// at least two children.
-std::optional<code::NodeId> closed_statement(const code::ASTMetadata& tree, code::NodeId node);
+// The statement each ";" leaf closes that closes one: ";" -> its parent,
+// when the ";" is the last of at least two children.
+code::NodeMap<code::NodeId> closed_statements(const code::ASTMetadata& tree);
 
 }  // namespace diff::solve_stray_terminators

@@ -1,7 +1,5 @@
 #include "diff/solve_syntax_aware_matching.h"
 
-#include <utility>
-
 #include "diff/parallel_sides.h"
 #include "diff/solve_greedy_anchor_blocks.h"
 #include "diff/solve_large_flat_subtrees.h"
@@ -14,11 +12,11 @@ void solve(const code::Code& before, const code::Code& after, const code::ASTMet
   const code::Language language = before_meta.language;
   if (trees) {
     solve_large_flat_subtrees::solve(before, after, before_meta, after_meta, cache, diff);
-    // The two listings read only their own tree.
+    // The sides' declarations are found independently of each other.
     auto [before_groups, after_groups] = parallel_sides(
         before.text.size(), after.text.size(),
-        [&] { return collect_qualified_name_groups(before.tree.root_node(), language, before.text); },
-        [&] { return collect_qualified_name_groups(after.tree.root_node(), language, after.text); });
+        [&] { return collect_qualified_name_groups(before_meta, 0, language, before.text); },
+        [&] { return collect_qualified_name_groups(after_meta, 0, language, after.text); });
     match_qualified_name_groups(std::move(before_groups), std::move(after_groups), before_meta, after_meta,
                                 diff);
     if (language == code::Language::Rust)

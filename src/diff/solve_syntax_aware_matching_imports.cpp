@@ -94,18 +94,28 @@ std::unordered_set<std::string_view> import_tokens(std::string_view text) {
   return tokens;
 }
 
-std::vector<ImportRecord> collect_unmapped_imports(TSNode root, std::string_view source,
+std::vector<ImportRecord> collect_unmapped_imports(const code::ASTMetadata& meta, std::string_view source,
                                                    const DirectionMap& side, code::Language language) {
+  // The outermost import statements in preorder; a statement's subtree is
+  // skipped whole.
+  std::vector<std::uint32_t> found;
+  const auto n = static_cast<std::uint32_t>(meta.node_count());
+  for (std::uint32_t pos = 0; pos < n;) {
+    if (!nodes::is_import_kind(meta.node_metadata.by_preorder(pos).kind, language)) {
+      ++pos;
+      continue;
+    }
+    found.push_back(pos);
+    pos += meta.subtree_sizes.by_preorder(pos);
+  }
   std::vector<ImportRecord> out;
-  walk(root, [&](TSNode node) {
-    const std::string_view kind = ts_node_type(node);
-    if (!nodes::is_import_kind(kind, language)) return false;
-    const NodeId id = code::node_id(node);
-    if (side.contains(id)) return true;
+  for (auto at = found.rbegin(); at != found.rend(); ++at) {
+    if (side.contains_at(*meta.index, *at)) continue;
+    const TSNode node = meta.nodes->by_preorder(*at);
     auto tokens = import_tokens(source_of(node, source));
-    if (!tokens.empty()) out.push_back({std::string(kind), id, std::move(tokens)});
-    return true;
-  });
+    if (!tokens.empty())
+      out.push_back({std::string(meta.node_metadata.by_preorder(*at).kind), code::node_id(node), std::move(tokens)});
+  }
   return out;
 }
 
@@ -155,10 +165,10 @@ void solve_import_path_similarity(const code::Code& before, const code::Code& af
                                   const code::ASTMetadata& after_meta, ASTDiff& diff) {
   const code::Language language = before_meta.language;
   const auto before_imports =
-      collect_unmapped_imports(before.tree.root_node(), before.text, diff.before_to_after, language);
+      collect_unmapped_imports(before_meta, before.text, diff.before_to_after, language);
   if (before_imports.empty()) return;
   const auto after_imports =
-      collect_unmapped_imports(after.tree.root_node(), after.text, diff.after_to_before, language);
+      collect_unmapped_imports(after_meta, after.text, diff.after_to_before, language);
   if (after_imports.empty()) return;
 
   using Candidate = grouped_greedy_matcher::Candidate<std::string_view>;

@@ -45,8 +45,9 @@ struct ImportRecord {
 std::vector<GroupedUse> collect_rust_grouped_use_declarations(TSNode root, std::string_view source,
                                                               const DirectionMap& side);
 
-// The unmapped import statements of the language; never looks inside one.
-std::vector<ImportRecord> collect_unmapped_imports(TSNode root, std::string_view source,
+// The unmapped import statements of the language, none inside another, in
+// reverse document order; `side` is the tree's direction map.
+std::vector<ImportRecord> collect_unmapped_imports(const code::ASTMetadata& meta, std::string_view source,
                                                    const DirectionMap& side, code::Language language);
 
 // The words of an import statement without its keywords.

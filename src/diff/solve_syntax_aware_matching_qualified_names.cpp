@@ -98,6 +98,30 @@ QualifiedNameGroups collect_qualified_name_groups(TSNode start, code::Language l
   }
 }
 
+QualifiedNameGroups collect_qualified_name_groups(const code::ASTMetadata& metadata, std::uint32_t start,
+                                                  code::Language language, std::string_view source) {
+  QualifiedNameGroups groups;
+  if (start >= metadata.node_count() || !metadata.nodes) return groups;
+  std::vector<std::string> names;
+  std::vector<std::uint32_t> ends;  // where the subtree of each name's node ends, in preorder
+  const std::uint32_t end = start + metadata.subtree_sizes.by_preorder(start);
+  for (std::uint32_t pos = start; pos < end; ++pos) {
+    while (!ends.empty() && pos >= ends.back()) {
+      ends.pop_back();
+      names.pop_back();
+    }
+    const TSNode node = metadata.nodes->by_preorder(pos);
+    auto identity = nodes::is_semantically_structural(node, language, source);
+    if (!identity) continue;
+    std::string qualified = names.empty() ? identity->name
+                                          : fmt::format("{}::{}", fmt::join(names, "::"), identity->name);
+    groups[{std::move(identity->label), std::move(qualified)}].push_back(code::node_id(node));
+    names.push_back(std::move(identity->name));
+    ends.push_back(pos + metadata.subtree_sizes.by_preorder(pos));
+  }
+  return groups;
+}
+
 QualifiedNameGroups collect_qualified_name_groups_excluding_root(TSNode start, NodeId start_id,
                                                                  code::Language language,
                                                                  std::string_view source) {

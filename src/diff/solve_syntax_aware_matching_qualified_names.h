@@ -6,6 +6,7 @@
 // method is an update rather than a deletion and an insertion.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,6 +36,10 @@ using QualifiedNameGroups = absl::flat_hash_map<QualifiedName, std::vector<NodeI
 // Every structural node of `start`'s subtree, `start` included.
 QualifiedNameGroups collect_qualified_name_groups(TSNode start, code::Language language,
                                                   std::string_view source);
+// The same for the subtree at `start`'s preorder position in `metadata`,
+// read from its tables rather than walked in the tree.
+QualifiedNameGroups collect_qualified_name_groups(const code::ASTMetadata& metadata, std::uint32_t start,
+                                                  code::Language language, std::string_view source);
 // The same without `start`, whose name still prefixes the names below it.
 QualifiedNameGroups collect_qualified_name_groups_excluding_root(TSNode start, NodeId start_id,
                                                                  code::Language language,

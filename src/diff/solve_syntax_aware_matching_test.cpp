@@ -37,6 +37,24 @@ TEST(QualifiedNameGroups, NamesChainTheStructuralAncestors) {
   EXPECT_EQ(inner.size(), 3u);
 }
 
+TEST(QualifiedNameGroups, TablesGiveTheTreeWalksGroups) {
+  struct Case {
+    Language language;
+    const char* text;
+  };
+  const Case cases[] = {
+      {Language::Java, "class A { class B { void m() {} } void m() {} }\nclass C { int f; }\n"},
+      {Language::CPP, "namespace n { struct S { int x; }; void f() {} }\nvoid f() {}\n"},
+      {Language::Python, "class K:\n    def m(self):\n        def inner():\n            pass\ndef m():\n    pass\n"},
+  };
+  for (const Case& c : cases) {
+    PassHarness h(c.language, c.text, c.text);
+    const auto walked = collect_qualified_name_groups(h.before().tree.root_node(), c.language, h.before().text);
+    EXPECT_GE(walked.size(), 3u) << c.text;
+    EXPECT_EQ(collect_qualified_name_groups(h.before_meta(), 0, c.language, h.before().text), walked) << c.text;
+  }
+}
+
 TEST(QualifiedNameGroups, OrphansAreRenamedMembersOfKeptContainers) {
   PassHarness h(Language::Java,
                 "class A { int f; void old() {} }\nclass Gone { void x() {} }\n",
@@ -159,6 +177,20 @@ TEST(Imports, GroupedUseListsPairByOverlap) {
   EXPECT_TRUE(collect_rust_grouped_use_declarations(plain.before().tree.root_node(), plain.before().text,
                                                     plain.diff().before_to_after)
                   .empty());
+}
+
+TEST(Imports, UnmappedOnesComeLastFirst) {
+  PassHarness h(Language::Python, "import a.b\nimport c.d\nimport e.f\n", "x = 1\n");
+  const std::vector<NodeId> all{h.before_node("import_statement", {}, 0), h.before_node("import_statement", {}, 1),
+                                h.before_node("import_statement", {}, 2)};
+  DirectionMap held;
+  held.set(all[1], 0);
+  const auto found = collect_unmapped_imports(h.before_meta(), h.before().text, held, Language::Python);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].node, all[2]);
+  EXPECT_EQ(found[1].node, all[0]);
+  EXPECT_EQ(found[0].kind, "import_statement");
+  EXPECT_EQ(found[0].tokens, (std::unordered_set<std::string_view>{"e", "f"}));
 }
 
 TEST(Imports, PathsPairWhenTheSameModuleAndUnique) {

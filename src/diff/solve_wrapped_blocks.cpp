@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <limits>
-#include <optional>
 #include <vector>
 
 #include "diff/nodes.h"
-#include "diff/parallel_pairs.h"
 
 namespace diff::solve_wrapped_blocks {
 
@@ -14,8 +12,6 @@ namespace {
 
 // Wrappers deeper than this are not taken for a wrapping.
 constexpr int kMaxWrappers = 5;
-// Mappings tested on one worker thread, at the least.
-constexpr std::size_t kMappingsPerRun = 8192;
 
 constexpr ASTMapping kBlock{MappingOrigin::Tag::WrappedBlocks, 0, MappingKind::Match};
 constexpr ASTMapping kDelimiter{MappingOrigin::Tag::WrappedBlocks, 0, MappingKind::Identical};
@@ -63,27 +59,24 @@ void solve(const code::ASTMetadata& before_meta, const code::ASTMetadata& after_
     std::pair<std::uint32_t, std::uint32_t> order;
     code::NodePair pair;
   };
-  constexpr std::uint32_t kOutside = std::numeric_limits<std::uint32_t>::max();
-  std::vector<code::NodePair> identical;
-  for (const auto& [key, mapping] : diff.mappings)
-    if (mapping.kind == MappingKind::Identical && key.first != 0 && key.second != 0) identical.push_back(key);
-  // The lookups only read; the kept entries stay in the map's order.
-  std::vector<std::optional<Candidate>> tested(identical.size());
-  parallel_pairs::for_runs(identical.size(), kMappingsPerRun, [&](std::size_t first, std::size_t last) {
-    for (std::size_t i = first; i < last; ++i) {
-      const code::NodePair key = identical[i];
-      const auto bp = before_meta.preorder_of(key.first);
-      if (!bp) continue;
-      const code::ASTNodeMetadata& m = before_meta.node_metadata.by_preorder(*bp);
-      if (m.children.empty()) continue;
-      if (!nodes::is_statement_sequence_body(m.kind) && m.kind != "statement_block") continue;
-      // A grouped node has several mappings; its partners' order settles them.
-      tested[i] = Candidate{{*bp, after_meta.preorder_of(key.second).value_or(kOutside)}, key};
-    }
-  });
+  // Bodies are few: found in order first, they spare a lookup per mapping.
+  code::NodeMap<std::uint32_t> bodies;
+  const auto n = static_cast<std::uint32_t>(before_meta.node_count());
+  for (std::uint32_t p = 0; p < n; ++p) {
+    const code::ASTNodeMetadata& m = before_meta.node_metadata.by_preorder(p);
+    if (m.children.empty()) continue;
+    if (nodes::is_statement_sequence_body(m.kind) || m.kind == "statement_block")
+      bodies.emplace(before_meta.index->id_at(p), p);
+  }
   std::vector<Candidate> found;
-  for (const std::optional<Candidate>& c : tested)
-    if (c) found.push_back(*c);
+  constexpr std::uint32_t kOutside = std::numeric_limits<std::uint32_t>::max();
+  for (const auto& [key, mapping] : diff.mappings) {
+    if (mapping.kind != MappingKind::Identical || key.first == 0 || key.second == 0) continue;
+    const auto bp = bodies.find(key.first);
+    if (bp == bodies.end()) continue;
+    // A grouped node has several mappings; its partners' order settles them.
+    found.push_back({{bp->second, after_meta.preorder_of(key.second).value_or(kOutside)}, key});
+  }
   std::sort(found.begin(), found.end(), [](const Candidate& x, const Candidate& y) { return x.order < y.order; });
   std::vector<code::NodePair> candidates;
   candidates.reserve(found.size());

@@ -33,6 +33,12 @@ struct Matrix {
 
   Matrix() = default;
   Matrix(std::size_t r, std::size_t c, T fill) : rows(r), cols(c), cells(r * c, fill) {}
+  // As a fresh Matrix(r, c, fill), keeping the storage already held.
+  void reset(std::size_t r, std::size_t c, T fill) {
+    rows = r;
+    cols = c;
+    cells.assign(r * c, fill);
+  }
   T& at(std::size_t r, std::size_t c) { return cells[r * cols + c]; }
   const T& at(std::size_t r, std::size_t c) const { return cells[r * cols + c]; }
 };
@@ -111,6 +117,10 @@ struct EngineCtx {
   bool scratch_borrowed = false;
   Matrix<std::int32_t> scratch_before_path;
   Matrix<std::int32_t> scratch_after_path;
+  // spf_a's tables, refilled by each call instead of allocated anew.
+  Matrix<std::int32_t> spf_a_s;
+  Matrix<std::int32_t> spf_a_t;
+  std::vector<std::int64_t> spf_a_q, spf_a_fn, spf_a_ft;
 
   // Off restricts the strategy to left and right paths (a test switch).
   bool inner_paths = true;

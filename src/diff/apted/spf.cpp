@@ -207,10 +207,16 @@ std::int64_t spf_a(EngineCtx& ctx, DeltaMatrix& delta, bool path_in_before, Inde
   // finished F forest to every G forest (lG, rG); q: of each F forest to the
   // children of the G node finished last.
   // Distances fit 32 bits (see EngineCtx).
-  Matrix<std::int32_t> s(size_v + 1, size_w + 1, 0);
-  Matrix<std::int32_t> t(size_w + 1, size_w + 1, 0);
-  std::vector<std::int64_t> q(cells, 0);
-  std::vector<std::int64_t> fn(cells, -1), ft(cells, -1);
+  Matrix<std::int32_t>& s = ctx.spf_a_s;
+  Matrix<std::int32_t>& t = ctx.spf_a_t;
+  s.reset(size_v + 1, size_w + 1, 0);
+  t.reset(size_w + 1, size_w + 1, 0);
+  std::vector<std::int64_t>& q = ctx.spf_a_q;
+  std::vector<std::int64_t>& fn = ctx.spf_a_fn;
+  std::vector<std::int64_t>& ft = ctx.spf_a_ft;
+  q.assign(cells, 0);
+  fn.assign(cells, -1);
+  ft.assign(cells, -1);
   ctx.stats.largest_table_bytes = std::max<std::uint64_t>(
       ctx.stats.largest_table_bytes,
       (s.cells.size() + t.cells.size()) * sizeof(std::int32_t) + 3 * cells * sizeof(std::int64_t));

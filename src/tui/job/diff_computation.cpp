@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <malloc.h>
 #include <algorithm>
 #include <mutex>
 #include <vector>
@@ -68,6 +69,9 @@ void compute_metadata_of_both(code::Code& before, code::Code& after) {
   };
   (void)diff::parallel_sides(before.text.size(), after.text.size(), [&] { return compute(before); },
                              [&] { return compute(after); });
+  // The walks' scratch tables, freed on many threads' heaps, go back to the
+  // system rather than stay resident beside the diff that comes next.
+  malloc_trim(0);
 }
 
 DiffOutput line_diff(std::string before_path, std::string after_path, const code::Code& before,

@@ -254,8 +254,8 @@ float entry_similarity(const code::ASTMetadata& before_tree, NodeId before,
     const std::size_t total = a.size() + b.size() - shared;
     return static_cast<float>(shared) / static_cast<float>(total);
   }
-  const auto* sb = before_tree.sketches.find(before);
-  const auto* sa = after_tree.sketches.find(after);
+  const auto sb = before_tree.sketches.get(before);
+  const auto sa = after_tree.sketches.get(after);
   if (!sb || !sa) return 0.0f;
   return code::similarity::SimilaritySketch::jaccard(*sb, *sa);
 }

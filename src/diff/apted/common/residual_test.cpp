@@ -51,10 +51,8 @@ TEST(EntrySimilarity, LeafTokensOrSketches) {
   EXPECT_FLOAT_EQ(entry_similarity(b.meta, b.id(2), a.meta, a.id(2)), 0.0f);
   EXPECT_FLOAT_EQ(entry_similarity(b.meta, b.id(3), a.meta, a.id(3)), 0.0f);
   code::similarity::SimilaritySketch sketch = code::similarity::SimilaritySketch::single(7);
-  b.meta.sketches = code::NodeTable<code::similarity::SimilaritySketch>(
-      b.meta.index, std::vector(b.meta.node_count(), sketch));
-  a.meta.sketches = code::NodeTable<code::similarity::SimilaritySketch>(
-      a.meta.index, std::vector(a.meta.node_count(), sketch));
+  b.meta.sketches = code::SketchTable(b.meta.index, std::vector(b.meta.node_count(), sketch));
+  a.meta.sketches = code::SketchTable(a.meta.index, std::vector(a.meta.node_count(), sketch));
   EXPECT_FLOAT_EQ(entry_similarity(b.meta, b.id(2), a.meta, a.id(2)), 1.0f);
 }
 
