@@ -22,10 +22,17 @@ struct Outline {
   std::string text;  // leaves only
   std::vector<Outline> children;
   std::uint64_t own_hash = 0;  // inner nodes; 0 picks one from the kind
+  bool is_named = true;
 };
 
 inline Outline leaf(std::string kind, std::string text) {
   return Outline{std::move(kind), std::move(text), {}, 0};
+}
+// An anonymous token, its text its kind.
+inline Outline keyword(std::string kind) {
+  Outline out{kind, kind, {}, 0};
+  out.is_named = false;
+  return out;
 }
 inline Outline node(std::string kind, std::vector<Outline> children, std::uint64_t own_hash = 0) {
   return Outline{std::move(kind), "", std::move(children), own_hash};
@@ -98,7 +105,7 @@ class Tree {
     hash ^= own;
     r.token_class = token_class(outline.kind);
     r.preorder_index = static_cast<std::uint32_t>(pos);
-    r.is_named = true;
+    r.is_named = outline.is_named;
     hashes[pos] = hash;
     return hash;
   }

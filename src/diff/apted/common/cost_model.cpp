@@ -43,6 +43,7 @@ RenKey RenInterner::key(const code::ASTNodeMetadata& record) {
   key.is_identifier = record.is_identifier() ? 1 : 0;
   key.own_hash = record.own_text_hash;
   key.kind_id = intern(kinds_, record.kind);
+  key.is_named = record.is_named ? 1 : 0;
   key.is_leaf = record.children.empty() ? 1 : 0;
   key.text_id = key.is_leaf ? intern(texts_, record.text) : RenKey::kNoText;
   key.marker_class = marker_class_of(record);
@@ -51,7 +52,9 @@ RenKey RenInterner::key(const code::ASTNodeMetadata& record) {
 
 std::uint64_t UnitCostModel::ren(const code::ASTNodeMetadata& a,
                                  const code::ASTNodeMetadata& b) const {
-  if (a.kind != b.kind) {
+  // A keyword can share its name with a named node (a `string` type against
+  // a string literal); the two are different kinds.
+  if (a.kind != b.kind || a.is_named != b.is_named) {
     bool related = (a.is_identifier() && b.is_identifier()) ||
                    (a.family_bits() & b.family_bits() & family_mask) != 0;
     return related ? kRenameCheap : kRenameProhibitive;
@@ -64,7 +67,7 @@ std::uint64_t UnitCostModel::ren(const code::ASTNodeMetadata& a,
 }
 
 std::uint64_t UnitCostModel::ren_by_key(const RenKey& a, const RenKey& b) const {
-  if (a.kind_id != b.kind_id) {
+  if (a.kind_id != b.kind_id || a.is_named != b.is_named) {
     bool related =
         (a.is_identifier && b.is_identifier) || (a.family_bits & b.family_bits & family_mask) != 0;
     return related ? kRenameCheap : kRenameProhibitive;

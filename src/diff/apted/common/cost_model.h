@@ -32,6 +32,7 @@ struct RenKey {
   std::uint32_t kind_id = 0;
   std::uint32_t text_id = kNoText;  // leaves only
   std::uint8_t is_leaf = 0;
+  std::uint8_t is_named = 0;
   // 2: inner node or non-comment leaf; comment leaves: 1 marker-only, 0 worded.
   std::uint8_t marker_class = 2;
 

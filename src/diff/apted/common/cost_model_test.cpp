@@ -10,6 +10,7 @@ namespace diff::apted::common {
 namespace {
 
 using code::Language;
+using testing::keyword;
 using testing::leaf;
 using testing::node;
 using testing::Outline;
@@ -55,6 +56,11 @@ TEST(UnitCostModel, RenameCosts) {
        leaf("call", "f"), Language::C, 1},
       {"unrelated kinds", node("call", {leaf("identifier", "a")}), leaf("identifier", "a"),
        Language::C, 3},
+      {"keyword against a literal of its name", keyword("string"),
+       node("string", {leaf("string_content", "trim")}), Language::PHP, 3},
+      {"keyword against a named leaf of its name", keyword("string"), leaf("string", "string"),
+       Language::PHP, 3},
+      {"keywords of one name", keyword("string"), keyword("string"), Language::PHP, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(ren_of(c.a, c.b, c.language), c.cost) << c.name;
 }
@@ -69,6 +75,9 @@ TEST(UnitCostModel, KeysPriceLikeRecords) {
   pool.push_back(leaf("comment", "//"));
   pool.push_back(leaf("comment", "# note"));
   pool.push_back(leaf("comment", "/**/"));
+  pool.push_back(keyword("comment"));
+  pool.push_back(leaf("string", "string"));
+  pool.push_back(keyword("string"));
   for (Language language : {Language::C, Language::CSS, Language::Java, Language::Unknown}) {
     Tree t(pool, 10, language);
     UnitCostModel model{diff::nodes::language_operator_family_mask(language)};

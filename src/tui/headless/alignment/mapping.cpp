@@ -203,6 +203,12 @@ Classified classify(const Indexed& side, std::span<const Index> side_partners,
       const std::size_t there_first = ts_node_start_point(there).row;
       const std::size_t there_last = last_row(there);
       out.pairs.emplace_back(first, there_first);
+      // A multi-line leaf such as a block comment keeps its edited inner
+      // lines beside each other when both sides span as many lines; the row
+      // aligner would only pair the identical ones.
+      if (last - first == there_last - there_first) {
+        for (std::size_t k = 1; first + k < last; ++k) out.pairs.emplace_back(first + k, there_first + k);
+      }
       if (first != last || there_first != there_last) out.pairs.emplace_back(last, there_last);
     } else if (side_partners[i] != kNoNode) {
       cls = Moved{ts_node_start_point(other.nodes[side_partners[i]]).row};

@@ -69,6 +69,25 @@ TEST(NodeLines, AnchoredLeafOutranksAnUnmatchedOne) {
   EXPECT_EQ(lines.after_classes, (std::vector<LineClass>{Matched{}, Unmatched{}, Blank{}}));
 }
 
+TEST(NodeLines, EditedBlockCommentPairsInnerRowsOnlyWhenAsLong) {
+  struct Case {
+    const char* after;
+    std::vector<LinePair> pairs;
+  };
+  const std::vector<Case> cases = {
+      {"/* a\n   q\n   c */\nint x;\n", {{0, 0, 2}, {1, 1, 2}, {2, 2, 2}, {3, 3, 6}}},
+      {"/* a\n   q\n   r\n   c */\nint x;\n", {{0, 0, 2}, {2, 3, 2}, {3, 4, 6}}},
+  };
+  const code::Code before = code::Code::from_string("/* a\n   b\n   c */\nint x;\n", Language::C);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.after);
+    const code::Code after = code::Code::from_string(c.after, Language::C);
+    diff::ASTDiff diff;
+    zip(diff, before.tree.root_node(), after.tree.root_node());
+    EXPECT_EQ(lines_of(before, after, diff).line_pairs, c.pairs);
+  }
+}
+
 TEST(NodeLines, LongTextsGiveTheSameLinesOnTwoThreads) {
   const std::string text = "int a(void) { return 1; }\nint b(void) { return 2; }\n";
   const code::Code before = code::Code::from_string(text, Language::C);
