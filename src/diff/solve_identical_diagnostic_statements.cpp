@@ -4,6 +4,7 @@
 #include <deque>
 #include <vector>
 
+#include "code/child_positions.h"
 #include "diff/nodes_pairing.h"
 
 namespace diff::solve_identical_diagnostic_statements {
@@ -27,9 +28,7 @@ std::vector<TSNode> collect(const code::Code& code, const code::ASTMetadata& met
     if (held.contains_at(index, at)) continue;
     const TSNode node = meta.nodes->by_preorder(at);
     if (nodes::is_diagnostic_statement(node, language, code.text)) out.push_back(node);
-    const std::uint32_t end = at + meta.subtree_sizes.by_preorder(at);
-    for (std::uint32_t child = at + 1; child < end; child += meta.subtree_sizes.by_preorder(child))
-      stack.push_back(child);
+    code::for_each_child_at(meta, at, [&](std::uint32_t child) { stack.push_back(child); });
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "code/child_positions.h"
 #include "diff/parallel_scan.h"
 
 namespace diff::solve_leaf_neighbour_agreement {
@@ -13,17 +14,12 @@ namespace {
 
 constexpr ASTMapping kAgreed{MappingOrigin::Tag::LeafNeighbourAgreement, 0, MappingKind::Identical};
 
-// Each node's place among its siblings, by preorder: a node's first child
-// follows it, and each next sibling follows the previous one's subtree.
+// Each node's place among its siblings, by preorder.
 std::vector<std::uint32_t> child_positions(const code::ASTMetadata& meta) {
   std::vector<std::uint32_t> out(meta.node_count(), 0);
   for (std::uint32_t p = 0; p < out.size(); ++p) {
-    std::uint32_t child = p + 1;
-    const auto count = static_cast<std::uint32_t>(meta.node_metadata.by_preorder(p).children.size());
-    for (std::uint32_t i = 0; i < count; ++i) {
-      out[child] = i;
-      child += meta.subtree_sizes.by_preorder(child);
-    }
+    std::uint32_t i = 0;
+    code::for_each_child_at(meta, p, [&](std::uint32_t child) { out[child] = i++; });
   }
   return out;
 }
@@ -78,11 +74,7 @@ class Test {
 // The preorder positions of the children of the node at `parent`.
 void children_at(const code::ASTMetadata& meta, std::uint32_t parent, std::vector<std::uint32_t>& out) {
   out.clear();
-  std::uint32_t child = parent + 1;
-  for (std::size_t i = meta.node_metadata.by_preorder(parent).children.size(); i > 0; --i) {
-    out.push_back(child);
-    child += meta.subtree_sizes.by_preorder(child);
-  }
+  code::for_each_child_at(meta, parent, [&](std::uint32_t child) { out.push_back(child); });
 }
 
 struct Tested {

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "code/child_positions.h"
 #include "diff/hash_tree_matching_children.h"
 
 namespace diff::solve_nested_condition_collapse {
@@ -144,11 +145,7 @@ void solve(const NodeCache& cache, const code::ASTMetadata& before_meta, const c
     const std::uint32_t pos = stack.back();
     stack.pop_back();
     if (candidate_at(pos)) candidates.push_back(before_meta.nodes->by_preorder(pos));
-    std::uint32_t child = pos + 1;
-    for (std::size_t k = before_meta.node_metadata.by_preorder(pos).children.size(); k > 0; --k) {
-      stack.push_back(child);
-      child += before_meta.subtree_sizes.by_preorder(child);
-    }
+    code::for_each_child_at(before_meta, pos, [&](std::uint32_t child) { stack.push_back(child); });
   }
   for (TSNode candidate : candidates) {
     if (diff.before_to_after.contains(code::node_id(candidate))) continue;

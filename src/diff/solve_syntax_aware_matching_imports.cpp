@@ -108,6 +108,7 @@ std::vector<ImportRecord> collect_unmapped_imports(const code::ASTMetadata& meta
     found.push_back(pos);
     pos += meta.subtree_sizes.by_preorder(pos);
   }
+  // Last first, the order `walk` gives the other collectors.
   std::vector<ImportRecord> out;
   for (auto at = found.rbegin(); at != found.rend(); ++at) {
     if (side.contains_at(*meta.index, *at)) continue;
