@@ -8,6 +8,8 @@
 #include <mutex>
 #include <optional>
 
+#include "tui/syntax/pattern_class.h"
+
 namespace tui::syntax {
 
 namespace {
@@ -49,24 +51,6 @@ struct Region {
 
 bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// Past the bracketed class opening at `i`; npos when it does not close.
-std::size_t past_class(std::string_view p, std::size_t i) {
-  std::size_t j = i + 1;
-  if (j < p.size() && p[j] == '^') ++j;
-  if (j < p.size() && p[j] == ']') ++j;
-  int depth = 1;
-  for (; j < p.size(); ++j) {
-    if (p[j] == '\\') {
-      ++j;
-    } else if (p[j] == '[') {
-      ++depth;
-    } else if (p[j] == ']' && --depth == 0) {
-      return j + 1;
-    }
-  }
-  return std::string_view::npos;
-}
-
 // Past the group opening at `i` when nothing in it repeats without bound
 // or refers to other groups; npos otherwise.
 std::size_t past_bounded_group(std::string_view p, std::size_t i) {
@@ -78,11 +62,12 @@ std::size_t past_bounded_group(std::string_view p, std::size_t i) {
         if (p[j + 1] == 'g' || p[j + 1] == 'k' || (p[j + 1] >= '0' && p[j + 1] <= '9')) return std::string_view::npos;
         ++j;
         break;
-      case '[':
-        j = past_class(p, j);
-        if (j == std::string_view::npos) return j;
-        --j;
+      case '[': {
+        const auto past = class_end(p, j);
+        if (!past) return std::string_view::npos;
+        j = *past - 1;
         break;
+      }
       case '(':
         ++depth;
         break;
@@ -120,9 +105,9 @@ bool has_outer_alternation(std::string_view p) {
     if (p[j] == '\\') {
       ++j;
     } else if (p[j] == '[') {
-      j = past_class(p, j);
-      if (j == std::string_view::npos) return true;
-      --j;
+      const auto past = class_end(p, j);
+      if (!past) return true;
+      j = *past - 1;
     } else if (p[j] == '(') {
       ++depth;
     } else if (p[j] == ')') {
