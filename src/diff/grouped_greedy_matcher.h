@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <compare>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -13,8 +14,10 @@
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
 
+#include "code/metadata.h"
 #include "code/node_id.h"
 #include "diff/ast_diff.h"
+#include "diff/parallel_pairs.h"
 
 namespace diff::grouped_greedy_matcher {
 
@@ -94,5 +97,14 @@ void solve(ASTDiff& diff, const std::vector<Candidate<Key>>& before,
     accept(r.before, r.after);
   }
 }
+
+// As solve's loop over `records`, with each run of consecutive taken records
+// whose subtrees lie apart on both sides accepted at once on worker threads
+// (parallel_pairs::run); a run that cannot go there is taken again one record
+// at a time. The result is solve's provided `accept` reads and changes only
+// nodes of its own pair's subtrees, which parallel_pairs checks for writes.
+void take_in_batches(const std::vector<Record>& records, const code::ASTMetadata& before,
+                     const code::ASTMetadata& after,
+                     const std::function<void(const parallel_pairs::Pair&, ASTDiff&)>& accept, ASTDiff& diff);
 
 }  // namespace diff::grouped_greedy_matcher

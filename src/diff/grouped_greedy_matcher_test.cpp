@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include "testing/pass_harness.h"
 
 namespace diff::grouped_greedy_matcher {
 namespace {
@@ -84,6 +87,79 @@ TEST(GroupedGreedyMatcher, MappedNodesAndEarlierAcceptsAreRespected) {
         diff.add_mapping(0, 12, kSeed);
       });
   EXPECT_EQ(accepted, (Pairs{{2, 11}}));
+}
+
+struct Limit {
+  explicit Limit(std::size_t n) { parallel_pairs::set_worker_limit(n); }
+  ~Limit() { parallel_pairs::set_worker_limit(0); }
+};
+
+// Six classes of three methods each, the same on both sides: the named
+// declarations nest, so batches must stop at a class whose methods are in
+// one and pairs taken later must see what earlier accepts mapped.
+std::string six_classes() {
+  std::string out;
+  for (int c = 0; c < 6; ++c) {
+    out += fmt::format("class C{}:\n", c);
+    for (int m = 0; m < 3; ++m)
+      out += fmt::format("    def m{}(self, x):\n        y = x + {}\n        z = y * y\n        return z\n", m, m);
+  }
+  return out;
+}
+
+TEST(GroupedGreedyMatcher, BatchesTakeWhatSolveTakes) {
+  PassHarness h(code::Language::Python, six_classes(), six_classes());
+  std::vector<Candidate<std::string>> before, after;
+  std::vector<std::string> keys;
+  for (std::uint32_t c = 0; c < 6; ++c) keys.push_back(fmt::format("C{}", c));
+  for (std::uint32_t m = 0; m < 18; ++m) keys.push_back(fmt::format("C{}.m{}", m / 3, m % 3));
+  for (std::uint32_t i = 0; i < 6; ++i) {
+    before.push_back({h.before_node("class_definition", std::nullopt, i), keys[i]});
+    after.push_back({h.after_node("class_definition", std::nullopt, i), keys[i]});
+  }
+  for (std::uint32_t i = 0; i < 18; ++i) {
+    before.push_back({h.before_node("function_definition", std::nullopt, i), keys[6 + i]});
+    after.push_back({h.after_node("function_definition", std::nullopt, i), keys[6 + i]});
+  }
+  const NodeId before_root = h.before_at(0), after_root = h.after_at(0);
+  // Maps the pair's subtrees node by node; a class also maps the roots,
+  // which lie outside it, when `reach` is set.
+  const auto map_subtrees = [&](NodeId b, NodeId a, ASTDiff& d, bool reach) {
+    const std::uint32_t pb = *h.before_meta().preorder_of(b), pa = *h.after_meta().preorder_of(a);
+    for (std::uint32_t k = 0; k < *h.before_meta().subtree_sizes.find(b); ++k)
+      d.add_mapping(h.before_at(pb + k), h.after_at(pa + k), kSeed);
+    if (reach && h.before_meta().node_metadata.at(b).kind == "class_definition" && !d.before_to_after.contains(before_root))
+      d.add_mapping(before_root, after_root, kSeed);
+  };
+  struct Order {
+    const char* name;
+    double (*cost)(std::size_t key);  // by position in `keys`: classes first
+    bool reach;
+  };
+  const Order orders[] = {
+      {"classes first: their methods are mapped with them", [](std::size_t k) { return k < 6 ? 0.0 : 1.0; }, false},
+      {"methods first, then their classes", [](std::size_t k) { return k < 6 ? 1.0 : 0.0; }, false},
+      {"each class right after its methods", [](std::size_t k) { return k < 6 ? 3.0 * static_cast<double>(k) + 2.5 : static_cast<double>(k - 6); }, false},
+      {"every other class first", [](std::size_t k) { return k < 6 && k % 2 == 0 ? 0.0 : 1.0; }, false},
+      {"an accept reaching outside its pair", [](std::size_t k) { return k < 6 ? 1.0 : 0.0; }, true},
+  };
+  for (const Order& order : orders) {
+    const auto cost = [&](NodeId b, NodeId) -> std::optional<double> {
+      for (std::size_t k = 0; k < before.size(); ++k)
+        if (before[k].node == b) return order.cost(k);
+      return std::nullopt;
+    };
+    ASTDiff sequential;
+    solve(sequential, before, after, cost, [&](NodeId b, NodeId a) { map_subtrees(b, a, sequential, order.reach); });
+    for (std::size_t workers : {1, 8}) {
+      Limit limit(workers);
+      ASTDiff batched;
+      take_in_batches(rate(batched, before, after, cost), h.before_meta(), h.after_meta(),
+                      [&](const parallel_pairs::Pair& p, ASTDiff& d) { map_subtrees(p.before, p.after, d, order.reach); },
+                      batched);
+      EXPECT_EQ(batched.mappings, sequential.mappings) << order.name << ", " << workers << " workers";
+    }
+  }
 }
 
 }  // namespace

@@ -40,14 +40,6 @@ void resolve_one(NodeId before, NodeId after, const code::ASTMetadata& before_me
                                          kQualifiedNameLabel, diff);
 }
 
-bool candidates_disjoint(const std::vector<grouped_greedy_matcher::Candidate<QualifiedName>>& candidates,
-                         const code::ASTMetadata& metadata) {
-  std::vector<NodeId> nodes;
-  nodes.reserve(candidates.size());
-  for (const auto& c : candidates) nodes.push_back(c.node);
-  return parallel_pairs::disjoint_subtrees(nodes, metadata);
-}
-
 bool same_container(const OrphanMember& x, const OrphanMember& y) {
   return x.member_kind == y.member_kind && x.container_kind == y.container_kind &&
          x.container_name == y.container_name;
@@ -304,18 +296,10 @@ void match_qualified_name_groups(QualifiedNameGroups before, QualifiedNameGroups
     resolve_one(b, a, before_meta, after_meta, target);
   };
   // Declarations side by side (functions of a module) cannot affect one
-  // another, so their pairs are resolved at once.
-  if (candidates_disjoint(before_candidates, before_meta) && candidates_disjoint(after_candidates, after_meta)) {
-    std::vector<parallel_pairs::Pair> pairs;
-    for (const auto& r : grouped_greedy_matcher::take(grouped_greedy_matcher::rate(diff, before_candidates, after_candidates, cost)))
-      pairs.push_back({r.before, r.after});
-    if (parallel_pairs::run(pairs, before_meta, after_meta,
-                            [&](const parallel_pairs::Pair& p, ASTDiff& target) { accept(p.before, p.after, target); },
-                            diff))
-      return;
-  }
-  grouped_greedy_matcher::solve(diff, before_candidates, after_candidates, cost,
-                                [&](NodeId b, NodeId a) { accept(b, a, diff); });
+  // another, so runs of such pairs are resolved at once.
+  grouped_greedy_matcher::take_in_batches(
+      grouped_greedy_matcher::rate(diff, before_candidates, after_candidates, cost), before_meta, after_meta,
+      [&](const parallel_pairs::Pair& p, ASTDiff& target) { accept(p.before, p.after, target); }, diff);
 }
 
 }  // namespace diff::solve_syntax_aware_matching
