@@ -28,9 +28,6 @@ bool same_rule_as(const S* self, const S& other) {
 
 }  // namespace
 
-LineHighlighter::LineHighlighter(const Grammar& grammar, std::shared_ptr<const Theme> theme)
-    : grammar_(grammar), theme_(std::move(theme)) {}
-
 namespace {
 
 // Drops a reference to a chain of states from the top down, one at a time:
@@ -44,9 +41,53 @@ void release(std::shared_ptr<S>& top) {
   top.reset();
 }
 
+bool same_scopes(const ScopeStack* a, const ScopeStack* b) {
+  for (; a != nullptr && b != nullptr; a = a->parent.get(), b = b->parent.get()) {
+    if (a == b) return true;
+    if (a->scope != b->scope || a->foreground != b->foreground) return false;
+  }
+  return a == b;
+}
+
 }  // namespace
 
+LineHighlighter::LineHighlighter(const Grammar& grammar, std::shared_ptr<const Theme> theme, bool first_line)
+    : grammar_(grammar), theme_(std::move(theme)), first_line_(first_line) {
+  const Rule& root = grammar_.rule(grammar_.root_rule());
+  auto scopes = std::make_shared<ScopeStack>();
+  if (root.name) {
+    scopes->scope = *root.name;
+    scopes->foreground = theme_->resolve(nullptr, *root.name, theme_->default_foreground());
+  } else {
+    scopes->scope = "unknown";
+    scopes->foreground = theme_->default_foreground();
+  }
+  stack_ = std::make_shared<State>();
+  stack_->rule = grammar_.root_rule();
+  stack_->names = scopes;
+  stack_->content = scopes;
+}
+
 LineHighlighter::~LineHighlighter() { release(stack_); }
+
+LineHighlighter::Checkpoint::~Checkpoint() { release(state_); }
+
+// `enter` and `anchor` are left out: every line starts by clearing them.
+bool LineHighlighter::Checkpoint::operator==(const Checkpoint& other) const {
+  const State* a = state_.get();
+  const State* b = other.state_.get();
+  for (; a != nullptr && b != nullptr; a = a->parent.get(), b = b->parent.get()) {
+    if (a == b) return true;
+    if (a->rule != b->rule || a->begin_captured_eol != b->begin_captured_eol) return false;
+    if ((a->end_rule == nullptr) != (b->end_rule == nullptr) || (a->end_rule && *a->end_rule != *b->end_rule))
+      return false;
+    // The tokenizer tells a rule's content scope from its name by identity.
+    if ((a->names == a->content) != (b->names == b->content)) return false;
+    if (!same_scopes(a->names.get(), b->names.get()) || !same_scopes(a->content.get(), b->content.get()))
+      return false;
+  }
+  return a == b;
+}
 
 void LineHighlighter::Tokens::produce(const ScopeStack& scopes, int end) {
   if (last_end >= end) return;
@@ -372,20 +413,8 @@ LineHighlighter::StatePtr LineHighlighter::tokenize(std::string_view text, std::
 bool LineHighlighter::highlight(std::string_view line, std::vector<Piece>& pieces) {
   pieces.clear();
   if (failed_) return false;
-  if (!stack_) {
-    const Rule& root = grammar_.rule(grammar_.root_rule());
-    auto scopes = std::make_shared<ScopeStack>();
-    if (root.name) {
-      scopes->scope = *root.name;
-      scopes->foreground = theme_->resolve(nullptr, *root.name, theme_->default_foreground());
-    } else {
-      scopes->scope = "unknown";
-      scopes->foreground = theme_->default_foreground();
-    }
-    stack_ = std::make_shared<State>();
-    stack_->rule = grammar_.root_rule();
-    stack_->names = scopes;
-    stack_->content = scopes;
+  if (!started_) {
+    started_ = true;
   } else {
     first_line_ = false;
     for (State* s = stack_.get(); s != nullptr; s = s->parent.get()) {

@@ -23,17 +23,40 @@ struct Piece {
 };
 
 class LineHighlighter {
+  struct State;
+  using StatePtr = std::shared_ptr<State>;
+
  public:
-  LineHighlighter(const Grammar& grammar, std::shared_ptr<const Theme> theme);
+  // With `first_line` false the lines given are a later part of a text, so
+  // that `\A` matches on none of them; the state starts at the root.
+  LineHighlighter(const Grammar& grammar, std::shared_ptr<const Theme> theme, bool first_line = true);
   ~LineHighlighter();
+  LineHighlighter(const LineHighlighter&) = delete;
+  LineHighlighter& operator=(const LineHighlighter&) = delete;
 
   // The pieces of `line` (given without its terminator), covering it
   // whole; false when a pattern failed (it backtracked past its limit).
   bool highlight(std::string_view line, std::vector<Piece>& pieces);
 
+  // The state between two lines. Two highlighters of one grammar and theme
+  // whose checkpoints are equal colour the next lines alike.
+  class Checkpoint {
+   public:
+    Checkpoint(const Checkpoint&) = default;
+    Checkpoint(Checkpoint&&) = default;
+    Checkpoint& operator=(const Checkpoint&) = default;
+    Checkpoint& operator=(Checkpoint&&) = default;
+    ~Checkpoint();
+    bool operator==(const Checkpoint& other) const;
+
+   private:
+    friend class LineHighlighter;
+    explicit Checkpoint(StatePtr state) : state_(std::move(state)) {}
+    StatePtr state_;
+  };
+  Checkpoint checkpoint() const { return Checkpoint(stack_); }
+
  private:
-  struct State;
-  using StatePtr = std::shared_ptr<State>;
   struct Found {
     int rule_id;
     std::vector<Capture> captures;
@@ -67,6 +90,7 @@ class LineHighlighter {
   std::shared_ptr<const Theme> theme_;
   StatePtr stack_;
   bool first_line_ = true;
+  bool started_ = false;
   bool failed_ = false;
   static constexpr int kMaxCaptureDepth = 64;
   int capture_depth_ = 0;

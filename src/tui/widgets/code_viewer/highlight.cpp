@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "common/thread.h"
-#include "tui/syntax/tokenizer.h"
+#include "tui/syntax/text_highlighter.h"
 
 namespace tui::widgets::code_viewer {
 
@@ -110,19 +110,18 @@ std::vector<term::Line> highlighted_lines(std::string_view text, std::string_vie
   if (!theme) theme = themes.find(kDefaultTheme);
   if (!theme) return plain_lines(lines);
 
-  syntax::LineHighlighter highlighter(*grammar, theme);
+  std::vector<std::vector<syntax::Piece>> pieces;
+  if (!syntax::highlight_text(*grammar, theme, lines, pieces)) return plain_lines(lines);
   std::vector<term::Line> out;
   out.reserve(lines.size());
-  std::vector<syntax::Piece> pieces;
-  for (std::string_view line : lines) {
-    if (!highlighter.highlight(line, pieces)) return plain_lines(lines);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
     term::Line styled;
     std::size_t at = 0;
-    for (const syntax::Piece& p : pieces) {
+    for (const syntax::Piece& p : pieces[i]) {
       const term::Color fg = term::Color::rgb(static_cast<std::uint8_t>(p.foreground >> 16),
                                               static_cast<std::uint8_t>(p.foreground >> 8),
                                               static_cast<std::uint8_t>(p.foreground));
-      styled.spans.emplace_back(std::string(line.substr(at, p.length)), term::fg(fg));
+      styled.spans.emplace_back(std::string(lines[i].substr(at, p.length)), term::fg(fg));
       at += p.length;
     }
     out.push_back(std::move(styled));
