@@ -1,5 +1,6 @@
 // Syntax colouring speed: a 50,000-line C++ file and a 10,000-line
-// TypeScript file, coloured whole under the default theme.
+// TypeScript file, coloured whole under the default theme, and the C++
+// file inside one namespace.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -76,9 +77,9 @@ std::string repeated(const char* block, std::size_t lines) {
   return out;
 }
 
-void colour(benchmark::State& state, code::Language language, const char* block) {
+void colour(benchmark::State& state, code::Language language, const char* block, bool wrapped = false) {
   const std::size_t lines = static_cast<std::size_t>(state.range(0));
-  const std::string text = repeated(block, lines);
+  const std::string text = wrapped ? "namespace outer {\n" + repeated(block, lines - 2) + "}\n" : repeated(block, lines);
   (void)highlighted_lines("int x;", language, {});  // build the sets and the grammar first
   std::size_t spans = 0;
   for (auto _ : state) {
@@ -94,9 +95,12 @@ void colour(benchmark::State& state, code::Language language, const char* block)
 
 void BM_HighlightCpp(benchmark::State& state) { colour(state, code::Language::CPP, kCpp); }
 void BM_HighlightTypeScript(benchmark::State& state) { colour(state, code::Language::TypeScript, kTs); }
+// Parts guess that a line starts outside every block; here none does.
+void BM_HighlightCppInOneNamespace(benchmark::State& state) { colour(state, code::Language::CPP, kCpp, true); }
 
 BENCHMARK(BM_HighlightCpp)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HighlightTypeScript)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HighlightCppInOneNamespace)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
