@@ -9,8 +9,11 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <limits>
+#include <thread>
 
 #include "common/process.h"
+#include "common/thread.h"
 #include "common/utf8.h"
 #include "rg/de/parse.h"
 
@@ -50,9 +53,7 @@ Result<void> MessageReader::take_line(std::string_view line) {
   // The usual form's reading checks the UTF-8 as it goes.
   const de::MessageView* message = parser_.parse_usual(line);
   if (!message && !common::is_valid_utf8(line)) return fail("stream did not contain valid UTF-8");
-  if (count_ != 0 && count_ % 1000 == 0 && progress_tty_) {
-    write_all(progress_fd_, fmt::format("\rMatches found: ~{}", count_));
-  }
+  if (count_ != 0 && count_ % 1000 == 0 && progress_tty_) show_progress(count_);
   if (!message) {
     auto general = parser_.parse_general(line);
     if (!general) return fail(fmt::format("Failed to parse JSON: {}", general.error().message()));
@@ -93,22 +94,121 @@ Result<void> MessageReader::feed(std::string_view bytes) {
   return {};
 }
 
+void MessageReader::show_progress(std::size_t count) const {
+  write_all(progress_fd_, fmt::format("\rMatches found: ~{}", count));
+}
+
+Result<void> MessageReader::end_lines() {
+  if (partial_.empty()) return {};
+  auto taken = take_line(partial_);
+  partial_.clear();
+  return taken;
+}
+
 Result<ItemList> MessageReader::finish() {
-  if (!partial_.empty()) {
-    auto taken = take_line(partial_);
-    partial_.clear();
-    if (!taken) return fail(std::move(taken.error()));
-  }
+  if (auto ended = end_lines(); !ended) return fail(std::move(ended.error()));
   if (!any_match_) return fail("No matches returned from rg!");
   return std::move(items_);
 }
 
-Result<ItemList> read_messages(int fd, int progress_fd) {
-  MessageReader reader(progress_fd);
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    reader.expect_bytes(static_cast<std::size_t>(st.st_size));
+void MessageReader::append(MessageReader&& later) {
+  if (progress_tty_) {
+    for (std::size_t c = (count_ / 1000 + 1) * 1000; c < count_ + later.count_; c += 1000) show_progress(c);
   }
+  items_.append(std::move(later.items_));
+  count_ += later.count_;
+  any_match_ = any_match_ || later.any_match_;
+  later.count_ = 0;
+}
+
+namespace {
+
+// Feeds `reader` the lines of `fd` that begin at or after `begin` and before
+// `end` (for the last part, kToTheEnd). A line begun before `end` is read
+// to its end.
+constexpr std::uint64_t kToTheEnd = std::numeric_limits<std::uint64_t>::max();
+
+Result<void> read_part(int fd, std::uint64_t begin, std::uint64_t end, MessageReader& reader) {
+  const auto buffer_storage = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  char* const buffer = buffer_storage.get();
+  // From the byte before `begin`, so that a line feed there starts a line
+  // at `begin`.
+  std::uint64_t at = begin == 0 ? 0 : begin - 1;
+  bool skipping = begin != 0;
+  while (true) {
+    ssize_t n = ::pread(fd, buffer, kBufferSize, static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(std::strerror(errno));
+    if (n == 0) return {};
+    std::string_view bytes(buffer, static_cast<std::size_t>(n));
+    std::uint64_t base = at;  // the offset of bytes[0]
+    at += static_cast<std::uint64_t>(n);
+    if (skipping) {
+      const std::size_t nl = bytes.find('\n');
+      if (nl == std::string_view::npos) continue;
+      bytes.remove_prefix(nl + 1);
+      base += nl + 1;
+      skipping = false;
+      if (base >= end) return {};
+    }
+    if (end != kToTheEnd && base + bytes.size() >= end) {
+      const std::size_t from = end - 1 > base ? static_cast<std::size_t>(end - 1 - base) : 0;
+      if (const std::size_t nl = bytes.find('\n', from); nl != std::string_view::npos)
+        return reader.feed(bytes.substr(0, nl + 1));
+    }
+    if (auto fed = reader.feed(bytes); !fed) return fed;
+  }
+}
+
+// A saved file this large is read in parts on worker threads, each part's
+// messages then taken in order.
+constexpr std::uint64_t kPartBytes = std::uint64_t(16) << 20;
+constexpr std::size_t kMostParts = 8;
+
+}  // namespace
+
+Result<ItemList> read_in_parts(int fd, std::uint64_t size, std::size_t count, int progress_fd) {
+  count = std::max<std::size_t>(count, 1);
+  std::vector<MessageReader> readers;
+  readers.reserve(count);
+  readers.emplace_back(progress_fd);
+  for (std::size_t k = 1; k < count; ++k) readers.emplace_back(-1);
+  std::vector<Result<void>> results(count);
+  const auto part = [&](std::size_t k) {
+    // The first part's list takes the others' items after its own.
+    readers[k].expect_bytes(static_cast<std::size_t>(k == 0 ? size : size / count));
+    const std::uint64_t begin = size * k / count;
+    const std::uint64_t end = k + 1 < count ? size * (k + 1) / count : kToTheEnd;
+    results[k] = read_part(fd, begin, end, readers[k]);
+    if (results[k]) results[k] = readers[k].end_lines();
+  };
+  std::vector<common::JoinHandle<void>> workers;
+  for (std::size_t k = 1; k < count; ++k) {
+    auto worker = common::spawn({"", common::kWorkerThreadStack}, [&part, k] { part(k); });
+    if (worker) workers.push_back(std::move(*worker));
+    else part(k);
+  }
+  part(0);
+  for (auto& worker : workers) worker.join();
+  MessageReader& reader = readers[0];
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k > 0) reader.append(std::move(readers[k]));
+    if (!results[k]) return fail(std::move(results[k].error()));
+  }
+  return reader.finish();
+}
+
+Result<ItemList> read_messages(int fd, int progress_fd) {
+  struct stat st;
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (regular && static_cast<std::uint64_t>(st.st_size) >= 2 * kPartBytes) {
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    const std::size_t cores = std::max(std::thread::hardware_concurrency(), 1u);
+    const std::size_t count = std::min<std::size_t>({cores, kMostParts, static_cast<std::size_t>(size / kPartBytes)});
+    if (count > 1) return read_in_parts(fd, size, count, progress_fd);
+  }
+  MessageReader reader(progress_fd);
+  if (regular) reader.expect_bytes(static_cast<std::size_t>(st.st_size));
   const auto buffer_storage = std::make_unique_for_overwrite<char[]>(kBufferSize);
   char* const buffer = buffer_storage.get();
   while (true) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,8 +32,15 @@ class MessageReader {
   // The stream ended: the last line, then the list or "No matches ...".
   common::Result<ItemList> finish();
 
+  // The last line, without finish's check for a match.
+  common::Result<void> end_lines();
+  // `later`'s messages after these, as if its stream had gone on this one,
+  // the progress they would have shown included.
+  void append(MessageReader&& later);
+
  private:
   common::Result<void> take_line(std::string_view line);
+  void show_progress(std::size_t count) const;
 
   int progress_fd_;
   bool progress_tty_;
@@ -43,8 +51,14 @@ class MessageReader {
   bool any_match_ = false;
 };
 
-// Reads a whole stream (rg's output or a saved file) through one buffer.
+// Reads a whole stream (rg's output or a saved file); a large saved file is
+// read in parts at once.
 common::Result<ItemList> read_messages(int fd, int progress_fd = STDERR_FILENO);
+
+// As read_messages, the regular file `fd` of `size` bytes read in `parts`
+// parts on as many threads, each part's lines those that begin in it.
+common::Result<ItemList> read_in_parts(int fd, std::uint64_t size, std::size_t parts,
+                                       int progress_fd = STDERR_FILENO);
 
 struct RunOptions {
   std::string program = "rg";

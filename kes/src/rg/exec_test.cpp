@@ -8,6 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+
+#include <fmt/format.h>
 
 #include "cli/parse.h"
 #include "testing/temp_dir.h"
@@ -145,6 +148,87 @@ TEST(ReadMessages, FromAFile) {
   ::close(fd);
   ASSERT_TRUE(messages) << messages.error().message();
   EXPECT_EQ(messages->size(), 4u);
+}
+
+// Every field of every item, and the summary.
+std::string describe(const ItemList& items) {
+  std::string out;
+  for (const ui::line::item::Item& item : items) {
+    out += fmt::format("{} {} {} {} {}", static_cast<int>(item.kind), item.index, item.path().value,
+                       item.lines().value, item.absolute_offset);
+    out += fmt::format(" n={} b={}", item.line_number().value_or(0), item.binary_offset().value_or(0));
+    for (const auto& s : item.sub_items()) out += fmt::format(" [{},{} {}]", s.start, s.end, s.match.value);
+    out += "\n";
+  }
+  if (items.summary()) out += fmt::format("summary {}\n", items.summary()->stats.matches);
+  return out;
+}
+
+common::Result<ItemList> read_file(const std::string& path, std::size_t parts, int progress_fd = -1) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  EXPECT_GE(fd, 0);
+  auto items = parts == 0 ? read_messages(fd, progress_fd) : read_in_parts(fd, fs::file_size(path), parts, progress_fd);
+  ::close(fd);
+  return items;
+}
+
+TEST(ReadInParts, EveryCutGivesWhatOneReadGives) {
+  TempDir dir;
+  const char* source = std::getenv("VELTRANE_SOURCE");
+  ASSERT_NE(source, nullptr);
+  std::ifstream in(fs::path(source) / "kes/src/rg/de/testdata/capture.jsonl", std::ios::binary);
+  const std::string capture((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(capture.empty());
+  const std::string summary =
+      R"({"type":"summary","data":{"elapsed_total":{"secs":0,"nanos":1,"human":"0s"},"stats":{"elapsed":{"secs":0,"nanos":1,"human":"0s"},"searches":1,"searches_with_match":1,"bytes_searched":1,"bytes_printed":1,"matched_lines":1,"matches":7}}})";
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"a real capture", capture},
+      {"line feeds only at the end of some parts, CRLF, no final line feed", kBegin + "\r\n" + lines(5) + kMatch},
+      {"a summary early: what follows is dropped", kBegin + "\n" + kMatch + "\n" + summary + "\n" + lines(6)},
+      {"one long line", kBegin + "\n" + kMatch},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.write("rg.json", c.text);
+    const auto whole = read_file(path, 0);
+    ASSERT_TRUE(whole) << c.name << ": " << whole.error().message();
+    const std::string expected = describe(*whole);
+    // Cuts everywhere: inside lines, before and after line feeds, several
+    // in one line.
+    for (std::size_t parts = 1; parts <= 48; ++parts) {
+      const auto in_parts = read_file(path, parts);
+      ASSERT_TRUE(in_parts) << c.name << ", " << parts << " parts: " << in_parts.error().message();
+      EXPECT_EQ(describe(*in_parts), expected) << c.name << ", " << parts << " parts";
+    }
+  }
+}
+
+TEST(ReadInParts, TheFirstErrorOfTheStreamIsReported) {
+  TempDir dir;
+  const std::string text = lines(4) + "{\"type\":1}\n" + lines(4) + "\xff\n" + lines(4);
+  const std::string path = dir.write("rg.json", text);
+  const auto whole = read_file(path, 0);
+  ASSERT_FALSE(whole);
+  for (std::size_t parts : {2u, 3u, 5u, 13u, 40u}) {
+    const auto in_parts = read_file(path, parts);
+    ASSERT_FALSE(in_parts) << parts;
+    EXPECT_EQ(in_parts.error().message(), whole.error().message()) << parts;
+  }
+  const std::string none = dir.write("none.json", kBegin + "\n" + kBegin + "\n");
+  EXPECT_EQ(read_file(none, 2).error().message(), "No matches returned from rg!");
+}
+
+TEST(ReadInParts, ProgressAsOneReadShowsIt) {
+  TempDir dir;
+  const std::string path = dir.write("rg.json", lines(2500));
+  for (std::size_t parts : {0u, 3u}) {
+    Pty pty;
+    ASSERT_TRUE(read_file(path, parts, pty.slave));
+    EXPECT_EQ(drain(pty.master), "\rMatches found: ~1000\rMatches found: ~2000") << parts;
+  }
 }
 
 cli::CliArgs parsed(std::vector<std::string> argv) {

@@ -281,6 +281,20 @@ void ItemList::add(const rg::de::MessageView& message) {
   }
 }
 
+void ItemList::append(ItemList&& later) {
+  if (summary_) return;
+  const std::size_t offset = items_.size();
+  const std::size_t needed = offset + later.items_.size();
+  if (needed > items_.capacity()) items_.reserve(std::max(needed, 2 * items_.capacity()));
+  items_.insert(items_.end(), later.items_.begin(), later.items_.end());
+  for (std::size_t i = offset; i < items_.size(); ++i) items_[i].index += static_cast<std::uint32_t>(offset);
+  texts_.adopt(std::move(later.texts_));
+  if (!later.items_.empty()) last_path_ = later.last_path_;
+  summary_ = later.summary_;
+  later.items_.clear();
+  later.last_path_ = nullptr;
+}
+
 void ItemList::map_ahead() {
   constexpr std::size_t kAhead = (std::size_t(1) << 20) / sizeof(Item);
   if (items_.data() != mapped_base_) {

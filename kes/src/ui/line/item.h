@@ -113,6 +113,8 @@ class ItemList {
   // The texts are copied; a message after the summary is dropped.
   void add(const rg::de::MessageView& message);
   void add(const rg::de::RgMessage& message);
+  // `later`'s items after these, as if its messages had been added here.
+  void append(ItemList&& later);
   void reserve(std::size_t n) { items_.reserve(n); }
 
   const std::optional<rg::de::Summary>& summary() const { return summary_; }

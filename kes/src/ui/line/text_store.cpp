@@ -34,6 +34,13 @@ std::string_view TextStore::copy(std::string_view bytes) {
   return {reinterpret_cast<const char*>(at), bytes.size()};
 }
 
+void TextStore::adopt(TextStore&& other) {
+  for (auto& block : other.blocks_) blocks_.push_back(std::move(block));
+  other.blocks_.clear();
+  other.next_ = nullptr;
+  other.left_ = 0;
+}
+
 std::byte* TextStore::take(std::size_t size, std::size_t align) {
   const std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(next_) % align) % align;
   if (next_ == nullptr || pad + size > left_) {

@@ -20,6 +20,8 @@ void prefault(void* at, std::size_t size);
 class TextStore {
  public:
   std::string_view copy(std::string_view bytes);
+  // Keeps `other`'s bytes alive as long as these; what it gave stays valid.
+  void adopt(TextStore&& other);
 
   // `n` default-initialised values of a type that needs no destructor.
   template <class T>
