@@ -9,12 +9,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <fmt/format.h>
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <set>
+#include <span>
+#include <thread>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "common/file.h"
+#include "common/thread.h"
 #include "common/utf8.h"
 #include "encoding/choose.h"
 #include "encoding/codec.h"
@@ -82,6 +88,7 @@ bool any_selected(const FileWork& file) {
 struct Buffers {
   std::string bytes;
   std::string replaced;
+  std::string encoded;
   std::vector<Edit> edits;
   std::vector<model::replacement::Range> ranges;
 };
@@ -209,15 +216,15 @@ std::string optional_bytes(const std::optional<encoding::Bom>& bom) {
   return out + "])";
 }
 
-common::Result<void> replace_in_file(const FileWork& file,
-                                     const model::replacement::ReplacementCriteria& criteria,
-                                     const encoding::Encoding* user, Outcomes& outcomes,
-                                     Buffers& buffers) {
-  std::vector<Edit>& edits = buffers.edits;
-  const std::string raw_path = file.path.to_vec();
-  const std::string shown = file.path.to_string_lossy();
-  KLOG_DEBUG(kTarget, "File: {} (item count: {})", shown, file.items.size());
+// A file to rewrite, opened for reading: the file its path names, through
+// a link at the end.
+struct Target {
+  std::string path;
+  struct stat st;
+  int fd;
+};
 
+common::Result<Target> open_target(const std::string& raw_path, const std::string& shown) {
   // Only a hand-made results file can hold one; the system would cut the
   // name there and open another file.
   if (raw_path.find('\0') != std::string::npos) {
@@ -229,18 +236,21 @@ common::Result<void> replace_in_file(const FileWork& file,
   if (!opened) return std::unexpected(opened.error());
   auto st = status_of_regular(opened->fd, opened->path);
   if (!st) return std::unexpected(st.error());
-  // A second path to a file still waiting in the batch must read what was
-  // written there: the batch goes in place, and the file is opened anew.
-  if (outcomes.batch().holds(st->st_dev, st->st_ino)) {
-    ::close(opened->fd);
-    outcomes.commit();
-    opened = open_resolved(raw_path);
-    if (!opened) return std::unexpected(opened.error());
-    st = status_of_regular(opened->fd, opened->path);
-    if (!st) return std::unexpected(st.error());
-  }
-  const std::string& target = opened->path;
-  if (auto read = read_regular(opened->fd, *st, buffers.bytes); !read) return read;
+  return Target{std::move(opened->path), *st, opened->fd};
+}
+
+// The new contents: the byte-order mark, then the body.
+struct NewContents {
+  std::string_view head;
+  std::string_view body;  // in `buffers`
+};
+
+// Reads the target (closing it) and works out its new contents.
+common::Result<NewContents> rewrite(const FileWork& file, const Target& target, const std::string& shown,
+                                    const model::replacement::ReplacementCriteria& criteria,
+                                    const encoding::Encoding* user, Buffers& buffers) {
+  std::vector<Edit>& edits = buffers.edits;
+  if (auto read = read_regular(target.fd, target.st, buffers.bytes); !read) return std::unexpected(read.error());
   const std::string& bytes = buffers.bytes;
 
   const auto chosen = encoding::choose_encoding(bytes, user);
@@ -265,7 +275,7 @@ common::Result<void> replace_in_file(const FileWork& file,
 
   encoded_again = std::string();
   auto collected = collect_edits(file.items, *text, shown, edits);
-  if (!collected) return collected;
+  if (!collected) return std::unexpected(collected.error());
 
   if (criteria.capture_matcher) {
     std::vector<model::replacement::Range>& ranges = buffers.ranges;
@@ -295,18 +305,193 @@ common::Result<void> replace_in_file(const FileWork& file,
   apply_edits(*text, edits, replaced);
 
   KLOG_TRACE(kTarget, "Re-encoding file");
-  std::string encoded_storage;
-  auto encoded = encoding::encode_view(replaced, *chosen.encoding, encoded_storage);
+  auto encoded = encoding::encode_view(replaced, *chosen.encoding, buffers.encoded);
   if (!encoded) {
     return common::fail(
         fmt::format("Failed to encode replaced string: {}", encoded.error().outermost()));
   }
-  auto staged = outcomes.batch().stage(target, *st, head, *encoded);
+  return NewContents{head, *encoded};
+}
+
+common::Result<void> replace_in_file(const FileWork& file,
+                                     const model::replacement::ReplacementCriteria& criteria,
+                                     const encoding::Encoding* user, Outcomes& outcomes,
+                                     Buffers& buffers) {
+  const std::string raw_path = file.path.to_vec();
+  const std::string shown = file.path.to_string_lossy();
+  KLOG_DEBUG(kTarget, "File: {} (item count: {})", shown, file.items.size());
+  auto target = open_target(raw_path, shown);
+  if (!target) return std::unexpected(target.error());
+  // A second path to a file still waiting in the batch must read what was
+  // written there: the batch goes in place, and the file is opened anew.
+  if (outcomes.batch().holds(target->st.st_dev, target->st.st_ino)) {
+    ::close(target->fd);
+    outcomes.commit();
+    target = open_target(raw_path, shown);
+    if (!target) return std::unexpected(target.error());
+  }
+  auto contents = rewrite(file, *target, shown, criteria, user, buffers);
+  if (!contents) return std::unexpected(contents.error());
+  auto staged = outcomes.batch().stage(target->path, target->st, contents->head, contents->body);
   if (staged) outcomes.staged();
   return staged;
 }
 
+// What a worker made of one file of a window.
+struct Done {
+  enum class Kind { Untouched, Skipped, Failed, Written, InOrder } kind = Kind::Untouched;
+  std::string message;  // Skipped, Failed
+  struct stat st{};     // Written: the target's
+  Written written;
+};
+
+// Windows of this many files are worked on at once, while the batch waits.
+constexpr std::size_t kWindow = 512;
+std::atomic<std::size_t> g_parallel_files{64};
+constexpr std::size_t kMostWorkers = 8;
+
+// Every file of `files`, in order, with the result of one file after
+// another provided no two paths of a window name one file (the first such
+// path ends the window and goes the one-by-one way) and each temporary lies
+// on a file system watched before any was written.
+class Windows {
+ public:
+  Windows(std::span<const FileWork> files, const model::replacement::ReplacementCriteria& criteria,
+          const encoding::Encoding* user, Outcomes& outcomes)
+      : files_(files), criteria_(criteria), user_(user), outcomes_(outcomes) {}
+
+  void run() {
+    for (std::size_t first = 0; first < files_.size();) first = window(first);
+  }
+
+ private:
+  // Works on the window from `first`; where the next one starts.
+  std::size_t window(std::size_t first) {
+    const std::size_t end = std::min(files_.size(), first + kWindow);
+    watch(first, end);
+    std::vector<Done> done(end - first);
+    std::atomic<std::size_t> next{first};
+    const auto work = [&] {
+      Buffers buffers;
+      for (std::size_t i; (i = next.fetch_add(1)) < end;) done[i - first] = prepare(files_[i], buffers);
+    };
+    const std::size_t cores = std::max(std::thread::hardware_concurrency(), 1u);
+    std::vector<common::JoinHandle<void>> workers;
+    for (std::size_t w = 1; w < std::min({cores, kMostWorkers, end - first}); ++w) {
+      auto worker = common::spawn({"", common::kWorkerThreadStack}, work);
+      if (worker) workers.push_back(std::move(*worker));
+    }
+    work();
+    for (auto& worker : workers) worker.join();
+
+    Buffers buffers;
+    for (std::size_t i = first; i < end; ++i) {
+      Done& d = done[i - first];
+      if (d.kind == Done::Kind::Written && outcomes_.batch().holds(d.st.st_dev, d.st.st_ino)) {
+        Batch::discard(d.written);
+        d.kind = Done::Kind::InOrder;
+      }
+      switch (d.kind) {
+        case Done::Kind::Untouched: break;
+        case Done::Kind::Skipped: outcomes_.skipped(d.message); break;
+        case Done::Kind::Failed: outcomes_.failure(d.message); break;
+        case Done::Kind::Written:
+          outcomes_.batch().add(std::move(d.written), d.st);
+          outcomes_.staged();
+          break;
+        case Done::Kind::InOrder:
+          // The rest was read before this file's turn: it is done again.
+          for (std::size_t j = i + 1; j < end; ++j)
+            if (done[j - first].kind == Done::Kind::Written) Batch::discard(done[j - first].written);
+          if (auto r = replace_in_file(files_[i], criteria_, user_, outcomes_, buffers); !r)
+            outcomes_.failure(r.error().outermost());
+          if (outcomes_.batch().full()) outcomes_.commit();
+          return i + 1;
+      }
+    }
+    if (outcomes_.batch().full()) outcomes_.commit();
+    return end;
+  }
+
+  // The batch watches the file system of each directory of the window, so
+  // the workers' temporaries there are synced with it.
+  void watch(std::size_t first, std::size_t end) {
+    watched_.clear();
+    for (std::size_t i = first; i < end; ++i) {
+      const std::string path = files_[i].path.to_vec();
+      const std::size_t slash = path.rfind('/');
+      std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+      auto known = devs_.find(dir);
+      if (known != devs_.end() && outcomes_.batch().watching(known->second)) {
+        watched_.insert(known->second);
+        continue;
+      }
+      if (auto dev = outcomes_.batch().watch(dir)) {
+        devs_.insert_or_assign(std::move(dir), *dev);
+        watched_.insert(*dev);
+      }
+    }
+  }
+
+  Done prepare(const FileWork& file, Buffers& buffers) const {
+    Done d;
+    if (!any_selected(file)) return d;
+    if (file.binary) {
+      d.kind = Done::Kind::Skipped;
+      d.message = fmt::format("Skipped binary file: {}", file.path);
+      return d;
+    }
+    const auto failed = [&](const common::Error& e) {
+      d.kind = Done::Kind::Failed;
+      d.message = e.outermost();
+      return std::move(d);
+    };
+    const std::string raw_path = file.path.to_vec();
+    const std::string shown = file.path.to_string_lossy();
+    auto target = open_target(raw_path, shown);
+    if (!target) return failed(target.error());
+    auto contents = rewrite(file, *target, shown, criteria_, user_, buffers);
+    if (!contents) return failed(contents.error());
+    auto written = write_beside(target->path, target->st, contents->head, contents->body);
+    if (!written) return failed(written.error());
+    if (!watched_.contains(written->dev)) {
+      // On a file system nobody watched before it was written.
+      Batch::discard(*written);
+      d.kind = Done::Kind::InOrder;
+      return d;
+    }
+    d.kind = Done::Kind::Written;
+    d.st = target->st;
+    d.written = std::move(*written);
+    return d;
+  }
+
+  std::span<const FileWork> files_;
+  const model::replacement::ReplacementCriteria& criteria_;
+  const encoding::Encoding* user_;
+  Outcomes& outcomes_;
+  std::set<dev_t> watched_;                   // in the current window
+  std::unordered_map<std::string, dev_t> devs_;  // by directory
+};
+
+// Whether the log takes each file's steps: they must come in order.
+bool logging_steps() {
+  return logger::active() && (logger::enabled(logger::Level::Debug, kTarget) ||
+                              logger::enabled(logger::Level::Trace, kTarget));
+}
+
+common::Result<void> finish(Outcomes& outcomes) {
+  outcomes.finish();
+  if (outcomes.failed()) {
+    KLOG_WARN(kTarget, "Failed to perform all replacements");
+    return common::fail("Failed to perform all replacements, see log");
+  }
+  return {};
+}
+
 }  // namespace
+
+void set_parallel_files(std::size_t files) { g_parallel_files.store(files, std::memory_order_relaxed); }
 
 common::Result<void> perform_replacements(
     const model::replacement::ReplacementCriteria& criteria, std::FILE* err) {
@@ -318,8 +503,13 @@ common::Result<void> perform_replacements(
              rg::de::RgEncoding{user ? std::optional<std::string>(user->name) : std::nullopt});
 
   Outcomes outcomes(err);
+  const std::vector<FileWork> files = group_by_file(criteria.items);
+  if (files.size() >= g_parallel_files.load(std::memory_order_relaxed) && !logging_steps()) {
+    Windows(files, criteria, user, outcomes).run();
+    return finish(outcomes);
+  }
   Buffers buffers;
-  for (const FileWork& file : group_by_file(criteria.items)) {
+  for (const FileWork& file : files) {
     if (!any_selected(file)) {
       KLOG_DEBUG(kTarget, "No selected match in {}; left alone", file.path);
       continue;
@@ -333,13 +523,7 @@ common::Result<void> perform_replacements(
     }
     if (outcomes.batch().full()) outcomes.commit();
   }
-  outcomes.finish();
-  const bool failed = outcomes.failed();
-  if (failed) {
-    KLOG_WARN(kTarget, "Failed to perform all replacements");
-    return common::fail("Failed to perform all replacements, see log");
-  }
-  return {};
+  return finish(outcomes);
 }
 
 }  // namespace replace

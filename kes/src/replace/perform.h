@@ -3,12 +3,18 @@
 // it was; the others are still written.
 #pragma once
 
+#include <cstddef>
+
 #include <cstdio>
 
 #include "common/error.h"
 #include "model/replacement/criteria.h"
 
 namespace replace {
+
+// From this many files on, they are read and written on worker threads
+// in windows (default 64); tests lower it.
+void set_parallel_files(std::size_t files);
 
 // Each failed file is told on `err`; the call then fails as a whole.
 common::Result<void> perform_replacements(

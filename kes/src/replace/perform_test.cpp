@@ -1,5 +1,6 @@
 #include "replace/perform.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 
 #include "common/process.h"
@@ -38,14 +40,19 @@ std::string utf16le(std::string_view ascii) {
   return out;
 }
 
-// Runs in the tree, so paths read as rg wrote them.
-class Tree : public ::testing::Test {
+// Runs in the tree, so paths read as rg wrote them; one file after another,
+// and in windows on worker threads.
+class Tree : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     old_ = fs::current_path();
     fs::current_path(dir());
+    set_parallel_files(GetParam() ? 1 : std::numeric_limits<std::size_t>::max());
   }
-  void TearDown() override { fs::current_path(old_); }
+  void TearDown() override {
+    fs::current_path(old_);
+    set_parallel_files(64);
+  }
 
   const fs::path& dir() const { return temp_.path(); }
   std::string write(const std::string& name, const std::string& bytes) {
@@ -112,7 +119,7 @@ struct WriteCase {
   std::string err;
 };
 
-TEST_F(Tree, FilesAreRewrittenInTheirOwnEncodingOrRefused) {
+TEST_P(Tree, FilesAreRewrittenInTheirOwnEncodingOrRefused) {
   const WriteCase cases[] = {
       {"bom8", "\xEF\xBB\xBF" "foo x foo\n", {}, {}, "bar", "\xEF\xBB\xBF" "bar x bar\n", ""},
       {"bom16", "\xFF\xFE" + utf16le("a foo\nfoo\n"), {}, {}, "bar",
@@ -156,7 +163,7 @@ TEST_F(Tree, FilesAreRewrittenInTheirOwnEncodingOrRefused) {
   expect_no_temporaries(dir());
 }
 
-TEST_F(Tree, CapturesExpandOverTheWholeFile) {
+TEST_P(Tree, CapturesExpandOverTheWholeFile) {
   const std::string path = write("a", "key=1 key=22\n");
   auto matcher = model::replacement::build_capture_matcher({R"(key=(\d+))"}, {}, false);
   ASSERT_TRUE(matcher.has_value());
@@ -165,7 +172,18 @@ TEST_F(Tree, CapturesExpandOverTheWholeFile) {
   EXPECT_EQ(slurp(path), "1=key 22=key\n");
 }
 
-TEST_F(Tree, OnlySelectedSubmatchesChange) {
+TEST_P(Tree, CapturesExpandInManyFilesAtOnce) {
+  // Many files at once search one matcher from several threads.
+  for (int f = 0; f < 400; ++f) write(fmt::format("d/f{:03}", f), fmt::format("key={} x key={}{}\n", f, f, f));
+  auto matcher = model::replacement::build_capture_matcher({R"(key=(\d+))"}, {}, false);
+  ASSERT_TRUE(matcher.has_value());
+  auto out = perform({search({R"(key=(\d+))", "--sort=path", "d"}), "$1=key", {}, std::move(**matcher)});
+  EXPECT_TRUE(out.ok) << out.err;
+  for (int f = 0; f < 400; ++f)
+    EXPECT_EQ(slurp(dir() / fmt::format("d/f{:03}", f)), fmt::format("{}=key x {}{}=key\n", f, f, f));
+}
+
+TEST_P(Tree, OnlySelectedSubmatchesChange) {
   const std::string path = write("a", "foo foo foo\n");
   auto items = search({"foo", "a"});
   items[1].sub_items()[1].selected = false;
@@ -174,7 +192,7 @@ TEST_F(Tree, OnlySelectedSubmatchesChange) {
   EXPECT_EQ(slurp(path), "X foo X\n");
 }
 
-TEST_F(Tree, AFileWithNothingSelectedIsNotTouched) {
+TEST_P(Tree, AFileWithNothingSelectedIsNotTouched) {
   // Unreadable for a reader: reading it would fail the call.
   const std::string path = write("a", "foo\n");
   auto items = search({"foo", "a"});
@@ -186,7 +204,7 @@ TEST_F(Tree, AFileWithNothingSelectedIsNotTouched) {
   EXPECT_TRUE(perform({std::move(items), "X", {}, {}}).ok);
 }
 
-TEST_F(Tree, AChangeAfterTheSearchRefusesThatFileOnly) {
+TEST_P(Tree, AChangeAfterTheSearchRefusesThatFileOnly) {
   const std::string a = write("a", "foo 1\n");
   const std::string b = write("b", "foo 2\n");
   auto items = search({"foo", "a", "b"});
@@ -205,14 +223,14 @@ TEST_F(Tree, AChangeAfterTheSearchRefusesThatFileOnly) {
   expect_no_temporaries(dir());
 }
 
-TEST_F(Tree, TheSamePathTwiceIsWrittenOnce) {
+TEST_P(Tree, TheSamePathTwiceIsWrittenOnce) {
   const std::string a = write("a", "foo foo\n");
   auto out = perform({search({"foo", "a", "a"}), "foofoo", {}, {}});
   EXPECT_TRUE(out.ok) << out.err;
   EXPECT_EQ(slurp(a), "foofoo foofoo\n");
 }
 
-TEST_F(Tree, OverlappingRangesRefuseTheFile) {
+TEST_P(Tree, OverlappingRangesRefuseTheFile) {
   const std::string a = write("a", "abcdef\n");
   // Two searches as one list: the first one's summary would end it.
   std::string first = rg_output({"bcd", "a"});
@@ -222,7 +240,7 @@ TEST_F(Tree, OverlappingRangesRefuseTheFile) {
   EXPECT_EQ(slurp(a), "abcdef\n");
 }
 
-TEST_F(Tree, ABinaryFileIsSkipped) {
+TEST_P(Tree, ABinaryFileIsSkipped) {
   const std::string bin = write("bin", std::string("foo\0bar\nfoo\n", 12));
   const std::string txt = write("txt", "foo\n");
   auto out = perform({search({"foo", "bin", "txt"}), "X", {}, {}});
@@ -232,7 +250,7 @@ TEST_F(Tree, ABinaryFileIsSkipped) {
   EXPECT_EQ(slurp(txt), "X\n");
 }
 
-TEST_F(Tree, ALinkIsWrittenThroughAndHardLinksSplit) {
+TEST_P(Tree, ALinkIsWrittenThroughAndHardLinksSplit) {
   fs::create_directories(dir() / "real");
   const std::string target = write("real/t", "foo\n");
   fs::create_symlink("real/t", dir() / "link");
@@ -245,7 +263,7 @@ TEST_F(Tree, ALinkIsWrittenThroughAndHardLinksSplit) {
   expect_no_temporaries(dir() / "real");
 }
 
-TEST_F(Tree, AReadOnlyDirectoryRefusesTheFile) {
+TEST_P(Tree, AReadOnlyDirectoryRefusesTheFile) {
   fs::create_directories(dir() / "ro");
   const std::string a = write("ro/a", "foo\n");
   // Files written before and after the one refused.
@@ -290,7 +308,7 @@ TEST_F(Tree, AReadOnlyDirectoryRefusesTheFile) {
   expect_no_temporaries(dir() / "a");
 }
 
-TEST_F(Tree, ReportsComeInListOrder) {
+TEST_P(Tree, ReportsComeInListOrder) {
   write("a", "foo\n");
   write("b", "foo\n");
   write("c", std::string("foo\0\nfoo\n", 9));
@@ -305,7 +323,7 @@ TEST_F(Tree, ReportsComeInListOrder) {
   EXPECT_EQ(slurp(dir() / "d"), "bar\n");
 }
 
-TEST_F(Tree, TwoPathsToOneFileBothLand) {
+TEST_P(Tree, TwoPathsToOneFileBothLand) {
   const std::string t = write("t", "foo bar\n");
   fs::create_symlink("t", dir() / "l");
   // The file through its name, then through the link, as one list: the
@@ -318,7 +336,32 @@ TEST_F(Tree, TwoPathsToOneFileBothLand) {
   EXPECT_TRUE(fs::is_symlink(dir() / "l"));
 }
 
-TEST_F(Tree, APathWithANulByteNamesNoFile) {
+TEST_P(Tree, ManyFilesOverSeveralWindows) {
+  // 1,300 files in 13 directories; a second path to an earlier file (a
+  // link searched right after the first directory) and a file changed
+  // after the search, in windows of their own.
+  std::vector<std::string> paths;
+  for (int f = 0; f < 1300; ++f)
+    paths.push_back(write(fmt::format("d{:02}/f{:04}", f / 100, f), fmt::format("foo {} foo\n", f)));
+  fs::create_symlink("../d00/f0010", dir() / "d09" / "f0900l");
+  std::vector<std::string> args = {"foo", "--sort=path", "d00", "d09/f0900l"};
+  for (int d = 1; d < 13; ++d) args.push_back(fmt::format("d{:02}", d));
+  auto items = search(args);
+  write("d07/f0700", "fox\n");
+  auto out = perform({std::move(items), "bar", {}, {}});
+  EXPECT_EQ(out.err,
+            "Failed to make all replacements: Matched bytes at offset 0 no longer match in d09/f0900l\n"
+            "Failed to make all replacements: Matched bytes at offset 0 no longer match in d07/f0700\n");
+  for (int f = 0; f < 1300; ++f) {
+    if (f == 700) continue;
+    EXPECT_EQ(slurp(paths[f]), fmt::format("bar {} bar\n", f)) << paths[f];
+  }
+  EXPECT_EQ(slurp(paths[700]), "fox\n");
+  EXPECT_TRUE(fs::is_symlink(dir() / "d09" / "f0900l"));
+  for (int d = 0; d < 13; ++d) expect_no_temporaries(dir() / fmt::format("d{:02}", d));
+}
+
+TEST_P(Tree, APathWithANulByteNamesNoFile) {
   const std::string a = write("a", "foo\n");
   auto items = search({"foo", "a"});
   // "a" NUL "b", as a hand-made results file could give it.
@@ -329,7 +372,7 @@ TEST_F(Tree, APathWithANulByteNamesNoFile) {
   EXPECT_EQ(slurp(a), "foo\n");
 }
 
-TEST_F(Tree, SecurityLabelsPassToTheNewFile) {
+TEST_P(Tree, SecurityLabelsPassToTheNewFile) {
   const std::string a = write("a", "foo\n");
   if (::setxattr(a.c_str(), "security.kes-test", "label", 5, 0) != 0) {
     GTEST_SKIP() << "no security attributes here: " << std::strerror(errno);
@@ -342,6 +385,9 @@ TEST_F(Tree, SecurityLabelsPassToTheNewFile) {
   EXPECT_STREQ(value, "label");
   EXPECT_LT(::getxattr(a.c_str(), "user.kes-test", value, sizeof value), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Roads, Tree, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Windows" : "OneByOne"; });
 
 }  // namespace
 }  // namespace replace

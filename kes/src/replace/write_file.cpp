@@ -67,7 +67,7 @@ int retry(F&& call) {
 
 // Only the security namespace: it carries labels that decide who may read
 // the file, which a plain rewrite must not drop.
-void copy_security_xattrs(const std::string& from, int to) {
+void copy_security_xattrs(const std::string& from, int to, std::vector<std::string>& warnings) {
   const ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
   if (size <= 0) return;
   std::vector<char> names(static_cast<std::size_t>(size));
@@ -83,7 +83,7 @@ void copy_security_xattrs(const std::string& from, int to) {
     const ssize_t vgot = ::getxattr(from.c_str(), name.c_str(), value.data(), value.size());
     if (vgot < 0) continue;
     if (::fsetxattr(to, name.c_str(), value.data(), static_cast<std::size_t>(vgot), 0) != 0) {
-      KLOG_WARN(kTarget, "Could not copy {} to the new file: {}", name, std::strerror(errno));
+      warnings.push_back(fmt::format("Could not copy {} to the new file: {}", name, std::strerror(errno)));
     }
   }
 }
@@ -113,40 +113,43 @@ bool Batch::holds(dev_t dev, ino_t ino) const { return targets_.contains({dev, i
 
 bool Batch::full() const { return staged_.size() >= kMaxFiles || bytes_ >= kMaxBytes; }
 
-common::Result<void> Batch::stage(const std::string& path, const struct stat& st,
-                                  std::string_view head, std::string_view body) {
+namespace {
+
+// The new file beside `path`, its descriptor still open in `fd`.
+common::Result<Written> write_open(const std::string& path, const struct stat& st, std::string_view head,
+                                   std::string_view body, Fd& fd) {
   const std::size_t slash = path.rfind('/');
   if (path.empty() || path == "/" || (slash != std::string::npos && slash + 1 == path.size())) {
     return common::fail(fmt::format("Failed to get parent directory for file: {}", path));
   }
-  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  Written w;
+  w.dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  w.path = path;
 
-
-  // One engine for the run: opening the system's source per file costs
-  // more than the rest of a small file's rewrite.
-  static std::random_device device;
-  static std::mt19937_64 random(device());
+  // One engine for the run on each thread: opening the system's source per
+  // file costs more than the rest of a small file's rewrite.
+  static thread_local std::random_device device;
+  static thread_local std::mt19937_64 random(device());
   std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
-  std::string temp;
-  Fd fd;
   for (unsigned attempt = 0;; ++attempt) {
     if (attempt == 65536) return common::fail("too many temporary files exist");
     if (attempt == 3) random.seed(device());
-    temp = dir + "/.tmp";
-    for (int i = 0; i < 6; ++i) temp += kAlphabet[pick(random)];
+    w.temp = w.dir + "/.tmp";
+    for (int i = 0; i < 6; ++i) w.temp += kAlphabet[pick(random)];
     const int made =
-        ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        ::open(w.temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (made >= 0) {
       fd.reset(made);
       break;
     }
     if (errno != EEXIST) return common::fail(common::Error::os(errno));
   }
-  KLOG_DEBUG(kTarget, "Creating temporary file: {}", temp);
+  KLOG_DEBUG(kTarget, "Creating temporary file: {}", w.temp);
 
-  struct stat temp_st;
   auto fill = [&]() -> common::Result<void> {
+    struct stat temp_st;
     if (::fstat(fd.get(), &temp_st) != 0) return common::fail(common::Error::os(errno));
+    w.dev = temp_st.st_dev;
     // Owner first: a change of owner clears the set-id bits. Most files
     // already have the owner and group a new file gets.
     if ((temp_st.st_uid != st.st_uid || temp_st.st_gid != st.st_gid) &&
@@ -156,29 +159,80 @@ common::Result<void> Batch::stage(const std::string& path, const struct stat& st
     if (retry([&] { return ::fchmod(fd.get(), st.st_mode & 07777); }) != 0) {
       return common::fail(common::Error::os(errno));
     }
-    copy_security_xattrs(path, fd.get());
+    copy_security_xattrs(path, fd.get(), w.warnings);
     if (!head.empty()) {
       KLOG_DEBUG(kTarget, "Writing BOM: {}", byte_list(head));
-      if (auto w = write_all(fd.get(), head); !w) return w;
+      if (auto done = write_all(fd.get(), head); !done) return done;
     }
-    KLOG_DEBUG(kTarget, "Writing: {}", temp);
-    if (auto w = write_all(fd.get(), body); !w) return w;
-    if (!sync_fds_.contains(temp_st.st_dev)) {
-      sync_fds_.emplace(temp_st.st_dev, fd.release());
-    } else if (::close(fd.release()) != 0) {
-      return common::fail(common::Error::os(errno));
-    }
-    return {};
+    KLOG_DEBUG(kTarget, "Writing: {}", w.temp);
+    return write_all(fd.get(), body);
   };
   if (auto done = fill(); !done) {
-    ::unlink(temp.c_str());
-    return done;
+    fd.reset(-1);
+    ::unlink(w.temp.c_str());
+    return std::unexpected(done.error());
   }
-  staged_.push_back(Staged{std::move(dir), std::move(temp), path, temp_st.st_dev});
-  targets_.insert({st.st_dev, st.st_ino});
-  bytes_ += head.size() + body.size();
+  w.bytes = head.size() + body.size();
+  return w;
+}
+
+// Closes the new file; a failure removes it.
+common::Result<void> close_written(Fd& fd, const Written& w) {
+  if (::close(fd.release()) == 0) return {};
+  const int e = errno;
+  ::unlink(w.temp.c_str());
+  return common::fail(common::Error::os(e));
+}
+
+}  // namespace
+
+common::Result<Written> write_beside(const std::string& path, const struct stat& st, std::string_view head,
+                                     std::string_view body) {
+  Fd fd;
+  auto written = write_open(path, st, head, body, fd);
+  if (!written) return written;
+  if (auto closed = close_written(fd, *written); !closed) return std::unexpected(closed.error());
+  return written;
+}
+
+common::Result<void> Batch::stage(const std::string& path, const struct stat& st,
+                                  std::string_view head, std::string_view body) {
+  Fd fd;
+  auto written = write_open(path, st, head, body, fd);
+  if (!written) return std::unexpected(written.error());
+  for (const std::string& w : written->warnings) KLOG_WARN(kTarget, "{}", w);
+  written->warnings.clear();
+  if (!sync_fds_.contains(written->dev)) {
+    sync_fds_.emplace(written->dev, fd.release());
+  } else if (auto closed = close_written(fd, *written); !closed) {
+    return closed;
+  }
+  add(std::move(*written), st);
   return {};
 }
+
+common::Result<dev_t> Batch::watch(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return common::fail(common::Error::os(errno));
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    const int e = errno;
+    ::close(fd);
+    return common::fail(common::Error::os(e));
+  }
+  if (sync_fds_.contains(st.st_dev)) ::close(fd);
+  else sync_fds_.emplace(st.st_dev, fd);
+  return st.st_dev;
+}
+
+void Batch::add(Written written, const struct stat& st) {
+  for (const std::string& w : written.warnings) KLOG_WARN(kTarget, "{}", w);
+  bytes_ += written.bytes;
+  targets_.insert({st.st_dev, st.st_ino});
+  staged_.push_back(Staged{std::move(written.dir), std::move(written.temp), std::move(written.path), written.dev});
+}
+
+void Batch::discard(const Written& written) { ::unlink(written.temp.c_str()); }
 
 std::vector<common::Result<void>> Batch::commit(DirectorySyncs& syncs) {
   std::map<dev_t, int> sync_errors;

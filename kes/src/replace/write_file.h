@@ -31,6 +31,23 @@ class DirectorySyncs {
 // temporary on its own costs a journal commit per file on a disk; one sync
 // of the file system before the renames makes all of them durable at once,
 // so every rename still publishes data that is on disk.
+//
+// A temporary written beside its target but not yet in a batch: written
+// from any thread once the batch watches its directory's file system.
+struct Written {
+  std::string dir;
+  std::string temp;  // dir/.tmpXXXXXX
+  std::string path;
+  dev_t dev = 0;  // the temporary's file system
+  std::size_t bytes = 0;
+  std::vector<std::string> warnings;  // for the log, in the files' order
+};
+
+// As Batch::stage writes the new file, closed, outside any batch. Nothing
+// is left behind on failure.
+common::Result<Written> write_beside(const std::string& path, const struct stat& st, std::string_view head,
+                                     std::string_view body);
+
 class Batch {
  public:
   Batch() = default;
@@ -45,6 +62,16 @@ class Batch {
   // written and closed. Nothing is left behind on failure.
   common::Result<void> stage(const std::string& path, const struct stat& st,
                              std::string_view head, std::string_view body);
+
+  // A descriptor of `dir`'s file system, unless the batch keeps one: the
+  // temporaries written in `dir` from now on are synced through it.
+  common::Result<dev_t> watch(const std::string& dir);
+  bool watching(dev_t dev) const { return sync_fds_.contains(dev); }
+  // A temporary written after its file system was watched, replacing the
+  // file whose status is `st`.
+  void add(Written written, const struct stat& st);
+  // Removes a temporary that will not be added.
+  static void discard(const Written& written);
 
   std::size_t size() const { return staged_.size(); }
   // Whether a staged file replaces this file: it must be in place before

@@ -1,6 +1,7 @@
 #include "model/replacement/capture_matcher.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
+#include <atomic>
 #include <fmt/format.h>
 #include <pcre2.h>
 
@@ -37,9 +38,27 @@ struct CaptureMatcher::Impl {
   bool crlf;
   bool utf;
   std::unique_ptr<pcre2_code, CodeDeleter> code;
-  std::unique_ptr<pcre2_match_data, MatchDataDeleter> match_data;
   std::uint32_t capture_count = 0;
+  std::uint64_t id = 0;  // told apart from every other matcher, freed or not
 };
+
+namespace {
+
+std::atomic<std::uint64_t> g_next_matcher{1};
+
+// The calling thread's match data for the matcher `id`: one matcher is
+// searched from several threads at once.
+pcre2_match_data* thread_match_data(std::uint64_t id, const pcre2_code* code) {
+  thread_local std::uint64_t for_id = 0;
+  thread_local std::unique_ptr<pcre2_match_data, MatchDataDeleter> data;
+  if (for_id != id || !data) {
+    data.reset(pcre2_match_data_create_from_pattern(code, nullptr));
+    for_id = data ? id : 0;
+  }
+  return data.get();
+}
+
+}  // namespace
 
 CaptureMatcher::CaptureMatcher(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 CaptureMatcher::CaptureMatcher(CaptureMatcher&&) noexcept = default;
@@ -111,19 +130,20 @@ common::Result<CaptureMatcher> CaptureMatcher::compile(std::string_view pattern,
   impl->crlf = s.crlf;
   impl->utf = s.unicode;
   impl->code.reset(code);
-  impl->match_data.reset(pcre2_match_data_create_from_pattern(code, nullptr));
-  if (!impl->match_data) return common::fail("cannot allocate regex match data");
+  impl->id = g_next_matcher.fetch_add(1, std::memory_order_relaxed);
   pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &impl->capture_count);
   return CaptureMatcher(std::move(impl));
 }
 
 common::Result<bool> CaptureMatcher::find_at(std::string_view subject, std::size_t from,
                                              Captures& out) const {
+  pcre2_match_data* data = thread_match_data(impl_->id, impl_->code.get());
+  if (!data) return common::fail("cannot allocate regex match data");
   int rc = pcre2_match(impl_->code.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()),
-                       subject.size(), from, 0, impl_->match_data.get(), nullptr);
+                       subject.size(), from, 0, data, nullptr);
   if (rc == PCRE2_ERROR_NOMATCH) return false;
   if (rc < 0) return common::fail(pcre2_message(rc));
-  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(impl_->match_data.get());
+  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
   out.groups.assign(impl_->capture_count + 1, std::nullopt);
   for (std::size_t g = 0; g <= impl_->capture_count; ++g) {
     if (ovector[2 * g] == PCRE2_UNSET) continue;
