@@ -131,11 +131,27 @@ common::Result<struct stat> status_of_regular(int fd, const std::string& path) {
 
 // Its bytes go to `bytes`. Closes `fd`.
 common::Result<void> read_regular(int fd, const struct stat& st, std::string& bytes) {
+  // One byte more than its size: a regular file's read comes up short only
+  // at its end, so one read usually takes the file whole.
+  std::size_t want = static_cast<std::size_t>(st.st_size) + 1;
   bytes.clear();
-  bytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
-  auto read = common::read_all_into(fd, bytes);
+  for (;;) {
+    const std::size_t have = bytes.size();
+    ssize_t n = 0;
+    bytes.resize_and_overwrite(have + want, [&](char* data, std::size_t) {
+      n = ::read(fd, data + have, want);
+      return have + static_cast<std::size_t>(n > 0 ? n : 0);
+    });
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int e = errno;
+      ::close(fd);
+      return common::fail_os("read failed", e);
+    }
+    if (static_cast<std::size_t>(n) < want) break;
+    want = std::max<std::size_t>(want, std::size_t(1) << 16);
+  }
   ::close(fd);
-  if (!read) return std::unexpected(read.error());
   return {};
 }
 
@@ -346,7 +362,7 @@ struct Done {
 };
 
 // Windows of this many files are worked on at once, while the batch waits.
-constexpr std::size_t kWindow = 512;
+constexpr std::size_t kWindow = 2048;
 std::atomic<std::size_t> g_parallel_files{64};
 constexpr std::size_t kMostWorkers = 8;
 
@@ -368,16 +384,19 @@ class Windows {
   // Works on the window from `first`; where the next one starts.
   std::size_t window(std::size_t first) {
     const std::size_t end = std::min(files_.size(), first + kWindow);
-    watch(first, end);
+    // Files are created one at a time in a directory, so each worker takes
+    // the files of one directory after another.
+    const std::vector<std::vector<std::size_t>> groups = watch(first, end);
     std::vector<Done> done(end - first);
-    std::atomic<std::size_t> next{first};
+    std::atomic<std::size_t> next{0};
     const auto work = [&] {
       Buffers buffers;
-      for (std::size_t i; (i = next.fetch_add(1)) < end;) done[i - first] = prepare(files_[i], buffers);
+      for (std::size_t g; (g = next.fetch_add(1)) < groups.size();)
+        for (std::size_t i : groups[g]) done[i - first] = prepare(files_[i], buffers);
     };
     const std::size_t cores = std::max(std::thread::hardware_concurrency(), 1u);
     std::vector<common::JoinHandle<void>> workers;
-    for (std::size_t w = 1; w < std::min({cores, kMostWorkers, end - first}); ++w) {
+    for (std::size_t w = 1; w < std::min({cores, kMostWorkers, groups.size()}); ++w) {
       auto worker = common::spawn({"", common::kWorkerThreadStack}, work);
       if (worker) workers.push_back(std::move(*worker));
     }
@@ -414,13 +433,20 @@ class Windows {
   }
 
   // The batch watches the file system of each directory of the window, so
-  // the workers' temporaries there are synced with it.
-  void watch(std::size_t first, std::size_t end) {
+  // the workers' temporaries there are synced with it. The window's files
+  // by directory, each directory's in order.
+  std::vector<std::vector<std::size_t>> watch(std::size_t first, std::size_t end) {
     watched_.clear();
+    std::vector<std::vector<std::size_t>> groups;
+    std::unordered_map<std::string, std::size_t> group_of;
     for (std::size_t i = first; i < end; ++i) {
       const std::string path = files_[i].path.to_vec();
       const std::size_t slash = path.rfind('/');
       std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+      auto [at, fresh] = group_of.try_emplace(dir, groups.size());
+      if (fresh) groups.emplace_back();
+      groups[at->second].push_back(i);
+      if (!fresh) continue;
       auto known = devs_.find(dir);
       if (known != devs_.end() && outcomes_.batch().watching(known->second)) {
         watched_.insert(known->second);
@@ -431,6 +457,7 @@ class Windows {
         watched_.insert(*dev);
       }
     }
+    return groups;
   }
 
   Done prepare(const FileWork& file, Buffers& buffers) const {

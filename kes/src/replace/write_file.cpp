@@ -4,13 +4,17 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fmt/format.h>
 #include <optional>
 #include <random>
+#include <thread>
 #include <vector>
 
+#include "common/thread.h"
 #include "logger/logger.h"
 
 namespace replace {
@@ -19,6 +23,9 @@ namespace {
 constexpr const char* kTarget = "kes::replace";
 constexpr std::size_t kMaxFiles = 1000;
 constexpr std::size_t kMaxBytes = 64 << 20;
+// Batches of this many files rename on worker threads.
+constexpr std::size_t kParallelRenames = 64;
+constexpr std::size_t kMostRenamers = 8;
 constexpr std::string_view kAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
@@ -136,8 +143,10 @@ common::Result<Written> write_open(const std::string& path, const struct stat& s
     if (attempt == 3) random.seed(device());
     w.temp = w.dir + "/.tmp";
     for (int i = 0; i < 6; ++i) w.temp += kAlphabet[pick(random)];
-    const int made =
-        ::open(w.temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Made with the file's permission bits, less the umask's: never wider
+    // than the file's own.
+    const int made = ::open(w.temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                            static_cast<mode_t>(st.st_mode & 0777));
     if (made >= 0) {
       fd.reset(made);
       break;
@@ -152,11 +161,12 @@ common::Result<Written> write_open(const std::string& path, const struct stat& s
     w.dev = temp_st.st_dev;
     // Owner first: a change of owner clears the set-id bits. Most files
     // already have the owner and group a new file gets.
-    if ((temp_st.st_uid != st.st_uid || temp_st.st_gid != st.st_gid) &&
-        retry([&] { return ::fchown(fd.get(), st.st_uid, st.st_gid); }) != 0) {
+    const bool chown = temp_st.st_uid != st.st_uid || temp_st.st_gid != st.st_gid;
+    if (chown && retry([&] { return ::fchown(fd.get(), st.st_uid, st.st_gid); }) != 0) {
       retry([&] { return ::fchown(fd.get(), static_cast<uid_t>(-1), st.st_gid); });
     }
-    if (retry([&] { return ::fchmod(fd.get(), st.st_mode & 07777); }) != 0) {
+    if ((chown || (temp_st.st_mode & 07777) != (st.st_mode & 07777)) &&
+        retry([&] { return ::fchmod(fd.get(), st.st_mode & 07777); }) != 0) {
       return common::fail(common::Error::os(errno));
     }
     copy_security_xattrs(path, fd.get(), w.warnings);
@@ -241,19 +251,53 @@ std::vector<common::Result<void>> Batch::commit(DirectorySyncs& syncs) {
     ::close(fd);
   }
   sync_fds_.clear();
+  // Each file's rename, its error number or 0. Renames into one directory
+  // wait for one another, so those of many directories go to workers, a
+  // directory each.
+  std::vector<int> errors(staged_.size(), 0);
+  const auto rename_one = [&](std::size_t i) {
+    const Staged& s = staged_[i];
+    if (auto it = sync_errors.find(s.dev); it != sync_errors.end()) {
+      errors[i] = it->second;
+      return;
+    }
+    KLOG_DEBUG(kTarget, "Moving {} to {}", s.temp, s.path);
+    if (::rename(s.temp.c_str(), s.path.c_str()) != 0) errors[i] = errno;
+  };
+  const bool in_order = logger::active() && logger::enabled(logger::Level::Debug, kTarget);
+  std::vector<std::vector<std::size_t>> groups;
+  if (!in_order && staged_.size() >= kParallelRenames) {
+    std::map<std::string_view, std::size_t> group_of;
+    for (std::size_t i = 0; i < staged_.size(); ++i) {
+      auto [at, fresh] = group_of.try_emplace(staged_[i].dir, groups.size());
+      if (fresh) groups.emplace_back();
+      groups[at->second].push_back(i);
+    }
+  }
+  if (groups.size() >= 2) {
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+      for (std::size_t g; (g = next.fetch_add(1)) < groups.size();)
+        for (std::size_t i : groups[g]) rename_one(i);
+    };
+    const std::size_t cores = std::max(std::thread::hardware_concurrency(), 1u);
+    std::vector<common::JoinHandle<void>> workers;
+    for (std::size_t w = 1; w < std::min({cores, kMostRenamers, groups.size()}); ++w) {
+      auto worker = common::spawn({"", common::kWorkerThreadStack}, work);
+      if (worker) workers.push_back(std::move(*worker));
+    }
+    work();
+    for (auto& worker : workers) worker.join();
+  } else {
+    for (std::size_t i = 0; i < staged_.size(); ++i) rename_one(i);
+  }
   std::vector<common::Result<void>> results;
   results.reserve(staged_.size());
-  for (const Staged& s : staged_) {
-    int err = 0;
-    if (auto it = sync_errors.find(s.dev); it != sync_errors.end()) {
-      err = it->second;
-    } else {
-      KLOG_DEBUG(kTarget, "Moving {} to {}", s.temp, s.path);
-      if (::rename(s.temp.c_str(), s.path.c_str()) != 0) err = errno;
-    }
-    if (err != 0) {
+  for (std::size_t i = 0; i < staged_.size(); ++i) {
+    const Staged& s = staged_[i];
+    if (errors[i] != 0) {
       ::unlink(s.temp.c_str());
-      results.push_back(common::fail(common::Error::os(err)));
+      results.push_back(common::fail(common::Error::os(errors[i])));
       continue;
     }
     // The rename is only durable once the directory is.

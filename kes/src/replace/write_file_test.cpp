@@ -1,5 +1,6 @@
 #include "replace/write_file.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -80,6 +81,31 @@ TEST(Batch, AFailedRenameLeavesThatFileAndTheOthersAreWritten) {
   EXPECT_EQ(slurp(c), "new");
   EXPECT_EQ(slurp(temp.path() / "b/inside"), "x");
   EXPECT_TRUE(temporaries(temp.path()).empty());
+}
+
+TEST(Batch, ALargeBatchRenamesByDirectoryAndReportsInOrder) {
+  // 200 files in 8 directories, the renames on workers; one fails.
+  test_support::TempDir temp;
+  std::vector<std::string> paths;
+  for (int f = 0; f < 200; ++f) paths.push_back(temp.write(fmt::format("d{}/f{:03}", f % 8, f), "old"));
+  Batch batch;
+  DirectorySyncs syncs;
+  for (const std::string& p : paths) ASSERT_TRUE(batch.stage(p, status(p), "", fmt::format("new {}", p)).has_value());
+  fs::remove(paths[117]);
+  temp.write(fmt::format("d5/f117/inside"), "x");
+
+  auto results = batch.commit(syncs);
+  ASSERT_EQ(results.size(), paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (i == 117) {
+      ASSERT_FALSE(results[i].has_value());
+      EXPECT_EQ(results[i].error().outermost(), "Is a directory");
+      continue;
+    }
+    EXPECT_TRUE(results[i].has_value()) << i;
+    EXPECT_EQ(slurp(paths[i]), fmt::format("new {}", paths[i]));
+  }
+  for (int d = 0; d < 8; ++d) EXPECT_TRUE(temporaries(temp.path() / fmt::format("d{}", d)).empty()) << d;
 }
 
 TEST(Batch, ABatchNeverCommittedLeavesNothing) {
