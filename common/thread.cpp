@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -52,5 +53,27 @@ void join_thread(pthread_t thread) {
 }
 
 }  // namespace detail
+
+void run_on_threads(std::size_t threads, const std::function<void()>& work) {
+  std::vector<JoinHandle<void>> workers;
+  for (std::size_t t = 1; t < threads; ++t) {
+    auto worker = spawn({"", kWorkerThreadStack}, work);
+    if (worker) workers.push_back(std::move(*worker));
+  }
+  std::exception_ptr failed;
+  try {
+    work();
+  } catch (...) {
+    failed = std::current_exception();
+  }
+  for (auto& worker : workers) {
+    try {
+      worker.join();
+    } catch (...) {
+      if (!failed) failed = std::current_exception();
+    }
+  }
+  if (failed) std::rethrow_exception(failed);
+}
 
 }  // namespace common

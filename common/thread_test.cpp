@@ -2,8 +2,14 @@
 
 #include <pthread.h>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +81,40 @@ TEST(Thread, MoveOnlyResult) {
   auto h = spawn({"mover", kWorkerThreadStack}, [] { return std::make_unique<int>(7); });
   ASSERT_TRUE(h);
   EXPECT_EQ(*h->join(), 7);
+}
+
+TEST(RunOnThreads, EveryItemOnceOnAtMostTheThreadsAsked) {
+  for (std::size_t threads : {0u, 1u, 3u, 8u}) {
+    std::atomic<std::size_t> next{0};
+    std::vector<std::atomic<int>> seen(500);
+    std::mutex mutex;
+    std::set<std::thread::id> ran_on;
+    common::run_on_threads(threads, [&] {
+      for (std::size_t i; (i = next.fetch_add(1)) < seen.size();) {
+        ++seen[i];
+        std::lock_guard lock(mutex);
+        ran_on.insert(std::this_thread::get_id());
+      }
+    });
+    for (const auto& s : seen) EXPECT_EQ(s.load(), 1) << threads;
+    EXPECT_LE(ran_on.size(), std::max<std::size_t>(threads, 1)) << threads;
+    if (threads <= 1) {
+      EXPECT_EQ(ran_on, std::set{std::this_thread::get_id()});
+    }
+  }
+}
+
+TEST(RunOnThreads, AWorkersFailureComesBackAfterAllAreDone) {
+  std::atomic<int> finished{0};
+  std::atomic<int> calls{0};
+  EXPECT_THROW(common::run_on_threads(4,
+                                      [&] {
+                                        if (calls++ == 1) throw std::runtime_error("one copy failed");
+                                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                        ++finished;
+                                      }),
+               std::runtime_error);
+  EXPECT_EQ(finished.load(), 3);
 }
 
 }  // namespace

@@ -395,13 +395,7 @@ class Windows {
         for (std::size_t i : groups[g]) done[i - first] = prepare(files_[i], buffers);
     };
     const std::size_t cores = std::max(std::thread::hardware_concurrency(), 1u);
-    std::vector<common::JoinHandle<void>> workers;
-    for (std::size_t w = 1; w < std::min({cores, kMostWorkers, groups.size()}); ++w) {
-      auto worker = common::spawn({"", common::kWorkerThreadStack}, work);
-      if (worker) workers.push_back(std::move(*worker));
-    }
-    work();
-    for (auto& worker : workers) worker.join();
+    common::run_on_threads(std::min({cores, kMostWorkers, groups.size()}), work);
 
     Buffers buffers;
     for (std::size_t i = first; i < end; ++i) {

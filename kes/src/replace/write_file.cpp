@@ -281,13 +281,7 @@ std::vector<common::Result<void>> Batch::commit(DirectorySyncs& syncs) {
         for (std::size_t i : groups[g]) rename_one(i);
     };
     const std::size_t cores = std::max(std::thread::hardware_concurrency(), 1u);
-    std::vector<common::JoinHandle<void>> workers;
-    for (std::size_t w = 1; w < std::min({cores, kMostRenamers, groups.size()}); ++w) {
-      auto worker = common::spawn({"", common::kWorkerThreadStack}, work);
-      if (worker) workers.push_back(std::move(*worker));
-    }
-    work();
-    for (auto& worker : workers) worker.join();
+    common::run_on_threads(std::min({cores, kMostRenamers, groups.size()}), work);
   } else {
     for (std::size_t i = 0; i < staged_.size(); ++i) rename_one(i);
   }
