@@ -125,7 +125,7 @@ struct ASTMetadata {
 namespace metadata {
 
 // Trees with at least this many nodes fill their tables on worker threads.
-inline constexpr std::size_t kWorkerThreshold = 16384;
+inline constexpr std::size_t kWorkerThreshold = 4096;
 
 // One node of the sweep; records refer to each other by position (preorder).
 struct NodeRecord {
