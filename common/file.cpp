@@ -12,7 +12,7 @@
 
 namespace common {
 
-Result<void> read_all_into(int fd, std::string& bytes, std::size_t limit) {
+Result<void> read_all_into(int fd, std::string& bytes, std::size_t limit, bool regular) {
   bytes.clear();
   for (;;) {
     if (bytes.capacity() - bytes.size() < (1 << 12)) bytes.reserve(bytes.size() * 2 + (1 << 16));
@@ -30,16 +30,18 @@ Result<void> read_all_into(int fd, std::string& bytes, std::size_t limit) {
     }
     if (n == 0) break;
     if (bytes.size() > limit) return fail(fmt::format("longer than {} bytes", limit));
+    if (regular && static_cast<std::size_t>(n) < room) break;
   }
   return {};
 }
 
 Result<std::string> read_all(int fd, std::size_t limit) {
   std::string bytes;
+  struct stat st;
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   // One more than the size, so that the end is seen without growing.
-  if (struct stat st; ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-    bytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
-  if (auto read = read_all_into(fd, bytes, limit); !read) return std::unexpected(read.error());
+  if (regular && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
+  if (auto read = read_all_into(fd, bytes, limit, regular); !read) return std::unexpected(read.error());
   return bytes;
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <string>
 
@@ -43,6 +46,22 @@ TEST(ReadFile, EndlessInputsStopAtTheLimit) {
   // The limit is for streams: a regular file is read whole.
   const test_support::TempDir dir;
   EXPECT_EQ(read_file(dir.write("big", std::string(100, 'x')), 10).value().size(), 100u);
+}
+
+TEST(ReadAllInto, ARegularFileWholeWhateverRoomTheBufferHas) {
+  const test_support::TempDir dir;
+  const std::string big(300000, 'y');
+  const std::string path = dir.write("big", big);
+  // Too little room, too much, and room for the size and one byte more.
+  for (std::size_t room : {std::size_t(0), std::size_t(70000), std::size_t(1) << 20, big.size() + 1}) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::string bytes;
+    bytes.reserve(room);
+    ASSERT_TRUE(read_all_into(fd, bytes, SIZE_MAX, true)) << room;
+    ::close(fd);
+    EXPECT_EQ(bytes, big) << room;
+  }
 }
 
 }  // namespace

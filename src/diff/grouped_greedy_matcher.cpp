@@ -4,37 +4,24 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
-#include <optional>
 
 namespace diff::grouped_greedy_matcher {
 
 namespace {
 
-// Subtrees of one side, as preorder spans keyed by their first index. Spans
-// of one tree nest or lie apart, so one neighbour on each side decides.
+// Subtrees of one side, keyed by their first position. Subtrees of one
+// tree nest or lie apart, so one neighbour on each side decides.
 class Spans {
  public:
-  explicit Spans(const code::ASTMetadata& tree) : tree_(tree) {}
-
-  // The node's span, or nullopt when it has no record.
-  std::optional<std::pair<std::uint32_t, std::uint32_t>> of(NodeId node) const {
-    const auto pre = tree_.preorder_of(node);
-    const std::uint32_t* size = tree_.subtree_sizes.find(node);
-    if (!pre || !size) return std::nullopt;
-    return std::pair{*pre, *pre + *size};
-  }
-
-  bool meets(std::pair<std::uint32_t, std::uint32_t> span) const {
+  bool meets(parallel_pairs::Span span) const {
     auto next = spans_.lower_bound(span.first);
-    if (next != spans_.end() && next->first < span.second) return true;
+    if (next != spans_.end() && next->first < span.end) return true;
     return next != spans_.begin() && std::prev(next)->second > span.first;
   }
-
-  void add(std::pair<std::uint32_t, std::uint32_t> span) { spans_.emplace(span.first, span.second); }
+  void add(parallel_pairs::Span span) { spans_.emplace(span.first, span.end); }
   void clear() { spans_.clear(); }
 
  private:
-  const code::ASTMetadata& tree_;
   std::map<std::uint32_t, std::uint32_t> spans_;
 };
 
@@ -48,7 +35,7 @@ void take_in_batches(const std::vector<Record>& records, const code::ASTMetadata
     return used_before.contains(r.before) || used_after.contains(r.after) ||
            diff.before_to_after.contains(r.before) || diff.after_to_before.contains(r.after);
   };
-  Spans before_spans(before), after_spans(after);
+  Spans before_spans, after_spans;
   std::vector<parallel_pairs::Pair> batch;
   for (std::size_t first = 0; first < records.size();) {
     // A record checked here against the diff before the batch's accepts
@@ -57,7 +44,7 @@ void take_in_batches(const std::vector<Record>& records, const code::ASTMetadata
     for (; end < records.size(); ++end) {
       const Record& r = records[end];
       if (used_before.contains(r.before) || used_after.contains(r.after)) continue;
-      const auto b = before_spans.of(r.before), a = after_spans.of(r.after);
+      const auto b = parallel_pairs::span_of(r.before, before), a = parallel_pairs::span_of(r.after, after);
       if (!b || !a || before_spans.meets(*b) || after_spans.meets(*a)) break;
       if (taken(r)) continue;
       used_before.insert(r.before);

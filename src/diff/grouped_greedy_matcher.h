@@ -66,20 +66,6 @@ std::vector<Record> rate(const ASTDiff& diff, const std::vector<Candidate<Key>>&
   return records;
 }
 
-// The records taken one to one, cheapest first, as solve takes them when no
-// accept step maps a node of another record.
-inline std::vector<Record> take(const std::vector<Record>& records) {
-  std::vector<Record> taken;
-  code::NodeSet used_before, used_after;
-  for (const Record& r : records) {
-    if (used_before.contains(r.before) || used_after.contains(r.after)) continue;
-    used_before.insert(r.before);
-    used_after.insert(r.after);
-    taken.push_back(r);
-  }
-  return taken;
-}
-
 // `cost(before, after)` rates a pair or rejects it (nullopt); `accept(before,
 // after)` writes its mappings. Costs are taken against the diff as it is on
 // entry; every accepted pair is rechecked against the diff as the earlier

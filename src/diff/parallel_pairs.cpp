@@ -23,18 +23,6 @@ constexpr std::size_t kMinPairs = 4;
 // Node pairs of alignment work that pay for starting one more thread.
 constexpr double kNodePairsPerWorker = 2'000;
 
-struct Span {
-  std::uint32_t first = 0;
-  std::uint32_t end = 0;  // one past the subtree's last preorder index
-};
-
-std::optional<Span> span_of(NodeId node, const code::ASTMetadata& tree) {
-  const auto pre = tree.preorder_of(node);
-  const std::uint32_t* size = tree.subtree_sizes.find(node);
-  if (!pre || !size) return std::nullopt;
-  return Span{*pre, *pre + *size};
-}
-
 bool inside(NodeId node, const Span& span, const code::ASTMetadata& tree) {
   if (node == 0) return true;
   const auto pre = tree.preorder_of(node);
@@ -60,6 +48,13 @@ bool confined(std::span<const DiffOp> ops, const Span& before_span, const Span& 
 }
 
 }  // namespace
+
+std::optional<Span> span_of(NodeId node, const code::ASTMetadata& tree) {
+  const auto pre = tree.preorder_of(node);
+  const std::uint32_t* size = tree.subtree_sizes.find(node);
+  if (!pre || !size) return std::nullopt;
+  return Span{*pre, *pre + *size};
+}
 
 std::size_t worker_limit() {
   const std::size_t set = g_limit.load(std::memory_order_relaxed);

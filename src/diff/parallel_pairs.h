@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 
 #include "code/metadata.h"
@@ -25,6 +27,14 @@ struct Pair {
 inline constexpr std::size_t kMaxWorkers = 16;
 std::size_t worker_limit();
 void set_worker_limit(std::size_t limit);
+
+// A node's subtree as preorder positions.
+struct Span {
+  std::uint32_t first = 0;
+  std::uint32_t end = 0;  // one past the subtree's last preorder index
+};
+// None when the node has no record.
+std::optional<Span> span_of(NodeId node, const code::ASTMetadata& tree);
 
 // Whether no node of `nodes` lies inside the subtree of another.
 bool disjoint_subtrees(std::span<const NodeId> nodes, const code::ASTMetadata& tree);

@@ -74,6 +74,8 @@ std::vector<FileWork> group_by_file(const ui::line::item::ItemList& items) {
   return files;
 }
 
+std::string binary_skipped(const FileWork& file) { return fmt::format("Skipped binary file: {}", file.path); }
+
 bool any_selected(const FileWork& file) {
   for (const Item* item : file.items) {
     for (const auto& sub : item->sub_items()) {
@@ -131,27 +133,11 @@ common::Result<struct stat> status_of_regular(int fd, const std::string& path) {
 
 // Its bytes go to `bytes`. Closes `fd`.
 common::Result<void> read_regular(int fd, const struct stat& st, std::string& bytes) {
-  // One byte more than its size: a regular file's read comes up short only
-  // at its end, so one read usually takes the file whole.
-  std::size_t want = static_cast<std::size_t>(st.st_size) + 1;
   bytes.clear();
-  for (;;) {
-    const std::size_t have = bytes.size();
-    ssize_t n = 0;
-    bytes.resize_and_overwrite(have + want, [&](char* data, std::size_t) {
-      n = ::read(fd, data + have, want);
-      return have + static_cast<std::size_t>(n > 0 ? n : 0);
-    });
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int e = errno;
-      ::close(fd);
-      return common::fail_os("read failed", e);
-    }
-    if (static_cast<std::size_t>(n) < want) break;
-    want = std::max<std::size_t>(want, std::size_t(1) << 16);
-  }
+  bytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
+  auto read = common::read_all_into(fd, bytes, SIZE_MAX, true);
   ::close(fd);
+  if (!read) return std::unexpected(read.error());
   return {};
 }
 
@@ -459,7 +445,7 @@ class Windows {
     if (!any_selected(file)) return d;
     if (file.binary) {
       d.kind = Done::Kind::Skipped;
-      d.message = fmt::format("Skipped binary file: {}", file.path);
+      d.message = binary_skipped(file);
       return d;
     }
     const auto failed = [&](const common::Error& e) {
@@ -495,12 +481,6 @@ class Windows {
   std::unordered_map<std::string, dev_t> devs_;  // by directory
 };
 
-// Whether the log takes each file's steps: they must come in order.
-bool logging_steps() {
-  return logger::active() && (logger::enabled(logger::Level::Debug, kTarget) ||
-                              logger::enabled(logger::Level::Trace, kTarget));
-}
-
 common::Result<void> finish(Outcomes& outcomes) {
   outcomes.finish();
   if (outcomes.failed()) {
@@ -512,7 +492,9 @@ common::Result<void> finish(Outcomes& outcomes) {
 
 }  // namespace
 
-void set_parallel_files(std::size_t files) { g_parallel_files.store(files, std::memory_order_relaxed); }
+std::size_t set_parallel_files(std::size_t files) {
+  return g_parallel_files.exchange(files, std::memory_order_relaxed);
+}
 
 common::Result<void> perform_replacements(
     const model::replacement::ReplacementCriteria& criteria, std::FILE* err) {
@@ -536,7 +518,7 @@ common::Result<void> perform_replacements(
       continue;
     }
     if (file.binary) {
-      outcomes.skipped(fmt::format("Skipped binary file: {}", file.path));
+      outcomes.skipped(binary_skipped(file));
       continue;
     }
     if (auto done = replace_in_file(file, criteria, user, outcomes, buffers); !done) {

@@ -13,8 +13,8 @@
 namespace replace {
 
 // From this many files on, they are read and written on worker threads
-// in windows (default 64); tests lower it.
-void set_parallel_files(std::size_t files);
+// in windows (default 64); tests change it. Gives the value it replaces.
+std::size_t set_parallel_files(std::size_t files);
 
 // Each failed file is told on `err`; the call then fails as a whole.
 common::Result<void> perform_replacements(

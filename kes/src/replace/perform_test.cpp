@@ -47,11 +47,11 @@ class Tree : public ::testing::TestWithParam<bool> {
   void SetUp() override {
     old_ = fs::current_path();
     fs::current_path(dir());
-    set_parallel_files(GetParam() ? 1 : std::numeric_limits<std::size_t>::max());
+    saved_parallel_files_ = set_parallel_files(GetParam() ? 1 : std::numeric_limits<std::size_t>::max());
   }
   void TearDown() override {
     fs::current_path(old_);
-    set_parallel_files(64);
+    set_parallel_files(saved_parallel_files_);
   }
 
   const fs::path& dir() const { return temp_.path(); }
@@ -107,6 +107,7 @@ class Tree : public ::testing::TestWithParam<bool> {
 
   test_support::TempDir temp_;
   fs::path old_;
+  std::size_t saved_parallel_files_ = 0;
 };
 
 struct WriteCase {

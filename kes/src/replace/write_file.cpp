@@ -97,6 +97,11 @@ void copy_security_xattrs(const std::string& from, int to, std::vector<std::stri
 
 }  // namespace
 
+bool logging_steps() {
+  return logger::active() && (logger::enabled(logger::Level::Debug, kTarget) ||
+                              logger::enabled(logger::Level::Trace, kTarget));
+}
+
 common::Result<void> DirectorySyncs::sync_all() {
   std::optional<std::string> failed;
   for (const std::string& dir : dirs_) {
@@ -264,9 +269,8 @@ std::vector<common::Result<void>> Batch::commit(DirectorySyncs& syncs) {
     KLOG_DEBUG(kTarget, "Moving {} to {}", s.temp, s.path);
     if (::rename(s.temp.c_str(), s.path.c_str()) != 0) errors[i] = errno;
   };
-  const bool in_order = logger::active() && logger::enabled(logger::Level::Debug, kTarget);
   std::vector<std::vector<std::size_t>> groups;
-  if (!in_order && staged_.size() >= kParallelRenames) {
+  if (!logging_steps() && staged_.size() >= kParallelRenames) {
     std::map<std::string_view, std::size_t> group_of;
     for (std::size_t i = 0; i < staged_.size(); ++i) {
       auto [at, fresh] = group_of.try_emplace(staged_[i].dir, groups.size());

@@ -48,6 +48,10 @@ struct Written {
 common::Result<Written> write_beside(const std::string& path, const struct stat& st, std::string_view head,
                                      std::string_view body);
 
+// Whether the log takes each file's steps: they must then come in order,
+// so files are not worked on at once.
+bool logging_steps();
+
 class Batch {
  public:
   Batch() = default;

@@ -6,10 +6,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <limits>
+#include <memory>
 #include <thread>
 
 #include "common/process.h"
@@ -182,14 +183,10 @@ Result<ItemList> read_in_parts(int fd, std::uint64_t size, std::size_t count, in
     results[k] = read_part(fd, begin, end, readers[k]);
     if (results[k]) results[k] = readers[k].end_lines();
   };
-  std::vector<common::JoinHandle<void>> workers;
-  for (std::size_t k = 1; k < count; ++k) {
-    auto worker = common::spawn({"", common::kWorkerThreadStack}, [&part, k] { part(k); });
-    if (worker) workers.push_back(std::move(*worker));
-    else part(k);
-  }
-  part(0);
-  for (auto& worker : workers) worker.join();
+  std::atomic<std::size_t> next{0};
+  common::run_on_threads(count, [&] {
+    for (std::size_t k; (k = next.fetch_add(1)) < count;) part(k);
+  });
   MessageReader& reader = readers[0];
   for (std::size_t k = 0; k < count; ++k) {
     if (k > 0) reader.append(std::move(readers[k]));

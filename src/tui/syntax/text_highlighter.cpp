@@ -1,6 +1,7 @@
 #include "tui/syntax/text_highlighter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <thread>
 
@@ -53,16 +54,10 @@ bool highlight_text(const Grammar& grammar, const std::shared_ptr<const Theme>& 
     p.highlighter = std::make_unique<LineHighlighter>(grammar, theme, k == 0);
     p.before = p.highlighter->checkpoint();
   }
-  {
-    std::vector<common::JoinHandle<void>> workers;
-    for (std::size_t k = 1; k < count; ++k) {
-      auto worker = common::spawn({"", common::kWorkerThreadStack}, [&, k] { colour(parts[k], lines, out); });
-      if (worker) workers.push_back(std::move(*worker));
-      else colour(parts[k], lines, out);
-    }
-    colour(parts[0], lines, out);
-    for (auto& worker : workers) worker.join();
-  }
+  std::atomic<std::size_t> next{0};
+  common::run_on_threads(count, [&] {
+    for (std::size_t k; (k = next.fetch_add(1)) < count;) colour(parts[k], lines, out);
+  });
   if (parts[0].failed) return false;
 
   // Each later part's lines hold from the first line after which the true
