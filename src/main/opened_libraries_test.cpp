@@ -1,11 +1,14 @@
 // The libraries that only some content diffs need are mapped by those runs
 // alone.
 #include <gtest/gtest.h>
+#include <woff2/encode.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "diff/content/font/font_test_util.h"
 #include "main/program_test_util.h"
 #include "review/test_repo.h"
 #include "testing/archive_fixtures.h"
@@ -39,6 +42,18 @@ bool mapped(const std::string& record, const std::string& soname) {
   return record.find("file=" + soname + " ") != std::string::npos;
 }
 
+std::string woff2_font(std::u16string family) {
+  diff::content::font::testing::TestFont font;
+  font.family = std::move(family);
+  const std::string sfnt = font.build();
+  const auto* in = reinterpret_cast<const std::uint8_t*>(sfnt.data());
+  std::string out(woff2::MaxWOFF2CompressedSize(in, sfnt.size()), '\0');
+  std::size_t size = out.size();
+  EXPECT_TRUE(woff2::ConvertTTFToWOFF2(in, sfnt.size(), reinterpret_cast<std::uint8_t*>(out.data()), &size));
+  out.resize(size);
+  return out;
+}
+
 TEST(OpenedLibraries, EachContentDiffMapsOnlyWhatItReads) {
   using test_support::fixtures::tar;
   using test_support::fixtures::zip_of;
@@ -59,9 +74,11 @@ TEST(OpenedLibraries, EachContentDiffMapsOnlyWhatItReads) {
       {{file("a.tar", tar({{.name = "x", .data = "1"}})),
         file("b.tar", tar({{.name = "x", .data = "2"}}))},
        {"libarchive.so.13", "libxml2.so.2"}},
+      {{file("a.woff2", woff2_font(u"One")), file("b.woff2", woff2_font(u"Two"))},
+       {"libwoff2dec.so.1.0.2"}},
   };
   const std::vector<std::string> all = {"librsvg-2.so.2", "libcairo.so.2", "libxml2.so.2",
-                                        "libzip.so.4", "libarchive.so.13"};
+                                        "libzip.so.4", "libarchive.so.13", "libwoff2dec.so.1.0.2"};
   for (const Case& c : cases) {
     const std::string record = opened_by(c.paths);
     for (const std::string& soname : all) {
@@ -69,6 +86,23 @@ TEST(OpenedLibraries, EachContentDiffMapsOnlyWhatItReads) {
       EXPECT_EQ(mapped(record, soname), expected) << c.paths[0] << " " << soname;
     }
   }
+}
+
+TEST(OpenedLibraries, ACodeDiffLoadsNoLibraryItsProgramCanCarry) {
+  test_support::TempDir dir;
+  write_file(dir.path() / "a.c", "int a = 1;\n");
+  write_file(dir.path() / "b.c", "int a = 2;\n");
+  const std::string record =
+      opened_by({(dir.path() / "a.c").string(), (dir.path() / "b.c").string()});
+  std::vector<std::string> carried = {"libfmt.so.9", "libicuuc.so.72", "libicudata.so.72",
+                                      "libtomlplusplus.so.3", "libutf8proc.so.2", "libpng16.so.16",
+                                      "libz.so.1", "libbrotlidec.so.1", "libwoff2dec.so.1.0.2"};
+#ifndef __SANITIZE_ADDRESS__
+  // A sanitized build keeps the shared C++ runtime.
+  carried.insert(carried.end(), {"libstdc++.so.6", "libgcc_s.so.1"});
+#endif
+  for (const std::string& soname : carried) EXPECT_FALSE(mapped(record, soname)) << soname;
+  EXPECT_TRUE(mapped(record, "libc.so.6")) << record;
 }
 
 }  // namespace

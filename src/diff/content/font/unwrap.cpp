@@ -6,9 +6,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "diff/content/font/bytes.h"
+#include "diff/content/shared_library.h"
 
 namespace diff::content::font {
 
@@ -110,12 +113,48 @@ common::Result<std::string> unwrap_woff(std::string_view bytes) {
   return decoded;
 }
 
+namespace {
+
+// Opened with the first WOFF2 font: the decoder and its C++ runtime would
+// cost every other run their loading. Its interface is C++, so its entry is
+// bound by its mangled name.
+using ConvertWoff2 = bool (*)(const std::uint8_t*, std::size_t, woff2::WOFF2Out*);
+static_assert(std::is_same_v<ConvertWoff2, decltype(static_cast<ConvertWoff2>(&woff2::ConvertWOFF2ToTTF))>);
+
+ConvertWoff2 convert_woff2() {
+  static const SharedLibrary library{"libwoff2dec.so.1.0.2"};
+  static const auto convert = library.symbol<ConvertWoff2>("_ZN5woff217ConvertWOFF2ToTTFEPKhmPNS_8WOFF2OutE");
+  return convert;
+}
+
+// The decoder's output, grown up to a limit; the library's own string sink
+// is defined in the library, which is not loaded before the first call.
+class LimitedOut final : public woff2::WOFF2Out {
+ public:
+  LimitedOut(std::string& buffer, std::size_t limit) : buffer_(buffer), limit_(limit) {}
+  bool Write(const void* data, std::size_t n) override { return Write(data, offset_, n); }
+  bool Write(const void* data, std::size_t offset, std::size_t n) override {
+    if (offset > limit_ || n > limit_ - offset) return false;
+    if (offset + n > buffer_.size()) buffer_.resize(offset + n);
+    if (n > 0) std::memcpy(buffer_.data() + offset, data, n);
+    offset_ = std::max(offset_, offset + n);
+    return true;
+  }
+  std::size_t Size() override { return offset_; }
+
+ private:
+  std::string& buffer_;
+  std::size_t limit_;
+  std::size_t offset_ = 0;
+};
+
+}  // namespace
+
 common::Result<std::string> unwrap_woff2(std::string_view bytes) {
   std::string out;
-  woff2::WOFF2StringOut sink(&out);
-  sink.SetMaxSize(unwrap_limit(bytes.size()));
+  LimitedOut sink(out, unwrap_limit(bytes.size()));
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  if (!woff2::ConvertWOFF2ToTTF(data, bytes.size(), &sink)) {
+  if (!convert_woff2()(data, bytes.size(), &sink)) {
     return common::fail(common::Error("InvalidFont").context("reading the WOFF2"));
   }
   out.resize(sink.Size());
