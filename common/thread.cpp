@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "common/task_pool.h"
+
 namespace common {
 
 namespace {
@@ -55,25 +57,12 @@ void join_thread(pthread_t thread) {
 }  // namespace detail
 
 void run_on_threads(std::size_t threads, const std::function<void()>& work) {
-  std::vector<JoinHandle<void>> workers;
-  for (std::size_t t = 1; t < threads; ++t) {
-    auto worker = spawn({"", kWorkerThreadStack}, work);
-    if (worker) workers.push_back(std::move(*worker));
-  }
-  std::exception_ptr failed;
-  try {
+  if (threads <= 1) {
     work();
-  } catch (...) {
-    failed = std::current_exception();
+    return;
   }
-  for (auto& worker : workers) {
-    try {
-      worker.join();
-    } catch (...) {
-      if (!failed) failed = std::current_exception();
-    }
-  }
-  if (failed) std::rethrow_exception(failed);
+  const std::vector<std::function<void()>> copies(threads, work);
+  run_tasks(copies);
 }
 
 }  // namespace common

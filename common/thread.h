@@ -109,11 +109,11 @@ auto spawn(ThreadOptions options, F&& body)
   return JoinHandle<R>(*thread, std::move(state));
 }
 
-// Runs `work` on the calling thread and at once on up to `threads - 1`
-// unnamed workers with the worker stack, and returns when every copy has;
-// what a worker threw is rethrown here once all are back. Each copy takes
-// its items itself (say, from a shared counter), so a worker the OS
-// refuses only makes the run longer.
+// Runs `threads` copies of `work`, on the calling thread and on the worker
+// pool (common/task_pool.h), and returns when every copy has; what a copy
+// threw is rethrown here once all are back. Each copy takes its items
+// itself (say, from a shared counter), so a copy that finds no worker free
+// and runs after another on the caller only makes the run longer.
 void run_on_threads(std::size_t threads, const std::function<void()>& work);
 
 }  // namespace common

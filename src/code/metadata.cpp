@@ -11,6 +11,7 @@
 #include "code/code.h"
 #include "code/hash.h"
 #include "common/slice.h"
+#include "common/task_pool.h"
 #include "common/thread.h"
 #include "common/utf8.h"
 #include "diff/nodes.h"
@@ -501,35 +502,7 @@ void run_tasks(std::span<const std::function<void()>> tasks, std::size_t node_co
     for (const auto& task : tasks) task();
     return;
   }
-  using Handle = common::JoinHandle<void>;
-  std::vector<Handle> workers;
-  workers.reserve(tasks.size() - 1);
-  std::exception_ptr failure;
-  for (std::size_t i = 0; i + 1 < tasks.size(); ++i) {
-    auto handle = common::spawn({"", common::kWorkerThreadStack}, tasks[i]);
-    if (!handle) {
-      failure = std::make_exception_ptr(
-          common::Panic("failed to spawn a metadata worker thread", std::source_location::current()));
-      break;
-    }
-    workers.push_back(std::move(*handle));
-  }
-  if (!failure) {
-    try {
-      tasks.back()();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  }
-  // Every worker stops before any failure travels on.
-  for (Handle& worker : workers) {
-    try {
-      worker.join();
-    } catch (...) {
-      if (!failure) failure = std::current_exception();
-    }
-  }
-  if (failure) std::rethrow_exception(failure);
+  common::run_tasks(tasks);
 }
 
 std::vector<NodeId> discover_reference_nodes(const NodeRecords& nr,

@@ -161,10 +161,10 @@ common::Result<ASTMetadata> compute_ast_metadata(const Code& code);
 ASTMetadata compute_ast_metadata_with(TSNode root, std::string_view text, Language language,
                                       std::size_t worker_threshold = kWorkerThreshold);
 
-// Runs the five table-building tasks in order on the calling thread, or,
-// for `node_count` >= `worker_threshold`, the first four on worker threads
-// and the last here; returns after all have finished and then rethrows the
-// first failure.
+// Runs the tasks in order on the calling thread, or, for `node_count` >=
+// `worker_threshold`, on the worker pool (common/task_pool.h), the last
+// here; returns after all have finished and then rethrows the first
+// failure.
 void run_tasks(std::span<const std::function<void()>> tasks, std::size_t node_count,
                std::size_t worker_threshold = kWorkerThreshold);
 

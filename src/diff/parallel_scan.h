@@ -6,15 +6,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <type_traits>
 #include <vector>
 
-#include <fmt/format.h>
-
-#include "common/panic.h"
-#include "common/thread.h"
+#include "common/task_pool.h"
 #include "diff/parallel_pairs.h"
 
 namespace diff::parallel_scan {
@@ -38,20 +36,16 @@ auto gather(std::span<const T> items, const Find& find) {
   };
   if (runs < 2) return scan(0, items.size());
   const std::size_t share = (items.size() + runs - 1) / runs;
-  std::vector<std::optional<common::JoinHandle<std::vector<Found>>>> workers(runs - 1);
-  for (std::size_t k = 0; k + 1 < runs; ++k) {
-    auto handle = common::spawn({"", common::kWorkerThreadStack},
-                                [&, k] { return scan(k * share, std::min(items.size(), (k + 1) * share)); });
-    if (!handle) common::panic(fmt::format("failed to spawn a scan thread: {}", handle.error().message()));
-    workers[k].emplace(std::move(*handle));
-  }
-  std::vector<Found> last = scan((runs - 1) * share, items.size());
-  std::vector<Found> found;
-  for (auto& worker : workers) {
-    std::vector<Found> part = worker->join();
-    found.insert(found.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
-  }
-  found.insert(found.end(), std::make_move_iterator(last.begin()), std::make_move_iterator(last.end()));
+  std::vector<std::vector<Found>> parts(runs);
+  std::vector<std::function<void()>> tasks;
+  for (std::size_t k = 0; k < runs; ++k)
+    tasks.push_back([&, k] {
+      parts[k] = scan(std::min(items.size(), k * share), std::min(items.size(), (k + 1) * share));
+    });
+  common::run_tasks(tasks);
+  std::vector<Found> found = std::move(parts.front());
+  for (std::size_t k = 1; k < runs; ++k)
+    found.insert(found.end(), std::make_move_iterator(parts[k].begin()), std::make_move_iterator(parts[k].end()));
   return found;
 }
 
