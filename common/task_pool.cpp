@@ -34,8 +34,12 @@ struct Batch {
   }
 };
 
-class Pool {
+}  // namespace
+
+class TaskPool::Impl {
  public:
+  explicit Impl(ThreadOptions workers) : options_(std::move(workers)) {}
+
   void run(std::span<const std::function<void()>> tasks) {
     Batch batch;
     batch.tasks = tasks;
@@ -75,8 +79,9 @@ class Pool {
   void start_workers(std::size_t wanted) {
     while (idle_ < wanted && workers_ < max_workers_) {
       auto start = std::make_unique<detail::ThreadStart>();
+      start->name = options_.name;
       start->body = [this] { work(); };
-      auto thread = detail::start_thread(std::move(start), kWorkerThreadStack);
+      auto thread = detail::start_thread(std::move(start), options_.stack_size);
       if (!thread) return;
       pthread_detach(*thread);
       ++workers_;
@@ -101,6 +106,7 @@ class Pool {
     }
   }
 
+  const ThreadOptions options_;
   std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<Batch*> open_;  // batches with tasks nobody has taken
@@ -109,21 +115,24 @@ class Pool {
   const std::size_t max_workers_ = std::max(std::thread::hardware_concurrency(), 2u) - 1;
 };
 
-// Never destroyed: its workers wait on it until the process ends.
-Pool& pool() {
-  static Pool* const instance = new Pool;
-  return *instance;
-}
+TaskPool::TaskPool(ThreadOptions workers) : impl_(new Impl(std::move(workers))) {}
 
-}  // namespace
+// The workers may still wait on the pool's lock: the pool is left to the
+// process end, as the workers are.
+TaskPool::~TaskPool() = default;
 
-void run_tasks(std::span<const std::function<void()>> tasks) {
+void TaskPool::run(std::span<const std::function<void()>> tasks) {
   if (tasks.empty()) return;
   if (tasks.size() == 1) {
     tasks.front()();
     return;
   }
-  pool().run(tasks);
+  impl_->run(tasks);
+}
+
+void run_tasks(std::span<const std::function<void()>> tasks) {
+  static TaskPool pool({"", kWorkerThreadStack});
+  pool.run(tasks);
 }
 
 }  // namespace common

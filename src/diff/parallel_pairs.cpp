@@ -6,10 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include <fmt/format.h>
-
-#include "common/panic.h"
-#include "common/thread.h"
+#include "common/task_pool.h"
 #include "diff/diff.h"
 
 namespace diff::parallel_pairs {
@@ -133,14 +130,10 @@ bool run(std::span<const Pair> pairs, const code::ASTMetadata& before, const cod
       }
     }
   };
-  std::vector<common::JoinHandle<void>> threads;
-  for (std::size_t t = 1; t < workers; ++t) {
-    auto thread = common::spawn({"veltrane-pairs", kDiffThreadStack}, work);
-    if (!thread) common::panic(fmt::format("failed to spawn a pair worker: {}", thread.error().message()));
-    threads.push_back(std::move(*thread));
-  }
-  work();
-  for (auto& thread : threads) thread.join();
+  // The engine recurses as deep as on the pipeline's own stack.
+  static common::TaskPool pool({"veltrane-pairs", kDiffThreadStack});
+  const std::vector<std::function<void()>> copies(workers, work);
+  pool.run(copies);
 
   if (!std::ranges::all_of(kept, [](char k) { return k != 0; })) return false;
   // One growth of the mapping table instead of a rehash every doubling.
