@@ -21,9 +21,31 @@ namespace {
 ContainmentKey key_of(NodeId node, const code::NodeMap<std::vector<NodeId>>& targets,
                       const std::vector<std::uint32_t>& positions,
                       const std::vector<std::uint32_t>& other_positions,
-                      const code::ASTMetadata* tree) {
+                      const code::ASTMetadata* tree, const code::ASTMetadata* other_tree) {
   ContainmentKey key;
   if (auto it = targets.find(node); it != targets.end()) key.targets = &it->second;
+  if (tree) {
+    const auto pre = tree->preorder_of(node);
+    const std::uint32_t* size = tree->subtree_sizes.find(node);
+    if (pre && size) {
+      key.placed = true;
+      key.first = *pre;
+      key.end = *pre + *size;
+    }
+  }
+  if (key.targets && other_tree) {
+    key.targets_placed = true;
+    key.least_target = UINT32_MAX;
+    for (NodeId target : *key.targets) {
+      const auto pre = other_tree->preorder_of(target);
+      if (!pre) {
+        key.targets_placed = false;
+        break;
+      }
+      key.least_target = std::min(key.least_target, *pre);
+      key.greatest_target = std::max(key.greatest_target, *pre);
+    }
+  }
   if (positions.empty() && other_positions.empty()) return key;
   const code::ASTNodeMetadata* record = tree ? tree->node_metadata.find(node) : nullptr;
   if (!record) return key;
@@ -51,14 +73,25 @@ bool all_inside(const std::vector<NodeId>* targets, NodeId root, const code::Par
   return true;
 }
 
+// all_inside for `key`'s targets and the subtree of the node `root` with
+// the key `root_key`, by positions when both are known.
+bool targets_inside(const ContainmentKey& key, NodeId root, const ContainmentKey& root_key,
+                    const code::ParentTable& parents) {
+  if (!key.targets) return true;
+  if (key.targets->empty()) return true;
+  if (key.targets_placed && root_key.placed && parents.size() != 0)
+    return key.least_target >= root_key.first && key.greatest_target < root_key.end;
+  return all_inside(key.targets, root, parents);
+}
+
 }  // namespace
 
 ContainmentKey ContainmentCtx::before_key(NodeId node) const {
-  return key_of(node, before_targets, before_positions, after_positions, before_tree);
+  return key_of(node, before_targets, before_positions, after_positions, before_tree, after_tree);
 }
 
 ContainmentKey ContainmentCtx::after_key(NodeId node) const {
-  return key_of(node, after_targets, after_positions, before_positions, after_tree);
+  return key_of(node, after_targets, after_positions, before_positions, after_tree, before_tree);
 }
 
 std::uint64_t ContainmentCtx::adjust_keyed(const code::ParentTable& before_parents,
@@ -67,8 +100,8 @@ std::uint64_t ContainmentCtx::adjust_keyed(const code::ParentTable& before_paren
                                            const ContainmentKey& after_key,
                                            std::uint64_t cost) const {
   if (cost > 2) return cost;
-  if (!all_inside(before_key.targets, after, after_parents)) return kRenameProhibitive;
-  if (!all_inside(after_key.targets, before, before_parents)) return kRenameProhibitive;
+  if (!targets_inside(before_key, after, after_key, after_parents)) return kRenameProhibitive;
+  if (!targets_inside(after_key, before, before_key, before_parents)) return kRenameProhibitive;
   if (before_key.has_position && after_key.has_position &&
       before_key.position != after_key.position)
     return kRenameProhibitive;

@@ -24,6 +24,14 @@ struct ContainmentKey {
   std::uint64_t position = 0;
   // Where the node's nearest already-mapped descendants went; null for none.
   const std::vector<NodeId>* targets = nullptr;
+  // The node's subtree as preorder positions of its side, and the least and
+  // greatest preorder position of its targets on the other side: the
+  // targets lie in a subtree exactly when that range does. Unplaced when a
+  // node has no position, and the parents are climbed instead.
+  bool placed = false;
+  std::uint32_t first = 0, end = 0;
+  bool targets_placed = false;
+  std::uint32_t least_target = 0, greatest_target = 0;
 };
 
 struct ContainmentCtx {

@@ -46,6 +46,38 @@ TEST_F(Containment, TargetsMustLieInsideThePartner) {
   EXPECT_EQ(adjust(b.id(1), a.id(4), 1), 3u);  // the after side's rule alone
 }
 
+// Keys know their subtrees and targets by preorder position; without the
+// trees they climb the parents. Both give the same answer for every pair.
+TEST_F(Containment, PositionsAgreeWithClimbingTheParents) {
+  const std::vector<std::vector<std::size_t>> target_sets = {{0}, {2}, {2, 3}, {3, 5}, {1}, {4, 5}, {5}};
+  for (const auto& targets : target_sets) {
+    ContainmentCtx climbing;
+    climbing.before_parents = &b.meta.parents;
+    climbing.after_parents = &a.meta.parents;
+    ctx.before_targets.clear();
+    ctx.after_targets.clear();
+    for (std::size_t k = 0; k < 6; ++k) {
+      for (std::size_t t : targets) {
+        ctx.before_targets[b.id(k)].push_back(a.id(t));
+        ctx.after_targets[a.id(k)].push_back(b.id(t));
+      }
+    }
+    climbing.before_targets = ctx.before_targets;
+    climbing.after_targets = ctx.after_targets;
+    for (std::size_t v = 0; v < 6; ++v) {
+      for (std::size_t w = 0; w < 6; ++w) {
+        const auto positional = adjust(b.id(v), a.id(w), 1);
+        const auto climbed = climbing.adjust_keyed(b.meta.parents, a.meta.parents, b.id(v), a.id(w),
+                                                   climbing.before_key(b.id(v)),
+                                                   climbing.after_key(a.id(w)), 1);
+        EXPECT_EQ(positional, climbed) << v << " " << w << " targets " << targets.front();
+      }
+    }
+    EXPECT_TRUE(ctx.before_key(b.id(1)).targets_placed);
+    EXPECT_FALSE(climbing.before_key(b.id(1)).targets_placed);
+  }
+}
+
 TEST_F(Containment, WithoutParentsOnlyTheNodeItselfContains) {
   ctx.before_targets[b.id(1)] = {a.id(1)};
   code::ParentTable none;
