@@ -15,9 +15,10 @@ namespace {
 
 std::atomic<std::size_t> g_limit{0};
 
-// Fewer pairs than this are not worth a thread.
-constexpr std::size_t kMinPairs = 4;
-// Node pairs of alignment work that pay for starting one more thread.
+// With the workers kept in a pool, two pairs are worth a second thread when
+// their work is.
+constexpr std::size_t kMinPairs = 2;
+// Node pairs of alignment work that pay for handing work to one more thread.
 constexpr double kNodePairsPerWorker = 2'000;
 
 bool inside(NodeId node, const Span& span, const code::ASTMetadata& tree) {
