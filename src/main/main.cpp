@@ -1,5 +1,7 @@
 #include <fmt/format.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <string>
 #include <variant>
@@ -30,6 +32,9 @@ int report(const common::Error& error) {
 int main(int argc, char** argv) {
   // One pair per process: what its diff leaves is reclaimed with the process.
   common::set_keep_until_exit(true);
+  // Each kept worker would hold a malloc arena of its own; a few shared
+  // arenas keep far less memory resident, at no cost in time.
+  mallopt(M_ARENA_MAX, 8);
   common::ignore_sigpipe();
   std::vector<std::string> args;
   for (int i = 0; i < argc && argv[i] != nullptr; ++i) args.emplace_back(argv[i]);
