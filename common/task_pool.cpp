@@ -1,6 +1,9 @@
 #include "common/task_pool.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <csignal>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -76,17 +79,25 @@ class TaskPool::Impl {
 
  private:
   // Under the lock. A worker the OS refuses leaves its tasks to the caller.
+  // Workers start with the signals a process is sent blocked: those go to
+  // the threads that wait for them, not to a worker that lives as long.
   void start_workers(std::size_t wanted) {
+    if (idle_ >= wanted || workers_ >= max_workers_) return;
+    sigset_t blocked, old;
+    sigfillset(&blocked);
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT}) sigdelset(&blocked, fault);
+    pthread_sigmask(SIG_BLOCK, &blocked, &old);
     while (idle_ < wanted && workers_ < max_workers_) {
       auto start = std::make_unique<detail::ThreadStart>();
       start->name = options_.name;
       start->body = [this] { work(); };
       auto thread = detail::start_thread(std::move(start), options_.stack_size);
-      if (!thread) return;
+      if (!thread) break;
       pthread_detach(*thread);
       ++workers_;
       ++idle_;
     }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
   }
 
   void work() {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -106,6 +108,34 @@ TEST(TaskPool, WorkersAreKeptForTheNextCall) {
   const std::size_t started = threads_of_process();
   for (int round = 0; round < 50; ++round) run_tasks(tasks);
   EXPECT_EQ(threads_of_process(), started);
+}
+
+std::atomic<int> g_handled{0};
+
+// A signal sent to the process reaches a thread that waits for it, never a
+// kept worker: with the caller blocking it, it stays pending.
+TEST(TaskPool, WorkersLeaveTheProcessSignalsToOtherThreads) {
+  std::vector<std::function<void()>> tasks(
+      8, [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
+  run_tasks(tasks);
+  struct sigaction action {}, old_action {};
+  action.sa_handler = [](int) { ++g_handled; };
+  sigemptyset(&action.sa_mask);
+  ASSERT_EQ(sigaction(SIGUSR1, &action, &old_action), 0);
+  sigset_t usr1, old_mask;
+  sigemptyset(&usr1);
+  sigaddset(&usr1, SIGUSR1);
+  ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &usr1, &old_mask), 0);
+  ASSERT_EQ(::kill(::getpid(), SIGUSR1), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(g_handled.load(), 0);
+  sigset_t pending;
+  sigpending(&pending);
+  EXPECT_TRUE(sigismember(&pending, SIGUSR1));
+  int taken = 0;
+  if (sigismember(&pending, SIGUSR1)) sigwait(&usr1, &taken);
+  pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+  sigaction(SIGUSR1, &old_action, nullptr);
 }
 
 }  // namespace
