@@ -34,7 +34,9 @@ int main(int argc, char** argv) {
   common::set_keep_until_exit(true);
   // Each kept worker would hold a malloc arena of its own; a few shared
   // arenas keep far less memory resident, at no cost in time.
+#ifdef M_ARENA_MAX
   mallopt(M_ARENA_MAX, 8);
+#endif
   common::ignore_sigpipe();
   std::vector<std::string> args;
   for (int i = 0; i < argc && argv[i] != nullptr; ++i) args.emplace_back(argv[i]);
