@@ -1,7 +1,6 @@
 #include "code/metadata.h"
 
 #include <algorithm>
-#include <exception>
 #include <optional>
 #include <span>
 #include <thread>
@@ -12,7 +11,6 @@
 #include "code/hash.h"
 #include "common/slice.h"
 #include "common/task_pool.h"
-#include "common/thread.h"
 #include "common/utf8.h"
 #include "diff/nodes.h"
 
