@@ -13,6 +13,7 @@
 #include "main/args.h"
 #include "main/broken_pipe.h"
 #include "main/git_tail.h"
+#include "main/heap_restart.h"
 #include "main/run.h"
 #include "tui/headless/printable.h"
 #include "tui/headless/write_stdout.h"
@@ -30,6 +31,9 @@ int report(const common::Error& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 0; i < argc && argv[i] != nullptr; ++i) args.emplace_back(argv[i]);
+  veltrane::restart_for_large_inputs(argv, args);
   // One pair per process: what its diff leaves is reclaimed with the process.
   common::set_keep_until_exit(true);
   // Each kept worker would hold a malloc arena of its own; a few shared
@@ -38,8 +42,6 @@ int main(int argc, char** argv) {
   mallopt(M_ARENA_MAX, 8);
 #endif
   common::ignore_sigpipe();
-  std::vector<std::string> args;
-  for (int i = 0; i < argc && argv[i] != nullptr; ++i) args.emplace_back(argv[i]);
   veltrane::rewrite_git_tail(args);
 
   auto parsed = veltrane::parse_args(args);
