@@ -52,24 +52,25 @@ std::optional<std::string> restart_tunables(const char* caller) {
   return out;
 }
 
-void restart_for_large_inputs(char** argv, const std::vector<std::string>& args) {
+bool restart_for_large_inputs(char** argv, const std::vector<std::string>& args) {
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
   if (const char* saved = std::getenv(kSaved)) {
     restore_caller_tunables(saved);
-    return;
+    return true;
   }
-  if (regular_file_bytes(args) < kHeapRestartMinBytes) return;
+  if (regular_file_bytes(args) < kHeapRestartMinBytes) return false;
   const char* caller = std::getenv(kTunables);
   const auto tunables = restart_tunables(caller);
-  if (!tunables) return;
+  if (!tunables) return false;
   const std::string saved = caller ? std::string("=") + caller : std::string("-");
-  if (::setenv(kSaved, saved.c_str(), 1) != 0) return;
+  if (::setenv(kSaved, saved.c_str(), 1) != 0) return false;
   if (::setenv(kTunables, tunables->c_str(), 1) == 0) ::execv("/proc/self/exe", argv);
   restore_caller_tunables(saved.c_str());
 #else
   (void)argv;
   (void)args;
 #endif
+  return false;
 }
 
 }  // namespace veltrane

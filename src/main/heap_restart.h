@@ -20,8 +20,9 @@ inline constexpr std::uintmax_t kHeapRestartMinBytes = 32 << 10;
 // files among `args` hold at least kHeapRestartMinBytes and the caller set
 // none of them; returns when it does not (or cannot). After such a start,
 // puts the environment back as the caller had it, so that the programs this
-// one runs see it unchanged. Call first in main, before any thread starts.
-void restart_for_large_inputs(char** argv, const std::vector<std::string>& args);
+// one runs see it unchanged, and returns true. Call first in main, before
+// any thread starts.
+bool restart_for_large_inputs(char** argv, const std::vector<std::string>& args);
 
 // The allocator settings to start with, given the caller's; none when the
 // caller already chose how the heap grows or whether it uses huge pages.

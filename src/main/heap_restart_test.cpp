@@ -46,7 +46,7 @@ TEST(HeapRestart, TheSecondStartPutsTheCallersEnvironmentBack) {
     ::setenv("GLIBC_TUNABLES", kSettings, 1);
     ::setenv("VELTRANE_CALLER_TUNABLES", c.saved, 1);
     char* argv[] = {const_cast<char*>("veltrane"), nullptr};
-    veltrane::restart_for_large_inputs(argv, {"veltrane"});
+    EXPECT_TRUE(veltrane::restart_for_large_inputs(argv, {"veltrane"}));
     const char* now = std::getenv("GLIBC_TUNABLES");
     EXPECT_EQ(now ? std::optional<std::string>(now) : std::nullopt, c.want) << c.saved;
     EXPECT_EQ(std::getenv("VELTRANE_CALLER_TUNABLES"), nullptr);

@@ -33,13 +33,14 @@ int report(const common::Error& error) {
 int main(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 0; i < argc && argv[i] != nullptr; ++i) args.emplace_back(argv[i]);
-  veltrane::restart_for_large_inputs(argv, args);
+  const bool huge_pages = veltrane::restart_for_large_inputs(argv, args);
   // One pair per process: what its diff leaves is reclaimed with the process.
   common::set_keep_until_exit(true);
   // Each kept worker would hold a malloc arena of its own; a few shared
-  // arenas keep far less memory resident, at no cost in time.
+  // arenas keep far less memory resident, at no cost in time. On huge pages
+  // each arena holds at least one 2 MiB page, so fewer still.
 #ifdef M_ARENA_MAX
-  mallopt(M_ARENA_MAX, 8);
+  mallopt(M_ARENA_MAX, huge_pages ? 4 : 8);
 #endif
   common::ignore_sigpipe();
   veltrane::rewrite_git_tail(args);
