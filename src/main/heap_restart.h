@@ -3,7 +3,8 @@
 // again with settings for it: the heap grows in large steps backed by huge
 // pages, where a large tree's tables would otherwise be faulted in 4 KiB at
 // a time, at start and again when the process ends. A small run is not
-// worth the second start.
+// worth the second start; a sanitized build, whose allocator is the
+// sanitizer's, never makes it.
 #pragma once
 
 #include <cstdint>

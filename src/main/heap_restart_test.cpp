@@ -34,6 +34,8 @@ TEST(HeapRestart, SettingsJoinTheCallersUnlessTheCallerChoseTheHeap) {
   }
 }
 
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+
 // The second start finds the caller's value saved and puts it back, so the
 // programs it runs inherit what the caller gave.
 TEST(HeapRestart, TheSecondStartPutsTheCallersEnvironmentBack) {
@@ -53,8 +55,6 @@ TEST(HeapRestart, TheSecondStartPutsTheCallersEnvironmentBack) {
   }
   ::unsetenv("GLIBC_TUNABLES");
 }
-
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 
 // How many times the loader started the program: it notes the C library
 // once a start.
