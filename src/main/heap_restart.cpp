@@ -6,17 +6,25 @@
 #include <cstdlib>
 #include <string_view>
 
+// A sanitizer's allocator takes none of the C library's settings.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#define VELTRANE_HEAP_RESTART 1
+#endif
+
 namespace veltrane {
 
 namespace {
+
+// The heap's growth step when it is out of room; huge pages need whole
+// 2 MiB steps, and a large diff takes a few of them.
+constexpr std::string_view kSettings = "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=67108864";
+
+#ifdef VELTRANE_HEAP_RESTART
 
 constexpr const char* kTunables = "GLIBC_TUNABLES";
 // Holds the caller's GLIBC_TUNABLES across the second start: "-" when it
 // was unset, otherwise "=" and its value.
 constexpr const char* kSaved = "VELTRANE_CALLER_TUNABLES";
-// The heap's growth step when it is out of room; huge pages need whole
-// 2 MiB steps, and a large diff takes a few of them.
-constexpr std::string_view kSettings = "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=67108864";
 
 std::uintmax_t regular_file_bytes(const std::vector<std::string>& args) {
   std::uintmax_t total = 0;
@@ -39,6 +47,8 @@ void restore_caller_tunables(const char* saved) {
   ::unsetenv(kSaved);
 }
 
+#endif
+
 }  // namespace
 
 std::optional<std::string> restart_tunables(const char* caller) {
@@ -53,7 +63,7 @@ std::optional<std::string> restart_tunables(const char* caller) {
 }
 
 bool restart_for_large_inputs(char** argv, const std::vector<std::string>& args) {
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#ifdef VELTRANE_HEAP_RESTART
   if (const char* saved = std::getenv(kSaved)) {
     restore_caller_tunables(saved);
     return true;
