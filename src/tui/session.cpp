@@ -127,7 +127,13 @@ common::Result<void> run_loop(app::App& app, ui::UI& ui) {
     if (app.suspend) {
       if (auto done = suspend(app, ui); !done) return done;
     }
-    if (app.quit) return ui.exit();
+    if (app.quit) {
+      auto left = ui.exit();
+      // A terminal whose input ended is gone, even when the last writes
+      // still got through while it was closing.
+      if (left && ended) return common::fail("the terminal closed");
+      return left;
+    }
   }
 }
 
