@@ -1,8 +1,8 @@
 // The C library's allocator takes its settings from the environment when a
 // program starts, and only then. A run that will diff large files starts
 // again with settings for it: the heap grows in large steps backed by huge
-// pages, where a large tree's tables would otherwise be faulted in 4 KiB at
-// a time, at start and again when the process ends. A small run is not
+// pages, where a large tree's tables would otherwise be faulted in, and
+// unmapped when the process ends, 4 KiB at a time. A small run is not
 // worth the second start; a sanitized build, whose allocator is the
 // sanitizer's, never makes it.
 #pragma once
