@@ -77,9 +77,7 @@ bool all_inside(const std::vector<NodeId>* targets, NodeId root, const code::Par
 // the key `root_key`, by positions when both are known.
 bool targets_inside(const ContainmentKey& key, NodeId root, const ContainmentKey& root_key,
                     const code::ParentTable& parents) {
-  if (!key.targets) return true;
-  if (key.targets->empty()) return true;
-  if (key.targets_placed && root_key.placed && parents.size() != 0)
+  if (key.targets && key.targets_placed && root_key.placed && parents.size() != 0)
     return key.least_target >= root_key.first && key.greatest_target < root_key.end;
   return all_inside(key.targets, root, parents);
 }
