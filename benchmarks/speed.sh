@@ -25,7 +25,7 @@ if [[ ${1:-} == -r ]]; then
   shift 2
 fi
 for tool in "$bin" "$parse"; do
-  [[ -x $tool ]] || { echo "speed.sh: $tool is not built (scripts/build)" >&2; exit 2; }
+  [[ -x $tool ]] || { echo "speed.sh: $tool is not built (scripts/build --benchmarks)" >&2; exit 2; }
 done
 
 work=$(mktemp -d)

@@ -91,7 +91,6 @@ class Terminal {
   common::Result<void> hide_cursor();
   common::Result<void> show_cursor();
   common::Result<void> set_cursor(Position p);
-  bool cursor_hidden() const { return cursor_hidden_; }
 
   // Bytes written as they are, between flushes (pictures, clipboard
   // requests). They must leave the attributes reset.

@@ -48,7 +48,6 @@ struct ASTNodeMetadata {
 
   std::uint32_t family_bits() const { return static_cast<std::uint32_t>(token_class & kFamilyBitsMask); }
   bool is_identifier() const { return (token_class & kIdentifierBit) != 0; }
-  bool is_literal() const { return (token_class & kLiteralBit) != 0; }
 };
 
 struct WidestDescendant {

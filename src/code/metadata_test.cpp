@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <random>
 #include <string>
 #include <vector>
@@ -457,12 +460,19 @@ TEST(RunTasks, SplitsAtTheThreshold) {
     std::vector<int> order;
     bool on_caller[5] = {};
     std::atomic<int> done{0};
+    // The last task is the caller's and the first a worker's: the caller
+    // waits in the last until the first has run, wherever it ran.
+    std::promise<void> first_ran;
+    std::future<void> first = first_ran.get_future();
     std::vector<std::function<void()>> tasks;
     for (int i = 0; i < 5; ++i)
       tasks.push_back([&, i] {
         on_caller[i] = pthread_equal(pthread_self(), caller);
         if (nodes < kWorkerThreshold) order.push_back(i);
-        usleep(20000);  // long enough for the workers to take theirs
+        if (i == 0) first_ran.set_value();
+        if (i == 4) {
+          EXPECT_EQ(first.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        }
         ++done;
       });
     run_tasks(tasks, nodes);

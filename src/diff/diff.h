@@ -22,7 +22,6 @@
 #include "diff/ast_diff.h"
 #include "diff/hash_tree_matching_positions.h"
 #include "diff/node_cache.h"
-#include "diff/text/text_diff.h"
 
 namespace diff {
 
@@ -85,8 +84,6 @@ struct PendingDiff {
 struct Diff {
   // Always set by the pipeline.
   std::optional<ASTDiff> ast;
-  // Never filled by the pipeline.
-  std::optional<text::TextDiff> text;
   // The before Code's language, Unknown when it has none.
   code::Language language = code::Language::Unknown;
   // The node cache the steps read, kept for rendering; its nodes stay valid

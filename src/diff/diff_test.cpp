@@ -99,7 +99,6 @@ TEST(Pipeline, SidesWithoutTreesGiveAnEmptyButCompleteDiff) {
   const Diff done = PendingDiff::finish(std::move(pending));
   ASSERT_TRUE(done.ast);
   EXPECT_TRUE(done.ast->mappings.empty());
-  EXPECT_FALSE(done.text);
   EXPECT_EQ(done.language, code::Language::MarkDown);
 }
 

@@ -14,7 +14,7 @@
 #include "main/program_test_util.h"
 
 #include "main/configure_prompt.h"
-#include "review/test_repo.h"
+#include "testing/test_repo.h"
 
 namespace veltrane {
 namespace {

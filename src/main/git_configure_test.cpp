@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "main/scripted_terminal.h"
-#include "review/test_repo.h"
+#include "testing/test_repo.h"
 
 namespace veltrane::git_configure {
 namespace {

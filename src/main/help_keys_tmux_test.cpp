@@ -1,9 +1,11 @@
 // Every key the help screen lists, pressed in a real terminal, doing what
 // the help says it does.
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -78,7 +80,7 @@ std::vector<std::string> mouse(int button, int column, int row, bool press = tru
   return hex;
 }
 
-class HelpKeysInTmux : public tmux_test::ViewerTmuxTest {
+class HelpKeysInTmux : public tmux_test::ViewerTmuxTest, public ::testing::WithParamInterface<HelpKey> {
  protected:
   HelpKeysInTmux() : ViewerTmuxTest("help-keys") {}
   void TearDown() override {
@@ -177,14 +179,17 @@ class HelpKeysInTmux : public tmux_test::ViewerTmuxTest {
     return false;
   }
 
+  // One check per key the help lists; each runs in a terminal of its own.
+  std::map<HelpKey, std::function<void()>> checks();
+
   std::optional<Tmux> tmux_;
   std::string screen_;
   bool missed_ = false;
 };
 
-TEST_F(HelpKeysInTmux, EveryKeyTheHelpListsDoesWhatItSays) {
-  const std::string git = "git -c user.name=t -c user.email=t@t -c init.defaultBranch=main";
-  std::map<HelpKey, std::function<void()>> checks = {
+std::map<HelpKey, std::function<void()>> HelpKeysInTmux::checks() {
+  static const std::string git = "git -c user.name=t -c user.email=t@t -c init.defaultBranch=main";
+  return {
       {{"Navigation", "Tab"},
        [&] {
          open();
@@ -700,22 +705,46 @@ TEST_F(HelpKeysInTmux, EveryKeyTheHelpListsDoesWhatItSays) {
          EXPECT_EQ(tmux_->show("#{alternate_on}"), "1");
        }},
   };
+}
 
-  std::set<HelpKey> listed;
-  for (const HelpKey& key : help_keys()) {
-    listed.insert(key);
-    const auto check = checks.find(key);
-    if (check == checks.end()) {
-      ADD_FAILURE() << "no check for " << key.first << ": " << key.second;
-      continue;
+TEST_P(HelpKeysInTmux, DoesWhatTheHelpSays) {
+  auto checks = this->checks();
+  const auto check = checks.find(GetParam());
+  ASSERT_NE(check, checks.end()) << "no check for " << GetParam().first << ": " << GetParam().second;
+  check->second();
+}
+
+// Letters and digits as they are, a slash as "or", anything else by its code.
+std::string case_name(const ::testing::TestParamInfo<HelpKey>& info) {
+  std::string name;
+  for (char c : info.param.first + " " + info.param.second) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      name += c;
+    } else if (c == '/') {
+      name += "_or_";
+    } else if (c == ' ' || c == '-') {
+      name += '_';
+    } else {
+      name += fmt::format("x{:02X}", static_cast<unsigned char>(c));
     }
-    SCOPED_TRACE(key.first + ": " + key.second);
-    missed_ = false;
-    check->second();
-    tmux_.reset();
   }
-  // And nothing checked here that the help no longer lists.
-  for (const auto& [key, check] : checks) EXPECT_TRUE(listed.contains(key)) << key.first << ": " << key.second;
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, HelpKeysInTmux, ::testing::ValuesIn(help_keys()), case_name);
+
+// The table of checks against the help, without a terminal.
+class HelpKeyChecks : public HelpKeysInTmux {
+ protected:
+  void SetUp() override {}
+};
+
+TEST_F(HelpKeyChecks, EveryListedKeyHasACheckAndNoCheckIsStale) {
+  std::set<HelpKey> listed, checked;
+  for (const HelpKey& key : help_keys()) listed.insert(key);
+  for (const auto& [key, check] : checks()) checked.insert(key);
+  for (const HelpKey& key : listed) EXPECT_TRUE(checked.contains(key)) << "no check for " << key.first << ": " << key.second;
+  for (const HelpKey& key : checked) EXPECT_TRUE(listed.contains(key)) << "not in the help: " << key.first << ": " << key.second;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "main/scripted_terminal.h"
-#include "review/test_repo.h"
+#include "testing/test_repo.h"
 #include "testing/temp_dir.h"
 
 namespace veltrane::jj_configure {

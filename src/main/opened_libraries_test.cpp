@@ -10,7 +10,7 @@
 
 #include "diff/content/font/font_test_util.h"
 #include "main/program_test_util.h"
-#include "review/test_repo.h"
+#include "testing/test_repo.h"
 #include "testing/archive_fixtures.h"
 #include "testing/temp_dir.h"
 

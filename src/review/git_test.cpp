@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "review/parse.h"
-#include "review/test_repo.h"
+#include "testing/test_repo.h"
 
 namespace review {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "review/test_repo.h"
+#include "testing/test_repo.h"
 #include "testing/temp_dir.h"
 
 namespace review {

@@ -22,20 +22,21 @@ struct Word {
 };
 
 std::vector<Word> words(std::string_view text) {
+  constexpr std::size_t kNone = std::string_view::npos;
   std::vector<Word> out;
-  std::optional<std::size_t> start;
+  std::size_t start = kNone;
   std::size_t i = 0;
   while (i < text.size()) {
     const DecodedChar ch = decode_char(text, i);
     if (is_whitespace(ch.code)) {
-      if (start) out.push_back({*start, i});
-      start.reset();
-    } else if (!start) {
+      if (start != kNone) out.push_back({start, i});
+      start = kNone;
+    } else if (start == kNone) {
       start = i;
     }
     i += ch.length;
   }
-  if (start) out.push_back({*start, text.size()});
+  if (start != kNone) out.push_back({start, text.size()});
   return out;
 }
 

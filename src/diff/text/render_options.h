@@ -2,7 +2,6 @@
 // with their presets and their table in the configuration file.
 #pragma once
 
-#include <toml++/toml.h>
 
 #include <array>
 #include <cstddef>
@@ -59,14 +58,6 @@ inline constexpr std::array<Preset, 2> PRESETS = {Preset::Minimal, Preset::Exten
 RenderOptions preset_options(Preset preset);
 std::string_view preset_name(Preset preset);
 std::string_view preset_description(Preset preset);
-
-// Reads the value stored under the `render_options` key. Fails with
-// "missing field `KEY`" for a missing required key and with
-// "invalid type: ..., expected ..." for a value of the wrong kind.
-common::Result<RenderOptions> from_toml(const toml::node& value);
-// The `[render_options]` table as TOML text: header line, then all ten keys
-// in field order, one per line.
-std::string to_toml(const RenderOptions& options);
 
 // One side's list cut down to what the options that act on whole ranges
 // (0, 1, 7 and 8) leave to paint. Never fails: positions outside the text

@@ -23,6 +23,18 @@ std::string_view summary_name(DiffSummary summary) {
   return "no_changes";
 }
 
+std::string_view summary_sentence(DiffSummary summary) {
+  switch (summary) {
+    case DiffSummary::NoChanges: return "No changes - files are identical";
+    case DiffSummary::NewFile: return "New file - everything inserted";
+    case DiffSummary::DeletedFile: return "Deleted file - everything removed";
+    case DiffSummary::WhitespaceOnly: return "Whitespace changes only";
+    case DiffSummary::CommentOnly: return "Comment changes only";
+    case DiffSummary::RefactorMovedOnly: return "Refactor - code moved, no content changes";
+  }
+  return "";
+}
+
 bool whitespace_stripped_equal(std::string_view a, std::string_view b) {
   // Walks both texts in step, skipping whitespace, so nothing is copied.
   std::size_t i = 0;

@@ -29,6 +29,9 @@ enum class DiffSummary : std::uint8_t {
 // The name the outputs write: "no_changes", "new_file", ...
 std::string_view summary_name(DiffSummary summary);
 
+// The sentence the viewer and the headless outputs show for it.
+std::string_view summary_sentence(DiffSummary summary);
+
 // Equal once every White_Space character is removed from both.
 bool whitespace_stripped_equal(std::string_view a, std::string_view b);
 

@@ -244,18 +244,6 @@ std::optional<std::string> render_options_badge(const RenderOptions& options) {
   return fmt::format("[{}]", fmt::join(parts, "; "));
 }
 
-std::string_view notice_text(diff::text::summary::DiffSummary kind) {
-  using diff::text::summary::DiffSummary;
-  switch (kind) {
-    case DiffSummary::NoChanges: return "No changes - files are identical";
-    case DiffSummary::NewFile: return "New file - everything inserted";
-    case DiffSummary::DeletedFile: return "Deleted file - everything removed";
-    case DiffSummary::WhitespaceOnly: return "Whitespace changes only";
-    case DiffSummary::CommentOnly: return "Comment changes only";
-    case DiffSummary::RefactorMovedOnly: return "Refactor - code moved, no content changes";
-  }
-  return "";
-}
 
 std::string clipboard_sequence(std::string_view text) {
   static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

@@ -197,7 +197,5 @@ std::string status_text(const App& app);
 // ESC ] 52 ; c ; base64 BEL.
 std::string clipboard_sequence(std::string_view text);
 
-// The screen's notice for a summary kind.
-std::string_view notice_text(diff::text::summary::DiffSummary kind);
 
 }  // namespace tui::app

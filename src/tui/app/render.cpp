@@ -176,7 +176,7 @@ void App::draw_viewer(term::Buffer& buffer, Rect area) {
     p.render(parts[next++], buffer);
   } else if (notice_row) {
     term::Paragraph p;
-    p.text = term::Text({term::Line(std::string(notice_text(*notice)),
+    p.text = term::Text({term::Line(std::string(diff::text::summary::summary_sentence(*notice)),
                                     term::fg(notice_colour(*notice)).with(term::Modifiers::kBold))});
     p.alignment = term::Alignment::Center;
     p.render(parts[next++], buffer);
@@ -249,7 +249,7 @@ void App::draw_viewer(term::Buffer& buffer, Rect area) {
   }
 
   if (notice && notice_ticks > 0 && !content_viewer) {
-    const std::string text(notice_text(*notice));
+    const std::string text(diff::text::summary::summary_sentence(*notice));
     const Rect box = centred(main, static_cast<std::uint16_t>(std::min<std::size_t>(text.size() + 4, 0xFFFF)), 3);
     term::clear(box, buffer);
     term::Paragraph p;

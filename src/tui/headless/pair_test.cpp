@@ -85,12 +85,11 @@ TEST_F(PairFiles, ReadErrorsNameTheFileThatFailed) {
 }
 
 TEST_F(PairFiles, UnreadableFileIsAReadError) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  const std::string locked = file("locked", "secret\n");
-  ::chmod(locked.c_str(), 0);
-  auto pair = Pair::read(file("open", "x\n"), locked);
+  // A path through a regular file cannot be opened, whoever asks.
+  const std::string unreadable = file("plain", "x\n") + "/inner";
+  auto pair = Pair::read(file("open", "x\n"), unreadable);
   ASSERT_FALSE(pair);
-  EXPECT_EQ(pair.error().message(), "Failed to read file " + locked + ": Permission denied");
+  EXPECT_EQ(pair.error().message(), "Failed to read file " + unreadable + ": Not a directory");
 }
 
 TEST_F(PairFiles, BinaryPairIsNotDiffedAsText) {

@@ -42,18 +42,6 @@ std::size_t last_row(const diff::text_range::TextRange& range) {
   return range.end_line;
 }
 
-std::string_view summary_text(DiffSummary kind) {
-  switch (kind) {
-    case DiffSummary::NoChanges: return "No changes - files are identical";
-    case DiffSummary::NewFile: return "New file - everything inserted";
-    case DiffSummary::DeletedFile: return "Deleted file - everything removed";
-    case DiffSummary::WhitespaceOnly: return "Whitespace changes only";
-    case DiffSummary::CommentOnly: return "Comment changes only";
-    case DiffSummary::RefactorMovedOnly: return "Refactor - code moved, no content changes";
-  }
-  return "";
-}
-
 void push_code_row(std::string& out, const SideLines& side, std::size_t line, std::size_t width,
                    bool color) {
   const std::string gutter = fmt::format("{:>{}} ", line + 1, width);
@@ -211,8 +199,8 @@ std::optional<std::string> summary_header(const actions::DiffSessionData& data, 
                                           const OriginalTexts* originals) {
   const std::optional<DiffSummary> kind = summary_kind(data, originals);
   if (!kind) return std::nullopt;
-  if (color) return fmt::format("\x1b[1m{}\x1b[0m\n\n", summary_text(*kind));
-  return fmt::format("{}\n\n", summary_text(*kind));
+  if (color) return fmt::format("\x1b[1m{}\x1b[0m\n\n", diff::text::summary::summary_sentence(*kind));
+  return fmt::format("{}\n\n", diff::text::summary::summary_sentence(*kind));
 }
 
 std::string render_side(std::string_view text, std::span<const RangeMatch> ranges, bool is_before,

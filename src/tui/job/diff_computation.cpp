@@ -4,6 +4,7 @@
 
 #include <malloc.h>
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -204,8 +205,15 @@ common::Result<std::pair<actions::DiffSessionData, bool>> compute_diff_with_opti
     if (!text) return std::unexpected(std::move(text.error()));
     return parsed_side_from_text(path, *text);
   };
-  auto [before, after] = diff::both_sides([&] { return read_side(before_path); },
-                                          [&] { return read_side(after_path); });
+  // Sizes as the files stand: a side that cannot be sized reads as small.
+  const auto bytes = [](const std::string& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? std::size_t{0} : static_cast<std::size_t>(size);
+  };
+  auto [before, after] = diff::parallel_sides(bytes(before_path), bytes(after_path),
+                                              [&] { return read_side(before_path); },
+                                              [&] { return read_side(after_path); });
   if (!before) return std::unexpected(std::move(before.error()));
   if (!after) return std::unexpected(std::move(after.error()));
   substitute_both(*before, before_path, *after, after_path);
@@ -219,9 +227,10 @@ common::Result<DiffOutput> compute_diff_of_decoded(DecodedJob job) {
   using code::language::language_for_path_and_content;
   const auto before_language = language_for_path_and_content(job.before_path, job.before_text);
   const auto after_language = language_for_path_and_content(job.after_path, job.after_text);
-  auto [before, after] =
-      diff::both_sides([&] { return parsed_side(job.before_path, job.before_text, before_language); },
-                       [&] { return parsed_side(job.after_path, job.after_text, after_language); });
+  auto [before, after] = diff::parallel_sides(
+      job.before_text.size(), job.after_text.size(),
+      [&] { return parsed_side(job.before_path, job.before_text, before_language); },
+      [&] { return parsed_side(job.after_path, job.after_text, after_language); });
   substitute_both(before, job.before_path, after, job.after_path);
   compute_metadata_of_both(before, after);
   if (job.display_names) {

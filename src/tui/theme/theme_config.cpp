@@ -8,6 +8,7 @@
 
 #include "common/control_chars.h"
 #include "common/utf8.h"
+#include "tui/theme/render_options_toml.h"
 
 namespace tui::theme {
 
@@ -161,7 +162,7 @@ common::Result<ThemeConfig> parse_config(std::string_view text) {
     config.node_highlight = value->get();
   }
   if (const toml::node* node = root.get("render_options")) {
-    auto options = diff::text::render_options::from_toml(*node);
+    auto options = render_options_from_toml(*node);
     if (!options) return common::fail(std::move(options.error()).context("render_options"));
     config.render_options = *options;
   }
@@ -206,7 +207,7 @@ common::Result<std::string> write_config(const ThemeConfig& config) {
   }
 
   out += "\n";
-  out += diff::text::render_options::to_toml(config.render_options);
+  out += render_options_to_toml(config.render_options);
   return out;
 }
 

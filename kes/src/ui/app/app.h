@@ -63,7 +63,6 @@ class App {
   std::size_t help_scroll() const { return help_scroll_; }
   std::size_t help_lines() const { return help_lines_; }
   const std::string& replacement_text() const { return replacement_text_; }
-  const std::string& command_text() const { return command_text_; }
 
  private:
   void key_select(const term::KeyEvent& key, term::Rect area);
