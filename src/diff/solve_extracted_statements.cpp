@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -253,20 +254,49 @@ class Pairer {
 
  public:
   // x and y of one kind, y's paired children all paired with x's and back:
-  // the container went where its contents went. Its bracket leaves follow.
-  void pair_container(NodeId x, NodeId y) {
-    const code::ASTNodeMetadata& rx = b_.tree.node_metadata.at(x);
-    const code::ASTNodeMetadata& ry = a_.tree.node_metadata.at(y);
-    if (!link(x, y, {kOrigin, 0, MappingKind::Match})) return;
+  // the container went where its contents went. Its equal leaves (brackets,
+  // its name) and its one unpaired inner child of a kind follow.
+  void pair_container(NodeId top_x, NodeId top_y) {
+    std::vector<std::pair<NodeId, NodeId>> stack{{top_x, top_y}};
+    while (!stack.empty()) {
+      const auto [x, y] = stack.back();
+      stack.pop_back();
+      const code::ASTNodeMetadata& rx = b_.tree.node_metadata.at(x);
+      const code::ASTNodeMetadata& ry = a_.tree.node_metadata.at(y);
+      if (!link(x, y, {kOrigin, 0, MappingKind::Match})) continue;
+      // The one unpaired inner child of a kind on each side goes along.
+      std::map<std::string_view, std::pair<std::vector<NodeId>, std::vector<NodeId>>> inner;
+      for (NodeId u : rx.children) {
+        const code::ASTNodeMetadata* ru = b_.record(u);
+        if (ru && !ru->children.empty() && b_.unpaired(u)) inner[ru->kind].first.push_back(u);
+      }
+      for (NodeId v : ry.children) {
+        const code::ASTNodeMetadata* rv = a_.record(v);
+        if (rv && !rv->children.empty() && a_.unpaired(v)) inner[rv->kind].second.push_back(v);
+      }
+      for (const auto& [kind, sides] : inner) {
+        if (sides.first.size() != 1 || sides.second.size() != 1) continue;
+        const NodeId u = sides.first[0], v = sides.second[0];
+        if (b_.hash(u) == a_.hash(v))
+          pair(u, v);
+        else
+          stack.emplace_back(u, v);
+      }
+      pair_equal_leaves(rx, x, ry, y);
+    }
+  }
+
+ private:
+  void pair_equal_leaves(const code::ASTNodeMetadata& rx, NodeId x, const code::ASTNodeMetadata& ry, NodeId y) {
     std::size_t j = 0;
     for (NodeId u : rx.children) {
       const code::ASTNodeMetadata* ru = b_.record(u);
-      if (!ru || !ru->children.empty() || ru->is_named) continue;
+      if (!ru || !ru->children.empty()) continue;
       const std::optional<NodeId> pu = diff_.before_to_after.get(u);
       if (pu && *pu != 0 && a_.tree.parents.get(*pu) == y) continue;
       for (std::size_t k = j; k < ry.children.size(); ++k) {
         const code::ASTNodeMetadata* rv = a_.record(ry.children[k]);
-        if (!rv || !rv->children.empty() || rv->text != ru->text) continue;
+        if (!rv || !rv->children.empty() || rv->kind != ru->kind || rv->text != ru->text) continue;
         const std::optional<NodeId> pv = diff_.after_to_before.get(ry.children[k]);
         if (pv && *pv != 0 && b_.tree.parents.get(*pv) == x) continue;
         link(u, ry.children[k], {kOrigin, 0, MappingKind::Identical});
@@ -277,7 +307,8 @@ class Pairer {
   }
 };
 
-// The one node the paired children of `node` went under, when there is one.
+// The one node the paired children of `node` went under, when there is one;
+// `paired` counts the nodes of those children.
 std::optional<NodeId> common_parent(const Side& own, const Side& other, NodeId node, std::size_t& paired) {
   std::optional<NodeId> out;
   paired = 0;
@@ -287,7 +318,7 @@ std::optional<NodeId> common_parent(const Side& own, const Side& other, NodeId n
     const std::optional<NodeId> parent = other.tree.parents.get(*p);
     if (!parent || (out && *out != *parent)) return std::nullopt;
     out = parent;
-    ++paired;
+    paired += own.tree.subtree_sizes.get(child).value_or(1);
   }
   return out;
 }
@@ -383,7 +414,7 @@ void solve(const code::ASTMetadata& before, const code::ASTMetadata& after, ASTD
     if (record.children.size() < 2) continue;
     std::size_t paired_x = 0, paired_y = 0;
     const std::optional<NodeId> y = common_parent(b, a, x, paired_x);
-    if (!y || paired_x < 2 || diff.before_to_after.get(x) == *y) continue;
+    if (!y || paired_x < kLooseMinimum || diff.before_to_after.get(x) == *y) continue;
     if (!b.unpaired(x) && !a.unpaired(*y)) continue;
     const code::ASTNodeMetadata* ry = after.node_metadata.find(*y);
     if (!ry || ry->kind != record.kind || common_parent(a, b, *y, paired_y) != x) continue;

@@ -120,6 +120,17 @@ const Refactor kRefactors[] = {
      "        BB => Escape::Backspace,\n        TT => Escape::Tab,\n        NN => Escape::LineFeed,\n"
      "        UU => Escape::Control(byte),\n        _ => unsafe { unreachable_unchecked() },\n    };\n"
      "    w.write_escape(e)\n}\n"},
+    {"helper inlined into its caller", Language::Rust,
+     "impl<S: Searcher> Engine<S> {\n" "    pub fn search(&mut self, s: &S) -> R {\n"
+     "        self.reset();\n" "        self.search_impl(s)\n" "    }\n" "\n"
+     "    fn search_impl(&mut self, s: &S) -> R {\n" "        let start = self.pos;\n"
+     "        if s.is_empty() {\n" "            R::Empty\n" "        } else if self.at_end(start) {\n"
+     "            R::Done\n" "        } else {\n" "            R::Found(start)\n" "        }\n" "    }\n"
+     "}\n",
+     "impl<S: Searcher> Engine<S> {\n" "    pub fn search(&mut self, s: &S) -> R {\n"
+     "        self.reset();\n" "        let start = self.pos;\n" "        if s.is_empty() {\n"
+     "            R::Empty\n" "        } else if self.at_end(start) {\n" "            R::Done\n"
+     "        } else {\n" "            R::Found(start)\n" "        }\n" "    }\n" "}\n"},
     {"split into a wrapper", Language::Rust,
      "pub fn parse(input: &str) -> Result<Value> {\n    let mut de = Deserializer::new(input);\n"
      "    let value = de.parse_value()?;\n    de.end()?;\n    Ok(value)\n}\n",
@@ -140,6 +151,17 @@ const Refactor kRefactors[] = {
      "class Bar:\n    def render(self, pos):\n        self.out.write(self.format_bar(pos))\n        self.out.flush()\n\n"
      "    def format_bar(self, pos):\n        width = self.width\n        filled = int(width * pos / self.length)\n"
      "        bar = self.fill * filled\n        bar += self.empty * (width - filled)\n        return bar\n"},
+    {"statements extracted into a new method", Language::TypeScript,
+     "class Ky {\n\tasync fetch(): Promise<Response> {\n\t\tconst request = this.request.clone();\n"
+     "\t\tfor (const hook of this.options.hooks.beforeRequest) {\n"
+     "\t\t\tconst result = await hook(request, this.options);\n\t\t\tif (result instanceof Response) {\n"
+     "\t\t\t\treturn result;\n\t\t\t}\n\t\t}\n\t\treturn this.send(request);\n\t}\n}\n",
+     "class Ky {\n\tasync fetch(): Promise<Response> {\n\t\tconst request = this.request.clone();\n"
+     "\t\tconst early = await this.runHooks(request);\n\t\treturn early ?? this.send(request);\n\t}\n\n"
+     "\tprivate async runHooks(request: Request): Promise<Response | undefined> {\n"
+     "\t\tfor (const hook of this.options.hooks.beforeRequest) {\n"
+     "\t\t\tconst result = await hook(request, this.options);\n\t\t\tif (result instanceof Response) {\n"
+     "\t\t\t\treturn result;\n\t\t\t}\n\t\t}\n\t\treturn undefined;\n\t}\n}\n"},
     {"body moved into a new function", Language::TypeScript,
      "export const merge = (...sources: Source[]): Options => {\n\tlet result: any = {};\n"
      "\tfor (const source of sources) {\n\t\tif (isObject(source)) {\n\t\t\tresult = {...result, ...source};\n"
