@@ -45,7 +45,11 @@ struct State {
   code::Code before, after;
   diff::NodeCache cache;
   diff::ASTDiff seeded;  // as the steps before the late passes leave it
+  diff::ASTDiff seeded_early;  // as the steps before the earlier pass below leave it
 };
+
+// A pass benchmarked here that runs before the late passes.
+constexpr std::string_view kEarly = "extracted statements";
 
 const State& state_for(int lines) {
   static std::map<int, std::unique_ptr<State>> states;
@@ -54,18 +58,21 @@ const State& state_for(int lines) {
   slot = std::make_unique<State>(State{code::Code::from_string(generate(lines, false), code::Language::C),
                                        code::Code::from_string(generate(lines, true), code::Language::C),
                                        {},
+                                       {},
                                        {}});
   State& s = *slot;
   s.cache = diff::NodeCache::build(s.before, s.after);
-  std::string_view previous;
+  std::string_view previous, previous_early, last;
   for (const diff::Step& step : diff::pipeline_steps()) {
+    if (step.name == kEarly) previous_early = last;
     if (step.name == "permuted leaves") break;
-    previous = step.name;
+    previous = last = step.name;
   }
   diff::on_pipeline_stack([&] {
     diff::run_finish_phase(diff::run_pending_phase(s.before, s.after, {}, nullptr),
                            [&](const diff::Step& step, const diff::StepContext& context) {
                              if (step.name == previous) s.seeded = context.diff;
+                             if (step.name == previous_early) s.seeded_early = context.diff;
                            });
     return 0;
   });
@@ -80,7 +87,7 @@ void BM_LatePass(benchmark::State& state, std::string_view name) {
   const diff::DiffConfig config;
   for (auto _ : state) {
     state.PauseTiming();
-    diff::ASTDiff d = s.seeded;
+    diff::ASTDiff d = name == kEarly ? s.seeded_early : s.seeded;
     state.ResumeTiming();
     diff::StepContext context{s.before, s.after, s.cache, *before_meta, *after_meta, config, d};
     // The passes walk with explicit stacks, so this thread's stack will do.
@@ -94,6 +101,7 @@ void BM_LatePass(benchmark::State& state, std::string_view name) {
 #define LATE_PASS(label, name)                                                                          \
   BENCHMARK_CAPTURE(BM_LatePass, label, name)->Arg(12500)->Arg(25000)->Arg(50000)->Complexity()-> \
       Iterations(10)->Unit(benchmark::kMillisecond)
+LATE_PASS(extracted_statements, "extracted statements");
 LATE_PASS(permuted_leaves, "permuted leaves");
 LATE_PASS(unrelated_imports, "unrelated imports");
 LATE_PASS(terminators, "stray and sibling terminators");

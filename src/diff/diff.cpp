@@ -12,6 +12,7 @@
 #include "diff/invariants.h"
 #include "diff/solve_attached_comments.h"
 #include "diff/solve_bottom_up_propagation.h"
+#include "diff/solve_extracted_statements.h"
 #include "diff/solve_hash_descent.h"
 #include "diff/solve_heritage_clause_growth.h"
 #include "diff/solve_identical_diagnostic_statements.h"
@@ -105,6 +106,8 @@ constexpr Step kSteps[] = {
        solve_moved_subtrees::solve(s.before_meta, s.before.text, s.after_meta, s.cache,
                                    s.before_meta.language, s.diff);
      }},
+    {"extracted statements", Phase::Finish, nullptr,
+     [](StepContext& s) { solve_extracted_statements::solve(s.before_meta, s.after_meta, s.diff); }},
     {"mutual ancestors", Phase::Finish, &DiffConfig::mutual_ancestors,
      [](StepContext& s) { solve_mutual_ancestors::solve(s.before, s.after, s.before_meta, s.after_meta, s.diff); }},
     {"leaf neighbour agreement", Phase::Finish, nullptr,
