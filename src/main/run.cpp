@@ -96,7 +96,7 @@ common::Result<bool> diff_pair(const Args& args, Road road, const std::optional<
   const auto& texts = std::get<tui::headless::TextContents>(pair->contents);
   std::optional<diff::content::ContentDiff> content;
   if (diff::content::pair_kind(texts.before, texts.after).is_content()) {
-    content = content_diff(texts.before, texts.after);
+    content = content_diff(args, texts.before, texts.after);
   }
   if (road == Road::Json) {
     return tui::json_output::run(std::move(*pair), render_options(args), std::move(content));

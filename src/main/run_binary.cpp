@@ -12,8 +12,10 @@
 
 namespace veltrane {
 
-std::optional<diff::content::ContentDiff> content_diff(std::string_view before, std::string_view after) {
-  auto compared = diff::content::diff(before, after);
+std::optional<diff::content::ContentDiff> content_diff(const Args& args, std::string_view before,
+                                                       std::string_view after) {
+  using diff::content::container::Lines;
+  auto compared = diff::content::diff(before, after, args.mode == Mode::Json ? Lines::Counted : Lines::Listed);
   if (!compared) return std::nullopt;
   return std::move(*compared);
 }
@@ -33,7 +35,7 @@ common::Result<int> run_binary(const Args& args, std::string_view before_path,
                                std::string_view after_path, std::string_view before,
                                std::string_view after, const std::optional<std::string>& tag_path) {
   const bool differ = before != after;
-  std::optional<diff::content::ContentDiff> content = content_diff(before, after);
+  std::optional<diff::content::ContentDiff> content = content_diff(args, before, after);
   std::string text;
   if (args.mode == Mode::Json) {
     auto doc = tui::json_output::binary_diff_json(std::string(before_path), std::string(after_path));

@@ -16,8 +16,10 @@ common::Result<int> run_binary(const Args& args, std::string_view before_path,
                                std::string_view after, const std::optional<std::string>& tag_path);
 
 // The content comparison of a pair, when it holds known content; a failed
-// comparison counts as none.
-std::optional<diff::content::ContentDiff> content_diff(std::string_view before, std::string_view after);
+// comparison counts as none. Changed lines are kept only where a notice
+// shows them.
+std::optional<diff::content::ContentDiff> content_diff(const Args& args, std::string_view before,
+                                                       std::string_view after);
 
 // "Binary files A and B differ\n" and its kin, paths made printable.
 std::string binary_notice(const Args& args, std::string_view before_path,

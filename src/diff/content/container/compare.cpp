@@ -27,9 +27,9 @@ std::optional<std::string> as_text(std::string_view bytes) {
   return code::decode_text(bytes);
 }
 
-MemberDetail compare_bytes(std::string before, std::string after, unsigned depth) {
+MemberDetail compare_bytes(std::string before, std::string after, unsigned depth, Lines lines) {
   if (depth < kMaxDepth) {
-    auto nested = diff_at_depth(before, after, depth + 1);
+    auto nested = diff_at_depth(before, after, depth + 1, lines);
     if (nested && *nested) {
       if (auto* pictures = std::get_if<picture::PictureDiff>(&(*nested)->value)) return std::move(*pictures);
       return ContentDetail(std::move(**nested));
@@ -37,21 +37,23 @@ MemberDetail compare_bytes(std::string before, std::string after, unsigned depth
   }
   auto before_text = as_text(before);
   auto after_text = as_text(after);
-  if (before_text && after_text) return text_detail(*before_text, *after_text);
+  if (before_text && after_text) return text_detail(*before_text, *after_text, lines);
   return BinaryDetail{before.size(), after.size()};
 }
 
 }  // namespace
 
-MemberDetail compare_members(MemberContent before, MemberContent after, unsigned depth) {
+MemberDetail compare_members(MemberContent before, MemberContent after, unsigned depth,
+                             Lines lines) {
   auto* before_bytes = std::get_if<BytesContent>(&before);
   auto* after_bytes = std::get_if<BytesContent>(&after);
   if (before_bytes && after_bytes) {
-    return compare_bytes(std::move(before_bytes->bytes), std::move(after_bytes->bytes), depth);
+    return compare_bytes(std::move(before_bytes->bytes), std::move(after_bytes->bytes), depth,
+                         lines);
   }
   auto* before_text = std::get_if<TextContent>(&before);
   auto* after_text = std::get_if<TextContent>(&after);
-  if (before_text && after_text) return text_detail(before_text->text, after_text->text);
+  if (before_text && after_text) return text_detail(before_text->text, after_text->text, lines);
   auto* before_picture = std::get_if<PictureContent>(&before);
   auto* after_picture = std::get_if<PictureContent>(&after);
   if (before_picture && after_picture) {
@@ -61,7 +63,7 @@ MemberDetail compare_members(MemberContent before, MemberContent after, unsigned
 }
 
 ContainerDiff compare(Family family, const Container* before, const Container* after,
-                      unsigned depth) {
+                      unsigned depth, Lines lines) {
   EnsureBudget ensured;
   const std::vector<Aligned> rows = align(before, after);
   std::vector<Aligned> changed;
@@ -87,7 +89,7 @@ ContainerDiff compare(Family family, const Container* before, const Container* a
       if (!left) return std::unexpected(std::move(left.error()));
       auto right = openers->after(*row.right);
       if (!right) return std::unexpected(std::move(right.error()));
-      return compare_members(std::move(*left), std::move(*right), depth);
+      return compare_members(std::move(*left), std::move(*right), depth, lines);
     });
     if (!detail) return std::nullopt;
     return std::move(*detail);
