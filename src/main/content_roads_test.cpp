@@ -139,13 +139,36 @@ TEST_F(ContentRoads, ATextPairThatIsContentGetsTheNoticeThenItsTextDiff) {
       << json.out;
 }
 
-TEST_F(ContentRoads, AComparisonThatFailsFallsBackToTheBinaryLine) {
-  const auto a = file("a.zip", "PK\x03\x04 not really");
-  const auto b = file("b.zip", kAfterZip);
-  const auto out = veltrane({a, b, "--headless"});
-  EXPECT_EQ(out.status, 0) << out.err;
-  EXPECT_EQ(out.out, fmt::format("Binary files {} and {} differ\n", a, b));
-  EXPECT_EQ(out.err, "");
+TEST_F(ContentRoads, AComparisonThatFailsFallsBackToTheBinaryLineAndSaysWhy) {
+  const std::string text(100000, 'q');
+  const std::string gz = fixtures::gzip(text), xz = fixtures::xz(text), bz2 = fixtures::bzip2(text);
+  struct Case {
+    const char* name;
+    std::string before, after;
+    std::string reason_start;
+  };
+  const Case cases[] = {
+      {"a.zip", "PK\x03\x04 not really", kAfterZip, "reading the zip's directory: "},
+      {"a.zip", fixtures::raw_zip({{"a", "x", 300u << 20}, {"b", "y", 300u << 20}}), kAfterZip,
+       "expands past 536870912 bytes"},
+      {"a.gz", gz.substr(0, gz.size() / 2), gz, "decompressing: "},
+      {"a.xz", xz.substr(0, xz.size() / 2), xz, "decompressing: "},
+      {"a.bz2", bz2.substr(0, bz2.size() / 2), bz2, "decompressing: "},
+  };
+  for (const Case& c : cases) {
+    const auto a = file(c.name, c.before);
+    const auto b = file(std::string("b") + (c.name + 1), c.after);
+    for (const char* mode : {"headless", "json"}) {
+      const auto out = veltrane({a, b, "--mode", mode});
+      EXPECT_EQ(out.status, 0) << out.err;
+      if (std::string_view(mode) == "headless") {
+        EXPECT_EQ(out.out, fmt::format("Binary files {} and {} differ\n", a, b));
+      }
+      const std::string said = fmt::format("veltrane: could not compare the content of {} and {}: ", a, b);
+      EXPECT_EQ(out.err.substr(0, said.size() + c.reason_start.size()), said + c.reason_start) << out.err;
+      EXPECT_EQ(std::count(out.err.begin(), out.err.end(), '\n'), 1) << out.err;
+    }
+  }
 }
 
 TEST_F(ContentRoads, APictureMemberIsDescribedByItsPixels) {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cstdio>
+
 #include "main/contained_run.h"
 #include "main/pair_paths.h"
 #include "main/tagged.h"
@@ -16,7 +18,16 @@ std::optional<diff::content::ContentDiff> content_diff(const Args& args, std::st
                                                        std::string_view after) {
   using diff::content::container::Lines;
   auto compared = diff::content::diff(before, after, args.mode == Mode::Json ? Lines::Counted : Lines::Listed);
-  if (!compared) return std::nullopt;
+  if (!compared) {
+    // The output falls back to what it would be without content; the
+    // reason goes where it does not change that output.
+    const std::string reason = fmt::format("veltrane: could not compare the content of {}: {}\n",
+                                           pair_name(args.paths),
+                                           tui::headless::printable(common::join_chain(compared.error())));
+    std::fputs(reason.c_str(), stderr);
+    std::fflush(stderr);
+    return std::nullopt;
+  }
   return std::move(*compared);
 }
 
