@@ -21,6 +21,14 @@ common::Result<int> run_binary(const Args& args, std::string_view before_path,
 std::optional<diff::content::ContentDiff> content_diff(const Args& args, std::string_view before,
                                                        std::string_view after);
 
+// A text pair that holds a container: its members stand for it, so the
+// notice (or, in JSON, a document of the two paths without hunks) is all
+// that is written.
+common::Result<void> write_container_pair(const Args& args, std::string_view before_path,
+                                          std::string_view after_path,
+                                          diff::content::ContentDiff content,
+                                          const std::optional<std::string>& tag_path);
+
 // "Binary files A and B differ\n" and its kin, paths made printable.
 std::string binary_notice(const Args& args, std::string_view before_path,
                           std::string_view after_path, bool differ);
