@@ -41,6 +41,16 @@ MemberDetail compare_bytes(std::string before, std::string after, unsigned depth
   return BinaryDetail{before.size(), after.size()};
 }
 
+// The same bytes, or the same text, on both sides.
+bool same_content(const MemberContent& before, const MemberContent& after) {
+  const auto* before_bytes = std::get_if<BytesContent>(&before);
+  const auto* after_bytes = std::get_if<BytesContent>(&after);
+  if (before_bytes && after_bytes) return before_bytes->bytes == after_bytes->bytes;
+  const auto* before_text = std::get_if<TextContent>(&before);
+  const auto* after_text = std::get_if<TextContent>(&after);
+  return before_text && after_text && before_text->text == after_text->text;
+}
+
 }  // namespace
 
 MemberDetail compare_members(MemberContent before, MemberContent after, unsigned depth,
@@ -79,22 +89,28 @@ ContainerDiff compare(Family family, const Container* before, const Container* a
     if (before == nullptr || after == nullptr) return std::optional<Openers>{};
     return std::optional<Openers>{Openers{before->opener(), after->opener()}};
   };
-  auto step = [&](std::optional<Openers>& openers,
-                  const Aligned& row) -> std::optional<MemberDetail> {
-    if (!openers) return std::nullopt;
-    auto detail = contained("opening a member", [&]() -> common::Result<MemberDetail> {
+  // Hashes of two kinds of container (a zip's CRC-32, a tar's content hash)
+  // never match, so a changed row is settled by the members themselves.
+  struct Opened {
+    bool same = false;
+    std::optional<MemberDetail> detail;
+  };
+  auto step = [&](std::optional<Openers>& openers, const Aligned& row) -> Opened {
+    if (!openers) return {};
+    auto opened = contained("opening a member", [&]() -> common::Result<Opened> {
       common::check(row.left.has_value() && row.right.has_value(),
                     "a changed member has both sides");
       auto left = openers->before(*row.left);
       if (!left) return std::unexpected(std::move(left.error()));
       auto right = openers->after(*row.right);
       if (!right) return std::unexpected(std::move(right.error()));
-      return compare_members(std::move(*left), std::move(*right), depth, lines);
+      if (same_content(*left, *right)) return Opened{true, std::nullopt};
+      return Opened{false, compare_members(std::move(*left), std::move(*right), depth, lines)};
     });
-    if (!detail) return std::nullopt;
-    return std::move(*detail);
+    if (!opened) return {};
+    return std::move(*opened);
   };
-  std::vector<std::optional<MemberDetail>> details = parallel_map(changed, setup, step);
+  std::vector<Opened> details = parallel_map(changed, setup, step);
 
   ContainerDiff out;
   out.family = family;
@@ -112,7 +128,12 @@ ContainerDiff compare(Family family, const Container* before, const Container* a
     member.status = row.status;
     if (row.status == MemberStatus::Changed) {
       common::check(next_detail < details.size(), "one detail per changed member");
-      member.detail = std::move(details[next_detail++]);
+      Opened& opened = details[next_detail++];
+      if (opened.same) {
+        ++out.unchanged;
+        continue;
+      }
+      member.detail = std::move(opened.detail);
     }
     out.members.push_back(std::move(member));
   }
