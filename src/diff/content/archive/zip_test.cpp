@@ -116,6 +116,23 @@ TEST(Zip, AnEntryWhoseDataCannotBeLocatedFailsTheListing) {
   EXPECT_TRUE(Zip::create(fixtures::zip({{"secret", "x", ZIP_CM_DEFLATE, ZIP_FL_ENC_GUESS, ZIP_EM_AES_256}})));
 }
 
+TEST(Zip, DamagedDirectoriesListOrFail) {
+  const std::string whole =
+      fixtures::raw_zip({{"\x82", "x", 0, 0x0800, true}, {"b", "yy", 0, 0x0800}, {"c", "z", 0, 0, true}});
+  ASSERT_TRUE(Zip::create(whole));
+  for (std::size_t n = 0; n < whole.size(); ++n) {
+    (void)Zip::create(whole.substr(0, n));
+    (void)Zip::create(whole.substr(n));
+    for (const char flip : {'\x01', '\x80', '\xff'}) {
+      std::string damaged = whole;
+      damaged[n] = static_cast<char>(damaged[n] ^ flip);
+      if (auto zip = Zip::create(damaged)) {
+        for (std::size_t i = 0; i < (*zip)->members().size(); ++i) (void)(*zip)->read(i);
+      }
+    }
+  }
+}
+
 TEST(Zip, Zip64EntriesAreListedAndRead) {
   auto zip = Zip::create(fixtures::raw_zip({{"big.txt", "hello\n", 0, 0, true}, {"small", "x"}}));
   ASSERT_TRUE(zip) << zip.error().message();
