@@ -118,34 +118,66 @@ TEST_F(ContentRoads, GitsFormNamesTheOnePathAndAnAddedArchive) {
             std::string::npos);
 }
 
-TEST_F(ContentRoads, ATextPairThatIsContentGetsTheNoticeThenItsTextDiff) {
+TEST_F(ContentRoads, ATextPairThatIsAContainerGetsItsMembersNotItsBytes) {
   const auto a = file("a.tar", fixtures::tar({{"x.txt", "one\n"}}));
   const auto b = file("b.tar", fixtures::tar({{"x.txt", "two\n"}}));
   const auto out = veltrane({a, b, "--headless"});
   EXPECT_EQ(out.status, 0) << out.err;
   EXPECT_TRUE(out.out.starts_with(fmt::format("Archives {} and {}: TAR, 1 member, ", a, b)))
       << out.out;
-  const std::string member =
-      "    changed  x.txt: 1 line removed, 1 added\n      -one\n      +two\n";
-  const std::size_t listed = out.out.find(member);
-  ASSERT_NE(listed, std::string::npos);
-  EXPECT_GT(out.out.size(), listed + member.size()) << "the text diff follows";
+  EXPECT_TRUE(out.out.ends_with(
+      "  1 changed, 0 added, 0 removed, 0 unchanged\n"
+      "    changed  x.txt: 1 line removed, 1 added\n      -one\n      +two\n"))
+      << "no text diff of the tar's bytes follows: " << out.out;
   const auto json = veltrane({a, b, "--mode", "json"});
-  EXPECT_NE(json.out.find("\"operation\""), std::string::npos) << "a text document with hunks";
+  EXPECT_EQ(json.out.find("\"operation\""), std::string::npos) << "no hunks of the tar's bytes";
+  EXPECT_EQ(json.out.find("\"binary\""), std::string::npos) << "the pair is text";
   EXPECT_NE(json.out.find(
                 "  \"content\": {\n    \"kind\": \"container\",\n    \"family\": \"archives\",\n"
                 "    \"before\": {\n      \"format\": \"TAR\","),
             std::string::npos)
       << json.out;
+  const auto status = veltrane({a, b, "--headless", "--exit-code"});
+  EXPECT_EQ(status.status, 1) << status.err;
+
+  // A drawing's source is text people edit: it keeps its text diff.
+  const auto before_svg = file("a.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4" fill="red"/></svg>)" "\n");
+  const auto after_svg = file("b.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4" fill="blue"/></svg>)" "\n");
+  const auto svg = veltrane({before_svg, after_svg, "--headless", "--layout", "stacked", "--color", "never"});
+  EXPECT_TRUE(svg.out.starts_with("Pictures ")) << svg.out;
+  EXPECT_NE(svg.out.find("blue"), std::string::npos) << svg.out;
 }
 
-TEST_F(ContentRoads, AComparisonThatFailsFallsBackToTheBinaryLine) {
-  const auto a = file("a.zip", "PK\x03\x04 not really");
-  const auto b = file("b.zip", kAfterZip);
-  const auto out = veltrane({a, b, "--headless"});
-  EXPECT_EQ(out.status, 0) << out.err;
-  EXPECT_EQ(out.out, fmt::format("Binary files {} and {} differ\n", a, b));
-  EXPECT_EQ(out.err, "");
+TEST_F(ContentRoads, AComparisonThatFailsFallsBackToTheBinaryLineAndSaysWhy) {
+  const std::string text(100000, 'q');
+  const std::string gz = fixtures::gzip(text), xz = fixtures::xz(text), bz2 = fixtures::bzip2(text);
+  struct Case {
+    const char* name;
+    std::string before, after;
+    std::string reason_start;
+  };
+  const Case cases[] = {
+      {"a.zip", "PK\x03\x04 not really", kAfterZip, "reading the zip's directory: "},
+      {"a.zip", fixtures::raw_zip({{"a", "x", 300u << 20}, {"b", "y", 300u << 20}}), kAfterZip,
+       "expands past 536870912 bytes"},
+      {"a.gz", gz.substr(0, gz.size() / 2), gz, "decompressing: "},
+      {"a.xz", xz.substr(0, xz.size() / 2), xz, "decompressing: "},
+      {"a.bz2", bz2.substr(0, bz2.size() / 2), bz2, "decompressing: "},
+  };
+  for (const Case& c : cases) {
+    const auto a = file(c.name, c.before);
+    const auto b = file(std::string("b") + (c.name + 1), c.after);
+    for (const char* mode : {"headless", "json"}) {
+      const auto out = veltrane({a, b, "--mode", mode});
+      EXPECT_EQ(out.status, 0) << out.err;
+      if (std::string_view(mode) == "headless") {
+        EXPECT_EQ(out.out, fmt::format("Binary files {} and {} differ\n", a, b));
+      }
+      const std::string said = fmt::format("veltrane: could not compare the content of {} and {}: ", a, b);
+      EXPECT_EQ(out.err.substr(0, said.size() + c.reason_start.size()), said + c.reason_start) << out.err;
+      EXPECT_EQ(std::count(out.err.begin(), out.err.end(), '\n'), 1) << out.err;
+    }
+  }
 }
 
 TEST_F(ContentRoads, APictureMemberIsDescribedByItsPixels) {

@@ -96,7 +96,13 @@ common::Result<bool> diff_pair(const Args& args, Road road, const std::optional<
   const auto& texts = std::get<tui::headless::TextContents>(pair->contents);
   std::optional<diff::content::ContentDiff> content;
   if (diff::content::pair_kind(texts.before, texts.after).is_content()) {
-    content = content_diff(texts.before, texts.after);
+    content = content_diff(args, texts.before, texts.after);
+  }
+  // A container's raw bytes (a tar's headers) are no text to show.
+  if (content && std::holds_alternative<diff::content::container::ContainerDiff>(content->value)) {
+    auto written = write_container_pair(args, paths.before, paths.after, std::move(*content), tag);
+    if (!written) return std::unexpected(std::move(written.error()));
+    return pair->differ;
   }
   if (road == Road::Json) {
     return tui::json_output::run(std::move(*pair), render_options(args), std::move(content));

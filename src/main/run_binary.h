@@ -16,8 +16,18 @@ common::Result<int> run_binary(const Args& args, std::string_view before_path,
                                std::string_view after, const std::optional<std::string>& tag_path);
 
 // The content comparison of a pair, when it holds known content; a failed
-// comparison counts as none.
-std::optional<diff::content::ContentDiff> content_diff(std::string_view before, std::string_view after);
+// comparison counts as none. Changed lines are kept only where a notice
+// shows them.
+std::optional<diff::content::ContentDiff> content_diff(const Args& args, std::string_view before,
+                                                       std::string_view after);
+
+// A text pair that holds a container: its members stand for it, so the
+// notice (or, in JSON, a document of the two paths without hunks) is all
+// that is written.
+common::Result<void> write_container_pair(const Args& args, std::string_view before_path,
+                                          std::string_view after_path,
+                                          diff::content::ContentDiff content,
+                                          const std::optional<std::string>& tag_path);
 
 // "Binary files A and B differ\n" and its kin, paths made printable.
 std::string binary_notice(const Args& args, std::string_view before_path,

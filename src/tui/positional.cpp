@@ -18,6 +18,8 @@ using headless::printable_path;
 constexpr std::size_t kListedMembers = 20;
 constexpr std::size_t kListedRegions = 10;
 constexpr std::size_t kListedSteps = 10;
+// Changed lines of text members in one notice, whatever each member keeps.
+constexpr std::size_t kListedLines = 40;
 
 namespace picture = diff::picture;
 
@@ -132,7 +134,8 @@ std::string detail_text(const diff::content::container::MemberDetail& detail) {
                      nested.count(MemberStatus::Added), nested.count(MemberStatus::Removed));
 }
 
-void member_line(std::string& out, const MemberDiff& member) {
+// `lines_left` is what the notice may still show of changed lines.
+void member_line(std::string& out, const MemberDiff& member, std::size_t& lines_left) {
   const auto name = printable(member.key);
   switch (member.status) {
     case MemberStatus::Added: out += fmt::format("    added    {}\n", name); return;
@@ -146,7 +149,17 @@ void member_line(std::string& out, const MemberDiff& member) {
   }
   out += fmt::format("    changed  {}: {}\n", name, detail_text(*member.detail));
   if (const auto* text = std::get_if<diff::content::container::TextDetail>(&*member.detail)) {
-    for (const auto& line : text->lines) out += fmt::format("      {}{}\n", line.sign, printable(line.text));
+    const std::uint64_t changed = text->removed + text->added;
+    std::uint64_t shown = 0;
+    for (const auto& line : text->lines) {
+      if (lines_left == 0) break;
+      --lines_left;
+      ++shown;
+      out += fmt::format("      {}{}", line.sign, printable(line.text));
+      if (line.cut > 0) out += fmt::format(" ... {} more bytes", line.cut);
+      out += '\n';
+    }
+    if (changed > shown) out += fmt::format("      ... {} more line{}\n", changed - shown, plural_s(changed - shown));
   }
 }
 
@@ -160,7 +173,9 @@ std::string container_text(const std::vector<std::string>& paths, std::string_vi
   std::string out = fmt::format("{}: {} -> {}\n", title, container_notice(diff.before), container_notice(diff.after));
   out += fmt::format("  {} changed, {} added, {} removed, {} unchanged\n", diff.count(MemberStatus::Changed),
                      diff.count(MemberStatus::Added), diff.count(MemberStatus::Removed), diff.unchanged);
-  for (std::size_t i = 0; i < diff.members.size() && i < kListedMembers; ++i) member_line(out, diff.members[i]);
+  std::size_t lines_left = kListedLines;
+  for (std::size_t i = 0; i < diff.members.size() && i < kListedMembers; ++i)
+    member_line(out, diff.members[i], lines_left);
   if (diff.members.size() > kListedMembers) {
     out += fmt::format("    ... {} more\n", diff.members.size() - kListedMembers);
   }

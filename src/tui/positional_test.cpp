@@ -40,7 +40,7 @@ ContentDiff archive(std::optional<ContainerInfo> before, std::optional<Container
 TEST(ContentNotice, TwoZipsWithOneTextMemberChanged) {
   const std::string a = fixtures::zip_of({{"one", "1\n"}, {"t.txt", "keep\nold\nend\n"}, {"three", "3\n"}});
   const std::string b = fixtures::zip_of({{"one", "1\n"}, {"t.txt", "keep\nnew\nend\nmore\n"}, {"three", "3\n"}});
-  auto compared = diff::content::diff(a, b);
+  auto compared = diff::content::diff(a, b, Lines::Listed);
   ASSERT_TRUE(compared && *compared);
   EXPECT_EQ(content_notice({"a.zip", "b.zip"}, "a.zip", "b.zip", **compared),
             fmt::format("Archives a.zip and b.zip: ZIP, 3 members, {} bytes -> ZIP, 3 members, {} bytes\n"
@@ -61,7 +61,8 @@ TEST(ContentNotice, MemberLinesAndPlurals) {
        {"old", MemberStatus::Removed, std::nullopt},
        {"locked", MemberStatus::Changed, std::nullopt},
        {"crlf.txt", MemberStatus::Changed, TextDetail{2, 2, 0, 0, std::nullopt, false, {}}},
-       {"one.txt", MemberStatus::Changed, TextDetail{1, 3, 1, 3, std::nullopt, false, {{'-', "a\tb"}}}},
+       {"one.txt", MemberStatus::Changed,
+        TextDetail{1, 3, 1, 3, std::nullopt, false, {{'-', "a\tb"}, {'+', "c", 200}}}},
        {"blob", MemberStatus::Changed, BinaryDetail{4, 7}},
        {"inner.tar", MemberStatus::Changed, ContentDetail(nested)}});
   EXPECT_EQ(content_notice({"a", "b"}, "a", "b", diff),
@@ -73,8 +74,41 @@ TEST(ContentNotice, MemberLinesAndPlurals) {
             "    changed  crlf.txt: only line endings or the encoding changed\n"
             "    changed  one.txt: 1 line removed, 3 added\n"
             "      -a\\tb\n"
+            "      +c ... 200 more bytes\n"
+            "      ... 2 more lines\n"
             "    changed  blob: 4 -> 7 bytes\n"
             "    changed  inner.tar: archive with 1 changed, 1 added, 0 removed\n");
+}
+
+TEST(ContentNotice, ChangedLinesAreBoundedPerMemberAndPerNotice) {
+  // The members of a bomb: a long run of zeros against one short line.
+  const std::string zeros = fixtures::gzip_zeros(4 << 20);
+  const std::string x = fixtures::gzip("x\n");
+  auto bomb = diff::content::diff(zeros, x, Lines::Listed);
+  ASSERT_TRUE(bomb && *bomb);
+  const std::string bomb_notice = content_notice({"a.gz", "b.gz"}, "a.gz", "b.gz", **bomb);
+  EXPECT_LT(bomb_notice.size(), 1500u) << bomb_notice;
+  EXPECT_NE(bomb_notice.find(fmt::format(" ... {} more bytes\n      +x\n", (4 << 20) - 160)), std::string::npos)
+      << bomb_notice;
+
+  std::vector<std::pair<std::string, std::string>> before, after;
+  std::string many;
+  for (int i = 0; i < 30; ++i) many += fmt::format("line {}\n", i);
+  for (int m = 0; m < 8; ++m) {
+    before.emplace_back(fmt::format("m{}", m), "");
+    after.emplace_back(fmt::format("m{}", m), many);
+  }
+  auto wide = diff::content::diff(fixtures::zip_of(before), fixtures::zip_of(after), Lines::Listed);
+  ASSERT_TRUE(wide && *wide);
+  const std::string notice = content_notice({"a.zip", "b.zip"}, "a.zip", "b.zip", **wide);
+  std::size_t shown = 0;
+  for (std::size_t at = 0; (at = notice.find("\n      +line", at)) != std::string::npos; ++at) ++shown;
+  EXPECT_EQ(shown, 40u) << notice;
+  EXPECT_NE(notice.find("    changed  m0: 0 lines removed, 30 added\n      +line 0\n"), std::string::npos);
+  EXPECT_NE(notice.find("      +line 9\n      ... 20 more lines\n    changed  m1"), std::string::npos);
+  // Once the notice has shown its lines, a member says only how many it has.
+  EXPECT_NE(notice.find("    changed  m7: 0 lines removed, 30 added\n      ... 30 more lines\n"), std::string::npos)
+      << notice;
 }
 
 TEST(ContentNotice, TwentyMembersAtMostAndGitsFormInTheTitle) {

@@ -85,13 +85,15 @@ PairKind pair_kind(std::string_view before, std::string_view after) {
   return kind_of_pair(before, sniff_side(before), after, sniff_side(after));
 }
 
-common::Result<std::optional<ContentDiff>> diff(std::string_view before, std::string_view after) {
+common::Result<std::optional<ContentDiff>> diff(std::string_view before, std::string_view after,
+                                                container::Lines lines) {
   EnsureBudget ensured;
-  return contained("diffing the pair", [&] { return diff_at_depth(before, after, 0); });
+  return contained("diffing the pair", [&] { return diff_at_depth(before, after, 0, lines); });
 }
 
 common::Result<std::optional<ContentDiff>> diff_at_depth(std::string_view before,
-                                                         std::string_view after, unsigned depth) {
+                                                         std::string_view after, unsigned depth,
+                                                         container::Lines lines) {
   const std::optional<Format> before_format = sniff_side(before);
   const std::optional<Format> after_format = sniff_side(after);
   const PairKind kind = kind_of_pair(before, before_format, after, after_format);
@@ -108,7 +110,7 @@ common::Result<std::optional<ContentDiff>> diff_at_depth(std::string_view before
   if (!decoded) return std::unexpected(std::move(decoded.error()));
   common::Result<std::optional<ContentDiff>> out{std::in_place};
   out->emplace(ContentDiff{
-      container::compare(kind.family, decoded->first.get(), decoded->second.get(), depth)});
+      container::compare(kind.family, decoded->first.get(), decoded->second.get(), depth, lines)});
   return out;
 }
 

@@ -39,10 +39,12 @@ inline constexpr unsigned kMaxDepth = 3;
 // The top-level content diff: under the current budget or a new full one,
 // with internal failures contained as "diffing the pair". Nothing when the
 // pair is not content.
-common::Result<std::optional<ContentDiff>> diff(std::string_view before, std::string_view after);
+common::Result<std::optional<ContentDiff>> diff(std::string_view before, std::string_view after,
+                                                container::Lines lines = container::Lines::Counted);
 
 // One level of it, under the thread's budget, not contained.
-common::Result<std::optional<ContentDiff>> diff_at_depth(std::string_view before,
-                                                         std::string_view after, unsigned depth);
+common::Result<std::optional<ContentDiff>> diff_at_depth(
+    std::string_view before, std::string_view after, unsigned depth,
+    container::Lines lines = container::Lines::Counted);
 
 }  // namespace diff::content

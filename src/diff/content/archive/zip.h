@@ -33,6 +33,10 @@ class Zip final : public container::Container {
 
  private:
   Zip() = default;
+  // Lists `bytes`, reporting `reported` bytes when given (for a copy the
+  // names were mended in).
+  static common::Result<std::unique_ptr<Zip>> list(std::string_view bytes,
+                                                   std::optional<std::uint64_t> reported = {});
 
   container::ContainerInfo info_;
   std::vector<container::Member> members_;

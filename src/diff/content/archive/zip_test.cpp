@@ -55,6 +55,22 @@ TEST(Zip, NamesAreUtf8OrCodePage437) {
                                                        "\xe2\x94\x80.txt"}));
 }
 
+TEST(Zip, NamesFlaggedUtf8ThatTheReaderRefusesAreReadAsTheyAre) {
+  auto zip = Zip::create(fixtures::raw_zip({
+      {"ok.txt", "1", 0, 0x0800},
+      {"\x82t\x82.txt", "2", 0, 0x0800},  // flagged, not UTF-8: code page 437
+      {"\x1b\xc2\x9b", "3", 0, 0x0800},  // UTF-8 holding a control character
+      {"\x82", "4"},
+  }));
+  ASSERT_TRUE(zip) << zip.error().message();
+  EXPECT_EQ(names_of(**zip),
+            (std::vector<std::string>{"ok.txt", "\xc3\xa9t\xc3\xa9.txt", "\x1b\xc2\x9b", "\xc3\xa9"}));
+  EXPECT_EQ(*(*zip)->read(1), "2");
+  EXPECT_EQ(*(*zip)->read(2), "3");
+  EXPECT_EQ(Zip::names(fixtures::raw_zip({{"\x82", "x", 0, 0x0800}})),
+            (std::optional<std::vector<std::string>>{{"\xc3\xa9"}}));
+}
+
 // A ZIP64 archive whose end record claims 2^40 entries.
 std::string claiming_many_entries() {
   std::string z = fixtures::raw_zip({{"a", "x", 0, 0, true}});
@@ -79,13 +95,41 @@ TEST(Zip, DirectoryErrors) {
       {fixtures::raw_zip({{"huge", "x", 10'000'000'000ull, 0, true}}),
        "expands past 536870912 bytes"},
       {claiming_many_entries(), "reading the zip's directory: "},
-      // libzip itself refuses a directory whose flagged UTF-8 names are not.
-      {fixtures::raw_zip({{"\xff\xfe", "x", 0, 0x0800}}), "reading the zip's directory: "},
   };
   for (const Case& c : cases) {
     auto zip = Zip::create(c.bytes);
     ASSERT_FALSE(zip) << c.message_start;
     EXPECT_EQ(zip.error().message().substr(0, c.message_start.size()), c.message_start);
+  }
+}
+
+TEST(Zip, AnEntryWhoseDataCannotBeLocatedFailsTheListing) {
+  const std::string good = fixtures::raw_zip({{"a", "1"}, {"b", "2"}, {"c", "3"}});
+  std::string bad = good;
+  const std::size_t second = 30 + 1 + 1;  // after the first local header, name and data
+  ASSERT_EQ(bad.substr(second, 4), std::string("PK\x03\x04", 4));
+  bad[second + 2] = 'X';
+  auto zip = Zip::create(bad);
+  ASSERT_FALSE(zip) << "listed " << (*zip)->members().size();
+  EXPECT_EQ(zip.error().chain().front(), "reading the zip") << zip.error().message();
+  // An encrypted entry is located, though it does not open.
+  EXPECT_TRUE(Zip::create(fixtures::zip({{"secret", "x", ZIP_CM_DEFLATE, ZIP_FL_ENC_GUESS, ZIP_EM_AES_256}})));
+}
+
+TEST(Zip, DamagedDirectoriesListOrFail) {
+  const std::string whole =
+      fixtures::raw_zip({{"\x82", "x", 0, 0x0800, true}, {"b", "yy", 0, 0x0800}, {"c", "z", 0, 0, true}});
+  ASSERT_TRUE(Zip::create(whole));
+  for (std::size_t n = 0; n < whole.size(); ++n) {
+    (void)Zip::create(whole.substr(0, n));
+    (void)Zip::create(whole.substr(n));
+    for (const char flip : {'\x01', '\x80', '\xff'}) {
+      std::string damaged = whole;
+      damaged[n] = static_cast<char>(damaged[n] ^ flip);
+      if (auto zip = Zip::create(damaged)) {
+        for (std::size_t i = 0; i < (*zip)->members().size(); ++i) (void)(*zip)->read(i);
+      }
+    }
   }
 }
 

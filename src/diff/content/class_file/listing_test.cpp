@@ -201,7 +201,7 @@ TEST(ClassListing, TwoCompilationsDifferInTheChangedMethodOnly) {
 
   container::Loaded a("ZIP", 1, {{"Greeter.class", *before}});
   container::Loaded b("ZIP", 1, {{"Greeter.class", *after}});
-  const auto diff = container::compare(Family::Archives, &a, &b, 0);
+  const auto diff = container::compare(Family::Archives, &a, &b, 0, container::Lines::Listed);
   ASSERT_EQ(diff.members.size(), 1u);
   const auto& text = std::get<container::TextDetail>(*diff.members[0].detail);
   std::vector<std::string> changed;

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "diff/apted/common/myers.h"
+#include "diff/picture/align.h"
 
 namespace diff::content::container {
 
@@ -22,8 +22,9 @@ std::vector<Aligned> by_hash_sequence(std::span<const Member> before,
   std::vector<std::uint64_t> a, b;
   for (const Member& m : before) a.push_back(m.hash);
   for (const Member& m : after) b.push_back(m.hash);
-  auto matches = diff::apted::common::myers::myers_lcs(a, b, a.size() + b.size())
-                     .value_or(std::vector<diff::apted::common::myers::Match>{});
+  // The pictures' frame alignment: its common prefix and suffix keep the
+  // pages that did not move paired, so a changed page is compared.
+  auto matches = diff::picture::align(a, b);
   matches.emplace_back(before.size(), after.size());  // the final step
   std::vector<Aligned> rows;
   std::size_t u = 0, t = 0;

@@ -81,6 +81,14 @@ TEST(Align, OrderedContainersOfDifferentLengthsByHashes) {
   Ordered after({"page 1=A", "page 2=X", "page 3=B", "page 4=C"});
   EXPECT_EQ(align(&before, &after),
             (std::vector<Aligned>{{0, 0, S}, {none, 1, A}, {1, 2, S}, {2, 3, S}}));
+  // B A C -> C C: the common last page anchors, the first pages pair up.
+  Ordered bac({"1=B", "2=A", "3=C"});
+  Ordered cc({"1=C", "2=C"});
+  EXPECT_EQ(align(&bac, &cc), (std::vector<Aligned>{{0, 0, C}, {1, none, R}, {2, 1, S}}));
+  // On a tie a before entry is dropped first.
+  Ordered ab({"1=A", "2=B"});
+  Ordered bac2({"1=B", "2=A", "3=C"});
+  EXPECT_EQ(align(&ab, &bac2), (std::vector<Aligned>{{0, none, R}, {1, 0, S}, {none, 1, A}, {none, 2, A}}));
   Ordered same_length({"page 1=A", "page 2=Z", "page 3=C"});
   EXPECT_EQ(align(&before, &same_length), (std::vector<Aligned>{{0, 0, S}, {1, 1, C}, {2, 2, S}}));
 }

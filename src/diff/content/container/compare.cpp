@@ -27,9 +27,9 @@ std::optional<std::string> as_text(std::string_view bytes) {
   return code::decode_text(bytes);
 }
 
-MemberDetail compare_bytes(std::string before, std::string after, unsigned depth) {
+MemberDetail compare_bytes(std::string before, std::string after, unsigned depth, Lines lines) {
   if (depth < kMaxDepth) {
-    auto nested = diff_at_depth(before, after, depth + 1);
+    auto nested = diff_at_depth(before, after, depth + 1, lines);
     if (nested && *nested) {
       if (auto* pictures = std::get_if<picture::PictureDiff>(&(*nested)->value)) return std::move(*pictures);
       return ContentDetail(std::move(**nested));
@@ -37,21 +37,33 @@ MemberDetail compare_bytes(std::string before, std::string after, unsigned depth
   }
   auto before_text = as_text(before);
   auto after_text = as_text(after);
-  if (before_text && after_text) return text_detail(*before_text, *after_text);
+  if (before_text && after_text) return text_detail(*before_text, *after_text, lines);
   return BinaryDetail{before.size(), after.size()};
+}
+
+// The same bytes, or the same text, on both sides.
+bool same_content(const MemberContent& before, const MemberContent& after) {
+  const auto* before_bytes = std::get_if<BytesContent>(&before);
+  const auto* after_bytes = std::get_if<BytesContent>(&after);
+  if (before_bytes && after_bytes) return before_bytes->bytes == after_bytes->bytes;
+  const auto* before_text = std::get_if<TextContent>(&before);
+  const auto* after_text = std::get_if<TextContent>(&after);
+  return before_text && after_text && before_text->text == after_text->text;
 }
 
 }  // namespace
 
-MemberDetail compare_members(MemberContent before, MemberContent after, unsigned depth) {
+MemberDetail compare_members(MemberContent before, MemberContent after, unsigned depth,
+                             Lines lines) {
   auto* before_bytes = std::get_if<BytesContent>(&before);
   auto* after_bytes = std::get_if<BytesContent>(&after);
   if (before_bytes && after_bytes) {
-    return compare_bytes(std::move(before_bytes->bytes), std::move(after_bytes->bytes), depth);
+    return compare_bytes(std::move(before_bytes->bytes), std::move(after_bytes->bytes), depth,
+                         lines);
   }
   auto* before_text = std::get_if<TextContent>(&before);
   auto* after_text = std::get_if<TextContent>(&after);
-  if (before_text && after_text) return text_detail(before_text->text, after_text->text);
+  if (before_text && after_text) return text_detail(before_text->text, after_text->text, lines);
   auto* before_picture = std::get_if<PictureContent>(&before);
   auto* after_picture = std::get_if<PictureContent>(&after);
   if (before_picture && after_picture) {
@@ -61,7 +73,7 @@ MemberDetail compare_members(MemberContent before, MemberContent after, unsigned
 }
 
 ContainerDiff compare(Family family, const Container* before, const Container* after,
-                      unsigned depth) {
+                      unsigned depth, Lines lines) {
   EnsureBudget ensured;
   const std::vector<Aligned> rows = align(before, after);
   std::vector<Aligned> changed;
@@ -77,22 +89,28 @@ ContainerDiff compare(Family family, const Container* before, const Container* a
     if (before == nullptr || after == nullptr) return std::optional<Openers>{};
     return std::optional<Openers>{Openers{before->opener(), after->opener()}};
   };
-  auto step = [&](std::optional<Openers>& openers,
-                  const Aligned& row) -> std::optional<MemberDetail> {
-    if (!openers) return std::nullopt;
-    auto detail = contained("opening a member", [&]() -> common::Result<MemberDetail> {
+  // Hashes of two kinds of container (a zip's CRC-32, a tar's content hash)
+  // never match, so a changed row is settled by the members themselves.
+  struct Opened {
+    bool same = false;
+    std::optional<MemberDetail> detail;
+  };
+  auto step = [&](std::optional<Openers>& openers, const Aligned& row) -> Opened {
+    if (!openers) return {};
+    auto opened = contained("opening a member", [&]() -> common::Result<Opened> {
       common::check(row.left.has_value() && row.right.has_value(),
                     "a changed member has both sides");
       auto left = openers->before(*row.left);
       if (!left) return std::unexpected(std::move(left.error()));
       auto right = openers->after(*row.right);
       if (!right) return std::unexpected(std::move(right.error()));
-      return compare_members(std::move(*left), std::move(*right), depth);
+      if (same_content(*left, *right)) return Opened{true, std::nullopt};
+      return Opened{false, compare_members(std::move(*left), std::move(*right), depth, lines)};
     });
-    if (!detail) return std::nullopt;
-    return std::move(*detail);
+    if (!opened) return {};
+    return std::move(*opened);
   };
-  std::vector<std::optional<MemberDetail>> details = parallel_map(changed, setup, step);
+  std::vector<Opened> details = parallel_map(changed, setup, step);
 
   ContainerDiff out;
   out.family = family;
@@ -110,7 +128,12 @@ ContainerDiff compare(Family family, const Container* before, const Container* a
     member.status = row.status;
     if (row.status == MemberStatus::Changed) {
       common::check(next_detail < details.size(), "one detail per changed member");
-      member.detail = std::move(details[next_detail++]);
+      Opened& opened = details[next_detail++];
+      if (opened.same) {
+        ++out.unchanged;
+        continue;
+      }
+      member.detail = std::move(opened.detail);
     }
     out.members.push_back(std::move(member));
   }

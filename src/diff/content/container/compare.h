@@ -10,10 +10,11 @@ namespace diff::content::container {
 // (opened on worker threads); a member that does not open is listed
 // without detail. An absent side stands for an empty or missing file.
 ContainerDiff compare(Family family, const Container* before, const Container* after,
-                      unsigned depth);
+                      unsigned depth, Lines lines = Lines::Counted);
 
 // Two opened members: texts line by line, byte strings as nested content
 // while `depth` allows, else as text or sizes.
-MemberDetail compare_members(MemberContent before, MemberContent after, unsigned depth);
+MemberDetail compare_members(MemberContent before, MemberContent after, unsigned depth,
+                             Lines lines = Lines::Counted);
 
 }  // namespace diff::content::container

@@ -61,6 +61,20 @@ TEST(Compare, MembersAddedRemovedChangedAndUnchanged) {
   EXPECT_FALSE(d.members[5].detail) << "an encrypted member does not open";
 }
 
+TEST(Compare, AZipAgainstATarOfTheSameFilesChangesOnlyWhatDiffers) {
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"a.txt", "one\n"}, {"b.txt", "two\n"}, {"c.bin", std::string("\x00\x01", 2)}};
+  std::vector<fixtures::TarEntry> tar_files;
+  for (const auto& [name, data] : files) tar_files.push_back({name, data});
+  tar_files[1].data = "two\r\n";  // only its line ending differs
+  const ContainerDiff d = diff_of(fixtures::zip_of(files), fixtures::tar(tar_files));
+  EXPECT_EQ(d.unchanged, 2u);
+  ASSERT_EQ(d.members.size(), 1u);
+  EXPECT_EQ(d.members[0].key, "b.txt");
+  const auto& text = std::get<TextDetail>(*d.members[0].detail);
+  EXPECT_EQ(text.removed + text.added, 0u);
+}
+
 TEST(Compare, AnAbsentSideListsEveryMember) {
   const std::string zip = fixtures::zip_of({{"a", "1"}, {"b", "2"}});
   const ContainerDiff added = diff_of("", zip);

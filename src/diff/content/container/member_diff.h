@@ -35,10 +35,16 @@ struct Aligned {
 
 enum class Whitespace : std::uint8_t { Trailing, Anywhere };
 
-// A changed line of a text member, for showing: '-' or '+' and the line.
+// Whether text details keep the changed lines for showing; building them
+// costs a copy of each, so only the listing asks.
+enum class Lines : std::uint8_t { Counted, Listed };
+
+// A changed line of a text member, for showing: '-' or '+', the line's
+// first bytes and how many bytes were left off its end.
 struct ChangedLine {
   char sign = '-';
   std::string text;
+  std::uint64_t cut = 0;
   friend bool operator==(const ChangedLine&, const ChangedLine&) = default;
 };
 
@@ -49,8 +55,9 @@ struct TextDetail {
   std::uint64_t added = 0;
   std::optional<Whitespace> whitespace;
   bool words_kept = false;
-  // The line diff of the two texts, removed lines before added ones in each
-  // place; kept for the headless listing, not written as JSON.
+  // With Lines::Listed, the first of the very lines counted in `removed`
+  // and `added`, removed before added in each place; kept for the headless
+  // listing, not written as JSON.
   std::vector<ChangedLine> lines;
   friend bool operator==(const TextDetail&, const TextDetail&) = default;
 };

@@ -10,14 +10,13 @@
 #include "common/utf8_decode.h"
 #include "diff/apted/common/myers.h"
 #include "diff/text/plain_text_diff.h"
-#include "diff/text/summary.h"
 
 namespace diff::content::container {
 
 namespace {
 
+namespace myers = diff::apted::common::myers;
 namespace plain = diff::text::plain_text_diff;
-using diff::text::render_options::TextOperation;
 
 std::string trailing_normalised(std::string_view text) {
   std::vector<std::string_view> lines = common::split_terminated_lines(text);
@@ -77,31 +76,37 @@ bool words_kept(std::string_view before, std::string_view after) {
   return 2 * smaller >= larger;
 }
 
-// The changed lines of the line diff, removed before added in each place.
-std::vector<ChangedLine> changed_lines(std::string_view before, std::string_view after,
+ChangedLine listed_line(char sign, std::string_view line) {
+  std::size_t kept = std::min(line.size(), kListedLineBytes);
+  // A character is cut before, not inside; texts need not be UTF-8.
+  for (int back = 0; back < 3 && !common::is_char_boundary(line, kept); ++back) --kept;
+  return {sign, std::string(line.substr(0, kept)), line.size() - kept};
+}
+
+// The first changed lines between the matched lines, removed before added
+// in each place.
+std::vector<ChangedLine> changed_lines(std::span<const myers::Match> matches,
                                        std::span<const std::string_view> before_lines,
                                        std::span<const std::string_view> after_lines) {
-  const auto diff = plain::plain_text_line_diff(before, after);
-  const auto b_ops = diff::text::summary::line_operations(diff.before, before_lines.size());
-  const auto a_ops = diff::text::summary::line_operations(diff.after, after_lines.size());
   std::vector<ChangedLine> out;
   std::size_t i = 0, j = 0;
-  while (i < before_lines.size() || j < after_lines.size()) {
-    if (i < before_lines.size() && b_ops[i] != TextOperation::Identical) {
-      out.push_back({'-', std::string(before_lines[i++])});
-    } else if (j < after_lines.size() && a_ops[j] != TextOperation::Identical) {
-      out.push_back({'+', std::string(after_lines[j++])});
-    } else {
-      ++i;
-      ++j;
-    }
+  auto gap = [&](std::size_t w, std::size_t v) {
+    for (; i < w && out.size() < kListedLines; ++i) out.push_back(listed_line('-', before_lines[i]));
+    for (; j < v && out.size() < kListedLines; ++j) out.push_back(listed_line('+', after_lines[j]));
+    i = w + 1;
+    j = v + 1;
+  };
+  for (const auto& [w, v] : matches) {
+    if (out.size() == kListedLines) break;
+    gap(w, v);
   }
+  gap(before_lines.size(), after_lines.size());
   return out;
 }
 
 }  // namespace
 
-TextDetail text_detail(std::string_view before, std::string_view after) {
+TextDetail text_detail(std::string_view before, std::string_view after, Lines lines) {
   TextDetail detail;
   const auto before_lines = common::split_terminated_lines(before);
   const auto after_lines = common::split_terminated_lines(after);
@@ -109,17 +114,25 @@ TextDetail text_detail(std::string_view before, std::string_view after) {
   detail.after_lines = after_lines.size();
   detail.removed = detail.before_lines;
   detail.added = detail.after_lines;
+  // Listed lines are the very ones counted: both come from one alignment.
+  std::vector<myers::Match> matches;
   if (!before_lines.empty() && !after_lines.empty()) {
     const auto a = plain::hash_lines(before_lines);
     const auto b = plain::hash_lines(after_lines);
     const std::size_t limit = std::min<std::size_t>(a.size() + b.size(), kTextEditLimit);
-    std::vector<std::uint64_t> v(2 * limit + 3, 0);
-    const auto d =
-        diff::apted::common::myers::myers_forward(a, b, limit, v, {0, limit, false}, nullptr);
-    if (d) {
-      const std::uint64_t common_lines = (a.size() + b.size() - *d) / 2;
-      detail.removed = detail.before_lines - common_lines;
-      detail.added = detail.after_lines - common_lines;
+    if (lines == Lines::Listed) {
+      if (auto found = myers::myers_lcs(a, b, limit)) {
+        matches = std::move(*found);
+        detail.removed = detail.before_lines - matches.size();
+        detail.added = detail.after_lines - matches.size();
+      }
+    } else {
+      std::vector<std::uint64_t> v(2 * limit + 3, 0);
+      if (const auto d = myers::myers_forward(a, b, limit, v, {0, limit, false}, nullptr)) {
+        const std::uint64_t common_lines = (a.size() + b.size() - *d) / 2;
+        detail.removed = detail.before_lines - common_lines;
+        detail.added = detail.after_lines - common_lines;
+      }
     }
   }
   if (detail.removed + detail.added == 0) return detail;
@@ -129,7 +142,7 @@ TextDetail text_detail(std::string_view before, std::string_view after) {
     detail.whitespace = Whitespace::Anywhere;
   }
   detail.words_kept = words_kept(before, after);
-  detail.lines = changed_lines(before, after, before_lines, after_lines);
+  if (lines == Lines::Listed) detail.lines = changed_lines(matches, before_lines, after_lines);
   return detail;
 }
 

@@ -40,11 +40,62 @@ TEST(TextDetail, CountsClassesAndVerdicts) {
   }
 }
 
-TEST(TextDetail, ChangedLinesRemovedBeforeAddedInEachPlace) {
-  const TextDetail d =
-      text_detail("keep\nold 1\nold 2\nkeep too\ntail\n", "keep\nnew 1\nkeep too\ntail\nmore\n");
-  EXPECT_EQ(d.lines, (std::vector<ChangedLine>{
-                         {'-', "old 1"}, {'-', "old 2"}, {'+', "new 1"}, {'+', "more"}}));
+TEST(TextDetail, ListedLinesAreTheCountedOnes) {
+  struct Case {
+    const char* before;
+    const char* after;
+    std::vector<ChangedLine> lines;
+  };
+  const Case cases[] = {
+      {"keep\nold 1\nold 2\nkeep too\ntail\n", "keep\nnew 1\nkeep too\ntail\nmore\n",
+       {{'-', "old 1"}, {'-', "old 2"}, {'+', "new 1"}, {'+', "more"}}},
+      // A change that only adds within a line is still that line's change.
+      {"keep\nx = 1;\n", "keep\nx = 12;\n", {{'-', "x = 1;"}, {'+', "x = 12;"}}},
+      {"a\nb\n", "b\na\n", {{'-', "a"}, {'+', "a"}}},
+      {"", "new\n", {{'+', "new"}}},
+      {"gone\n", "", {{'-', "gone"}}},
+  };
+  for (const Case& c : cases) {
+    const TextDetail d = text_detail(c.before, c.after, Lines::Listed);
+    EXPECT_EQ(d.lines, c.lines) << c.before << " -> " << c.after;
+    EXPECT_TRUE(text_detail(c.before, c.after).lines.empty()) << "only a listing keeps lines";
+  }
+  // Random texts: every listed line is counted and every counted line listed.
+  std::uint32_t seed = 7;
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 300; ++round) {
+    std::string before, after;
+    for (std::uint32_t i = next() % 6; i-- > 0;) before += std::string(1, char('a' + next() % 4)) + "\n";
+    for (std::uint32_t i = next() % 6; i-- > 0;) after += std::string(1, char('a' + next() % 4)) + "\n";
+    const TextDetail listed = text_detail(before, after, Lines::Listed);
+    const TextDetail counted = text_detail(before, after);
+    std::uint64_t minus = 0, plus = 0;
+    for (const ChangedLine& line : listed.lines) ++(line.sign == '-' ? minus : plus);
+    EXPECT_EQ(minus, counted.removed) << before << " -> " << after;
+    EXPECT_EQ(plus, counted.added) << before << " -> " << after;
+    EXPECT_EQ(listed.removed, counted.removed);
+    EXPECT_EQ(listed.added, counted.added);
+  }
+}
+
+TEST(TextDetail, ListedLinesAreBounded) {
+  // A long run of zeros, as a decompressed bomb holds, against one line.
+  const std::string zeros(4 << 20, '\0');
+  const TextDetail d = text_detail(zeros, "x\n", Lines::Listed);
+  ASSERT_EQ(d.lines.size(), 2u);
+  EXPECT_EQ(d.lines[0], (ChangedLine{'-', std::string(kListedLineBytes, '\0'), (4u << 20) - kListedLineBytes}));
+  EXPECT_EQ(d.lines[1], (ChangedLine{'+', "x", 0}));
+
+  std::string many;
+  for (int i = 0; i < 50; ++i) many += "line " + std::to_string(i) + "\n";
+  const TextDetail m = text_detail("", many, Lines::Listed);
+  EXPECT_EQ(m.added, 50u);
+  ASSERT_EQ(m.lines.size(), kListedLines);
+  EXPECT_EQ(m.lines.back().text, "line 9");
+
+  // A cut falls before a character, never inside it.
+  const std::string wide = std::string(kListedLineBytes - 1, 'a') + "\xc3\xa9";
+  EXPECT_EQ(text_detail(wide, "", Lines::Listed).lines[0].text, std::string(kListedLineBytes - 1, 'a'));
 }
 
 TEST(TextDetail, PastTheEditLimitEveryLineCounts) {

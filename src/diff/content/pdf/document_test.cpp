@@ -77,18 +77,24 @@ TEST(PdfDocument, ChangesShowInTheirOwnMembers) {
   inserted.pages.insert(inserted.pages.begin() + 1, testing::page("new"));
   TestPdf rotated = base;
   rotated.pages[2].rotate = 90;
+  TestPdf bac = base, cc = base;
+  bac.pages = {testing::page("B"), testing::page("A"), testing::page("C")};
+  cc.pages = {testing::page("C"), testing::page("C")};
   struct Case {
+    const TestPdf* before;
     const TestPdf* after;
     std::vector<std::string> rows;
   };
   for (const Case& c : {
-           Case{&retitled, {"changed metadata"}},
-           Case{&edited, {"changed page 2"}},
+           Case{&base, &retitled, {"changed metadata"}},
+           Case{&base, &edited, {"changed page 2"}},
            // Aligned by page hashes: the later pages keep their pairing.
-           Case{&inserted, {"changed metadata", "added page 2"}},
-           Case{&rotated, {"changed page 3"}},
+           Case{&base, &inserted, {"changed metadata", "added page 2"}},
+           Case{&base, &rotated, {"changed page 3"}},
+           // The common last page anchors; the first pages pair up and compare.
+           Case{&bac, &cc, {"changed metadata", "changed page 1", "removed page 2"}},
        }) {
-    EXPECT_EQ(changes(base, *c.after), c.rows);
+    EXPECT_EQ(changes(*c.before, *c.after), c.rows);
   }
 }
 
