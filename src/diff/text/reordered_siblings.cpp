@@ -89,10 +89,21 @@ ReorderedNodes reordered_siblings(const ASTDiff& diff, const NodeCache& cache) {
       if (!m || m->first == 0) continue;
       const auto at = positions.find(m->first);
       if (at == positions.end()) continue;
-      const std::uint64_t size = ts_node_end_byte(child) - ts_node_start_byte(child);
-      entries.push_back({code::node_id(child), m->first, at->second, size + 1});
+      // Rows first, as a line diff counts, then bytes among equal rows.
+      // A node ending with its line feed (a line comment) ends on its own row.
+      const TSPoint start = ts_node_start_point(child), end = ts_node_end_point(child);
+      const std::uint64_t rows = std::max<std::uint64_t>(1, end.row - start.row + (end.column > 0 ? 1 : 0));
+      const std::uint64_t bytes = ts_node_end_byte(child) - ts_node_start_byte(child);
+      entries.push_back({code::node_id(child), m->first, at->second, (rows << 32) + bytes + 1});
     }
     if (entries.size() < 2) continue;
+    if (getenv("REORDER_DEBUG")) {
+      for (const Entry& e : entries) {
+        const TSNode* c = cache.before.find(e.before);
+        fprintf(stderr, "%u:%s -> %zu w=%lu\n", ts_node_start_point(*c).row + 1, ts_node_type(*c), e.position, (unsigned long)(e.weight >> 32));
+      }
+      fprintf(stderr, "--\n");
+    }
     for (const std::size_t i : outside_heaviest_chain(entries, theirs.size())) {
       out.before.insert(entries[i].before);
       out.after.insert(entries[i].after);

@@ -15,7 +15,8 @@ struct ReorderedNodes {
 
 // For every mapped parent pair, the named children mapped to children of
 // the partner parent that fall outside the heaviest run kept in order
-// (weighted by size, so the smaller side of a swap is the one that moved).
+// (weighted by rows, then bytes, so the shorter side of a swap is the one
+// that moved, as a line diff would show it).
 // Each such child and its partner are listed on their sides.
 ReorderedNodes reordered_siblings(const ASTDiff& diff, const NodeCache& cache);
 

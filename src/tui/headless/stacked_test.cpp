@@ -188,9 +188,16 @@ TEST(Stacked, MoveNoteNamesTheDestinationRows) {
   } cases[] = {
       {{range(TextOperation::Move, {4, 0, 4, 6}, {7, 2, 7, 8})}, true, "Moved to line 8"},
       {{range(TextOperation::Move, {4, 0, 4, 6}, {7, 2, 8, 0})}, false, "Moved from line 8"},
+      // Only the rows the moves reached, not the span from first to last.
       {{range(TextOperation::Move, {4, 0, 4, 6}, {7, 0, 7, 3}),
         range(TextOperation::Move, {5, 0, 5, 2}, {12, 0, 13, 1})},
-       true, "Moved to lines 8-14"},
+       true, "Moved to lines 8, 13-14"},
+      {{range(TextOperation::Move, {4, 0, 4, 1}, {7, 0, 7, 1}),
+        range(TextOperation::Move, {4, 2, 4, 3}, {8, 0, 8, 1}),
+        range(TextOperation::Move, {4, 4, 4, 5}, {20, 0, 20, 1}),
+        range(TextOperation::Move, {5, 0, 5, 1}, {30, 0, 30, 1}),
+        range(TextOperation::Move, {5, 2, 5, 3}, {40, 0, 40, 1})},
+       true, "Moved to lines 8-9, 21, 31 and 1 more"},
       // Ranges outside the run, empty ones and other operations do not count.
       {{range(TextOperation::Move, {9, 0, 9, 1}, {1, 0, 1, 1}),
         range(TextOperation::Move, {4, 3, 4, 3}, {2, 0, 2, 1}),
@@ -199,6 +206,35 @@ TEST(Stacked, MoveNoteNamesTheDestinationRows) {
       {{}, false, "Moved from elsewhere"},
   };
   for (const Case& c : cases) EXPECT_EQ(move_note(c.ranges, c.is_before, 4, 5), c.note);
+}
+
+TEST(Stacked, NoMoveNoteNamesOnlyTheRowsItsLinesStandBeside) {
+  struct Case {
+    const char* what;
+    std::vector<RangeMatch> ranges;
+    std::optional<std::string> note;
+  } cases[] = {
+      {"its own line number", {range(TextOperation::Move, {4, 6, 4, 9}, {4, 2, 4, 5})}, std::nullopt},
+      {"the row an unchanged range on it stands beside",
+       {range(TextOperation::Identical, {3, 0, 4, 4}, {9, 0, 10, 4}),
+        range(TextOperation::Move, {4, 6, 4, 9}, {10, 8, 10, 11})},
+       std::nullopt},
+      {"the row an edit on it names",
+       {range(TextOperation::Update, {4, 0, 4, 5}, {10, 0, 10, 0}),
+        range(TextOperation::Move, {4, 6, 4, 9}, {10, 3, 10, 6})},
+       std::nullopt},
+      {"a row beyond those", {range(TextOperation::Identical, {4, 0, 4, 4}, {10, 0, 10, 4}),
+                              range(TextOperation::Move, {4, 6, 4, 9}, {10, 8, 11, 2})},
+       "Moved to lines 11-12"},
+      {"another row", {range(TextOperation::Move, {4, 6, 4, 9}, {10, 2, 10, 5})}, "Moved to line 11"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(move_note(c.ranges, true, 4, 5), c.note) << c.what;
+  // The row keeps its mark; only the note and its closing rule go.
+  const std::vector<RangeMatch> displaced = {range(TextOperation::Move, {1, 4, 1, 5}, {1, 2, 1, 3})};
+  const std::string out = render_side("a\nb = c\nd\n", displaced, true, false, "n.txt", 3);
+  EXPECT_EQ(out.find("Moved"), std::string::npos) << out;
+  EXPECT_EQ(out.find("----"), std::string::npos) << out;
+  EXPECT_NE(out.find("2 |  b = c"), std::string::npos) << out;
 }
 
 TEST(Stacked, MoveNotesAskedInOrderMatchEachRunAskedAlone) {
