@@ -97,13 +97,6 @@ ReorderedNodes reordered_siblings(const ASTDiff& diff, const NodeCache& cache) {
       entries.push_back({code::node_id(child), m->first, at->second, (rows << 32) + bytes + 1});
     }
     if (entries.size() < 2) continue;
-    if (getenv("REORDER_DEBUG")) {
-      for (const Entry& e : entries) {
-        const TSNode* c = cache.before.find(e.before);
-        fprintf(stderr, "%u:%s -> %zu w=%lu\n", ts_node_start_point(*c).row + 1, ts_node_type(*c), e.position, (unsigned long)(e.weight >> 32));
-      }
-      fprintf(stderr, "--\n");
-    }
     for (const std::size_t i : outside_heaviest_chain(entries, theirs.size())) {
       out.before.insert(entries[i].before);
       out.after.insert(entries[i].after);
