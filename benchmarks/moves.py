@@ -6,9 +6,9 @@
 PAIRS_DIR holds one folder per pair with before.EXT and after.EXT. Printed:
   move_hunks_both  move hunks whose target meets a move hunk on the other side
   one_sided        move hunks whose target meets none
-  unmarked_pairs   pairs with a moved declaration (a definition line, unique
-                   on both sides, out of the longest in-order run) not painted
-                   moved on both sides
+  unmarked_pairs   pairs with a moved declaration (a definition line and the
+                   two after it, unique on both sides, out of the longest
+                   in-order run) not painted moved on both sides
   same_line_notes  move notes naming only the line number of the row below them
   comment_only_over_moves  "Comment changes only" headers over a pair with
                    moved lines (unique non-blank lines out of order) or moves
@@ -59,8 +59,12 @@ def moved_lines(a, b, only_decl):
             t = l.strip()
             if not t or COMMENT.match(l) or len(t) < 4:
                 continue
-            if only_decl and not DECL.match(l):
-                continue
+            if only_decl:
+                if not DECL.match(l):
+                    continue
+                # A declaration counts with the two lines after it, so that a
+                # header repeated elsewhere with another body is not taken.
+                t = "\n".join(x.strip() for x in lines[i:i + 3])
             seen.setdefault(t, []).append(i)
         return {t: v[0] for t, v in seen.items() if len(v) == 1}
     ua, ub = unique(a), unique(b)
@@ -166,6 +170,8 @@ def main():
             print(f"{name}: moves {len(moves['before'])}/{len(moves['after'])} one-sided {pair_one_sided} "
                   f"decls {len(decls)} unmarked {len(unmarked)} same-line {same} "
                   f"comment-only {comment_only} git-unchanged {painted}")
+            for x, y in unmarked:
+                print(f"    unmarked {x + 1} -> {y + 1}: {la[x].strip()}")
     print(json.dumps(totals))
 
 

@@ -214,7 +214,16 @@ std::optional<std::string> MoveNotes::note(std::size_t first, std::size_t last) 
   const std::string_view word = is_before_ ? "to" : "from";
   std::vector<std::pair<std::size_t, std::size_t>> rows;  // destination rows, inclusive
   for (const RangeMatch* range : open_) {
-    rows.emplace_back(range->destination.start_line, last_row(range->destination));
+    const std::size_t from = range->source.start_line, to = last_row(range->source);
+    const std::size_t dest_from = range->destination.start_line, dest_to = last_row(range->destination);
+    // A move joined over blank rows spans runs: each run names its own
+    // share of the destination when the rows correspond one to one.
+    if (to - from == dest_to - dest_from) {
+      const std::size_t lo = std::max(from, first), hi = std::min(to, last);
+      rows.emplace_back(dest_from + (lo - from), dest_from + (hi - from));
+    } else {
+      rows.emplace_back(dest_from, dest_to);
+    }
   }
   if (rows.empty()) return fmt::format("Moved {} elsewhere", word);
   std::sort(rows.begin(), rows.end());
