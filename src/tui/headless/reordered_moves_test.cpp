@@ -1,6 +1,7 @@
 // Code whose order changed, with or without edits inside it, seen through
 // the whole pipeline: moved on both sides, and a summary that says so.
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <set>
 #include <string>
@@ -131,6 +132,63 @@ TEST(ReorderedMoves, MovedCodeIsMovedOnBothSidesAndTheSummarySaysSo) {
       EXPECT_EQ(summary_kind(data), c.summary) << c.what;
       EXPECT_FALSE(data.comment_only) << c.what;
     }
+  }
+}
+
+}  // namespace
+}  // namespace tui::headless
+
+namespace tui::headless {
+namespace {
+
+// Each side's painted text of one operation, pieces trimmed and joined by
+// "|", blank ones left out.
+std::string painted(std::string_view text, const std::vector<RangeMatch>& ranges, TextOperation op) {
+  std::vector<std::size_t> starts = {0};
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') starts.push_back(i + 1);
+  }
+  std::string out;
+  for (const RangeMatch& r : ranges) {
+    if (r.operation != op) continue;
+    const std::size_t from = starts[r.source.start_line] + r.source.start_column;
+    const std::size_t to = std::min(text.size(), starts[r.source.end_line] + r.source.end_column);
+    std::string_view piece = text.substr(from, to - from);
+    while (!piece.empty() && std::isspace(static_cast<unsigned char>(piece.front()))) piece.remove_prefix(1);
+    while (!piece.empty() && std::isspace(static_cast<unsigned char>(piece.back()))) piece.remove_suffix(1);
+    if (piece.empty()) continue;
+    if (!out.empty()) out += '|';
+    out += piece;
+  }
+  return out;
+}
+
+TEST(ShiftedEntries, AnEntryAddedAndAnotherRemovedAreOneInsertAndOneDelete) {
+  struct Case {
+    std::string_view name, before, after;
+    std::string deleted, inserted;
+  } cases[] = {
+      {"x.ts", "const kinds = [\"command\", \"generator\", \"pool\", \"restat\", \"special\"];\n",
+       "const kinds = [\"command\", \"deps\", \"generator\", \"pool\", \"restat\"];\n", ", \"special\"",
+       "\"deps\","},
+      {"x.py", "def f(var):\n    return var == \"command\" or var == \"generator\" or var == \"pool\" or var == \"special\"\n",
+       "def f(var):\n    return var == \"command\" or var == \"deps\" or var == \"generator\" or var == \"pool\"\n",
+       "or var == \"special\"", "or var == \"deps\""},
+      {"x.cc", "bool f(const char* v) {\n  return v == \"command\" || v == \"generator\" || v == \"pool\" || v == \"special\";\n}\n",
+       "bool f(const char* v) {\n  return v == \"command\" || v == \"deps\" || v == \"generator\" || v == \"pool\";\n}\n",
+       "|| v == \"special\"", "|| v == \"deps\""},
+      {"x.py", "KINDS = [\n    \"command\",\n    \"generator\",\n    \"pool\",\n    \"special\",\n]\n",
+       "KINDS = [\n    \"command\",\n    \"deps\",\n    \"generator\",\n    \"pool\",\n]\n", "\"special\",",
+       "\"deps\","},
+  };
+  for (const Case& c : cases) {
+    auto out = job::compute_diff_of_texts(c.name, c.before, c.name, c.after, {});
+    ASSERT_TRUE(out) << c.name;
+    const actions::DiffSessionData& data = out->first;
+    EXPECT_EQ(painted(c.before, data.before_ranges, TextOperation::Update), "") << c.before;
+    EXPECT_EQ(painted(c.after, data.after_ranges, TextOperation::Update), "") << c.after;
+    EXPECT_EQ(painted(c.before, data.before_ranges, TextOperation::Delete), c.deleted) << c.before;
+    EXPECT_EQ(painted(c.after, data.after_ranges, TextOperation::Insert), c.inserted) << c.after;
   }
 }
 
