@@ -69,6 +69,16 @@ void push_code_row(std::string& out, const SideLines& side, std::size_t line, st
   out += '\n';
 }
 
+// The empty text after a final line feed (all of an empty text) is no line
+// of the file, unless something is painted there.
+std::size_t shown_lines(const SideLines& side) {
+  std::size_t count = side.lines.size();
+  if (count > 0 && side.lines.back().empty() && !side.flags[count - 1].any() && !side.annotated[count - 1]) {
+    --count;
+  }
+  return count;
+}
+
 std::vector<StackedRow> side_rows(const SideLines& side, std::span<const RangeMatch> ranges,
                                   bool is_before, const code::Code* parsed,
                                   code::Language language, std::size_t context,
@@ -79,7 +89,7 @@ std::vector<StackedRow> side_rows(const SideLines& side, std::span<const RangeMa
   auto heading = [&](std::size_t line) {
     return records ? records->heading(static_cast<std::uint64_t>(line) + 1) : std::nullopt;
   };
-  const std::size_t count = side.lines.size();
+  const std::size_t count = shown_lines(side);
   std::vector<bool> interesting(count);
   for (std::size_t i = 0; i < count; ++i) interesting[i] = side.flags[i].any() || side.annotated[i];
   const std::vector<bool> kept = keep_around(interesting, context);
@@ -289,7 +299,7 @@ std::string render_side(std::string_view text, std::span<const RangeMatch> range
   const SideLines side = SideLines::build(text, ranges, annotated);
   const ShownTree shown(path, text, known);
   const code::Language language = shown.language().value_or(code::Language::Unknown);
-  const std::size_t width = digits(side.lines.size());
+  const std::size_t width = digits(shown_lines(side));
   std::string out;
   for (const StackedRow& row : side_rows(side, ranges, is_before, shown.code(),
                                          language, context, records)) {

@@ -39,15 +39,15 @@ TEST(Stacked, IdenticalFilesShowTheSummaryAndOneGapPerSide) {
   EXPECT_EQ(render_annotated_text_diff(data, false, 3),
             "No changes - files are identical\n\n"
             "=== before: notes.txt ===\n"
-            "      ... 3 unchanged lines ...\n"
+            "      ... 2 unchanged lines ...\n"
             "=== after: notes.txt ===\n"
-            "      ... 3 unchanged lines ...\n");
+            "      ... 2 unchanged lines ...\n");
   EXPECT_EQ(render_annotated_text_diff(data, true, 3),
             "\x1b[1mNo changes - files are identical\x1b[0m\n\n"
             "=== before: notes.txt ===\n"
-            "\x1b[90m      ... 3 unchanged lines ...\x1b[0m\n"
+            "\x1b[90m      ... 2 unchanged lines ...\x1b[0m\n"
             "=== after: notes.txt ===\n"
-            "\x1b[90m      ... 3 unchanged lines ...\x1b[0m\n");
+            "\x1b[90m      ... 2 unchanged lines ...\x1b[0m\n");
 }
 
 TEST(Stacked, ContextDecidesWhichLinesShow) {
@@ -122,12 +122,11 @@ TEST(Stacked, InsertedLineIsMarkedAndPaintedGreen) {
   EXPECT_EQ(render_side(text, ranges, false, false, "x.txt", 1),
             "1    a\n"
             "2  + new\n"
-            "3    c\n"
-            "      ... 1 unchanged line ...\n");
+            "3    c\n");
   EXPECT_EQ(render_side(text, ranges, false, true, "x.txt", 0),
             "\x1b[90m      ... 1 unchanged line ...\x1b[0m\n"
             "\x1b[90m2 \x1b[0m \x1b[32m+\x1b[0m \x1b[32mnew\x1b[0m\n"
-            "\x1b[90m      ... 2 unchanged lines ...\x1b[0m\n");
+            "\x1b[90m      ... 1 unchanged line ...\x1b[0m\n");
 }
 
 TEST(Stacked, MarkersInEveryCombination) {
@@ -271,8 +270,7 @@ TEST(Stacked, HiddenEnclosingFunctionIsNamedAboveTheBlock) {
             "1 @ int f(int x) {\n"
             "5        int d = 4;\n"
             "6  ~     return x;\n"
-            "7    }\n"
-            "      ... 1 unchanged line ...\n");
+            "7    }\n");
   // Shown, the first line needs no reference row.
   EXPECT_EQ(render_side(kFunction, ranges, false, false, "f.c", 5),
             "1    int f(int x) {\n"
@@ -281,8 +279,7 @@ TEST(Stacked, HiddenEnclosingFunctionIsNamedAboveTheBlock) {
             "4        int c = 3;\n"
             "5        int d = 4;\n"
             "6  ~     return x;\n"
-            "7    }\n"
-            "8    \n");
+            "7    }\n");
   // Without a grammar there is nothing to refer to.
   EXPECT_EQ(render_side(kFunction, ranges, false, false, "f.txt", 1).find(" @ "), std::string::npos);
 }
@@ -377,12 +374,10 @@ TEST(Stacked, WholeOutputWithoutColourHoldsNoEscape) {
             "1    keep\n"
             "2  - old\n"
             "3        end\n"
-            "4    \n"
             "=== after: b.txt ===\n"
             "1    keep\n"
             "2  + new\n"
-            "3        end\n"
-            "4    \n");
+            "3        end\n");
 }
 
 TEST(Stacked, LargeSidesRenderAsSmallOnesDo) {
@@ -422,15 +417,15 @@ TEST(Stacked, AnnotationRecordsLeadTheSectionsAndRows) {
                 r('c', 2, {}) + "2    b\n" +
                 r('d', 3, 3) + "3    c\n" +
                 r('c', 4, {}) + "4    d\n"
-                "      ... 4 unchanged lines ...\n" +
+                "      ... 3 unchanged lines ...\n" +
                 f + "=== after: b ===\n" +
                 r('h', 2, {}) + "      ... 1 unchanged line ...\n" +
                 r('c', 2, {}) + "2    b\n" +
                 r('a', 3, {}) + "3    C\n" +
                 r('c', 4, {}) + "4    d\n"
-                "      ... 4 unchanged lines ...\n");
+                "      ... 3 unchanged lines ...\n");
   // Without an annotation the same data shows no change at all.
-  EXPECT_EQ(render_annotated_text_diff(data, false, 1).find("=== before: a ===\n      ... 8 unchanged"),
+  EXPECT_EQ(render_annotated_text_diff(data, false, 1).find("=== before: a ===\n      ... 7 unchanged"),
             0u);
 }
 
