@@ -28,6 +28,7 @@
 #include "diff/solve_rewrapped_subtrees.h"
 #include "diff/solve_sibling_terminators.h"
 #include "diff/solve_statement_shells.h"
+#include "diff/solve_shifted_entries.h"
 #include "diff/solve_stray_renames.h"
 #include "diff/solve_stray_terminators.h"
 #include "diff/solve_surviving_values.h"
@@ -139,6 +140,8 @@ constexpr Step kSteps[] = {
      [](StepContext& s) { solve_statement_shells::solve(s.before_meta, s.after_meta, s.diff); }},
     {"multi-maps", Phase::Finish, nullptr,
      [](StepContext& s) { solve_multi_maps::solve(s.before_meta, s.after_meta, s.diff); }},
+    {"shifted entries", Phase::Finish, nullptr,
+     [](StepContext& s) { solve_shifted_entries::solve(s.before_meta, s.after_meta, s.diff); }},
     {"unresolved nodes", Phase::Finish, nullptr,
      [](StepContext& s) { solve_unresolved_nodes::solve(s.before, s.after, s.cache, s.diff); }},
     {"embedded-language layers", Phase::Finish, nullptr,

@@ -178,35 +178,28 @@ TEST(GitExternalDiff, EveryChangedFileGetsADiff) {
   const std::string expected =
       "New file - everything inserted\n\n"
       "=== before: /dev/null ===\n"
-      "      ... 1 unchanged line ...\n"
       "=== after: add.txt ===\n"
       "1  + new\n"
-      "2    \n"
       "Deleted file - everything removed\n\n"
       "=== before: del.txt ===\n"
       "1  - gone\n"
-      "2    \n"
       "=== after: /dev/null ===\n"
-      "      ... 1 unchanged line ...\n"
       "=== before: mod.rs ===\n"
       "1    fn a() {\n"
       "2  ~     1\n"
       "3    }\n"
-      "4    \n"
       "=== after: mod.rs ===\n"
       "1    fn a() {\n"
       "2  ~     2\n"
       "3    }\n"
-      "4    \n"
       "=== before: old.txt ===\n"
-      "      ... 6 unchanged lines ...\n"
+      "      ... 5 unchanged lines ...\n"
       "=== after: new.txt ===\n"
       "      ... 2 unchanged lines ...\n"
       "3    three\n"
       "4    four\n"
       "5    five\n"
-      "6  + six\n"
-      "7    \n";
+      "6  + six\n";
   const std::vector<std::vector<std::string>> ways = {
       {"git", "diff", "--cached", "-M"},
       {"git", "-c", "diff.external=" + program(), "diff", "--cached", "-M"},

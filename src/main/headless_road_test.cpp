@@ -65,35 +65,32 @@ TEST_F(HeadlessRoad, PrintsTheStackedDiff) {
   } cases[] = {
       {{"a.txt", "b.txt", "--headless", "--color", "never"},
        "=== before: a.txt ===\n"
-       "      ... 9 unchanged lines ...\n"
+       "      ... 8 unchanged lines ...\n"
        "=== after: b.txt ===\n"
        "      ... 5 unchanged lines ...\n"
-       " 6    zeta\n"
-       " 7    eta\n"
-       " 8    theta\n"
-       " 9  + iota\n"
-       "10    \n"},
+       "6    zeta\n"
+       "7    eta\n"
+       "8    theta\n"
+       "9  + iota\n"},
       {{"a.txt", "b.txt", "--headless", "--color", "never", "--context", "0"},
        "=== before: a.txt ===\n"
-       "      ... 9 unchanged lines ...\n"
+       "      ... 8 unchanged lines ...\n"
        "=== after: b.txt ===\n"
        "      ... 8 unchanged lines ...\n"
-       " 9  + iota\n"
-       "      ... 1 unchanged line ...\n"},
+       "9  + iota\n"},
       {{"a.txt", "b.txt", "--headless", "--color", "always", "--context", "0"},
        "=== before: a.txt ===\n"
-       "\x1b[90m      ... 9 unchanged lines ...\x1b[0m\n"
+       "\x1b[90m      ... 8 unchanged lines ...\x1b[0m\n"
        "=== after: b.txt ===\n"
        "\x1b[90m      ... 8 unchanged lines ...\x1b[0m\n"
-       "\x1b[90m 9 \x1b[0m \x1b[32m+\x1b[0m \x1b[32miota\x1b[0m\n"
-       "\x1b[90m      ... 1 unchanged line ...\x1b[0m\n"},
+       "\x1b[90m9 \x1b[0m \x1b[32m+\x1b[0m \x1b[32miota\x1b[0m\n"},
       // A context beyond any file, up to the largest the option takes.
       {{"a.txt", "b.txt", "--headless", "--color", "never", "--context", "18446744073709551615"},
        "=== before: a.txt ===\n"
-       "      ... 9 unchanged lines ...\n"
+       "      ... 8 unchanged lines ...\n"
        "=== after: b.txt ===\n"
-       " 1    alpha\n 2    beta\n 3    gamma\n 4    delta\n 5    epsilon\n 6    zeta\n"
-       " 7    eta\n 8    theta\n 9  + iota\n10    \n"},
+       "1    alpha\n2    beta\n3    gamma\n4    delta\n5    epsilon\n6    zeta\n"
+       "7    eta\n8    theta\n9  + iota\n"},
   };
   for (const Case& c : cases) {
     const Ran run = veltrane(c.args);
@@ -181,25 +178,20 @@ TEST_F(HeadlessRoad, BadInputGivesItsMessageAndStatus) {
       {{"empty1", "empty2", "--exit-code"}, 0,
        "No changes - files are identical\n\n"
        "=== before: empty1 ===\n"
-       "      ... 1 unchanged line ...\n"
-       "=== after: empty2 ===\n"
-       "      ... 1 unchanged line ...\n",
+       "=== after: empty2 ===\n",
        ""},
       // Texts that only show alike are not called identical.
       {{"ctl1", "ctl2", "--exit-code"}, 1,
        "=== before: ctl1 ===\n"
        "1  ~ a b\n"
-       "2    \n"
        "=== after: ctl2 ===\n"
-       "1  ~ a b\n"
-       "2    \n",
+       "1  ~ a b\n",
        ""},
       {{"bom", "empty1", "--exit-code"}, 1,
        "Deleted file - everything removed\n\n"
        "=== before: bom ===\n"
        "1  - \xef\xbb\xbf\n"
-       "=== after: empty1 ===\n"
-       "      ... 1 unchanged line ...\n",
+       "=== after: empty1 ===\n",
        ""},
   };
   for (const Case& c : cases) {

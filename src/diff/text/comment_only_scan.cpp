@@ -8,14 +8,14 @@
 namespace diff::text::summary::is_comment_only_diff {
 
 Scan scan(TSNode root, const ASTDiff& diff, const NodeCache& cache, const code::ASTMetadata& meta,
-          std::string_view text, std::string_view other_text) {
+          std::string_view text, std::string_view other_text, const code::NodeSet* reordered) {
   Scan out;
   std::vector<TSNode> stack = {root};
   while (!stack.empty()) {
     const TSNode node = stack.back();
     stack.pop_back();
     const code::NodeId id = code::node_id(node);
-    bool changed = false;
+    bool changed = reordered != nullptr && reordered->contains(id);
     bool descend = true;
     if (const auto mapping = diff.mapping_for_node(id)) {
       using Kind = NodeClass::Kind;

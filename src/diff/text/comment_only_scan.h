@@ -7,6 +7,7 @@
 #include <tree_sitter/api.h>
 
 #include "code/metadata.h"
+#include "code/node_id.h"
 #include "diff/ast_diff.h"
 #include "diff/node_cache.h"
 
@@ -20,9 +21,12 @@ struct Scan {
 };
 
 // Walks the side's tree from `root`: unmapped nodes are descended into,
-// mapped ones classified as the range walk classifies them.
+// mapped ones classified as the range walk classifies them. A node in
+// `reordered` (this side's nodes that changed place among their siblings)
+// is a change, even when it kept its text.
 Scan scan(TSNode root, const ASTDiff& diff, const NodeCache& cache, const code::ASTMetadata& meta,
-          std::string_view text, std::string_view other_text);
+          std::string_view text, std::string_view other_text,
+          const code::NodeSet* reordered = nullptr);
 
 // Comment-only: some side saw a change, and every side that did saw only
 // changes in comments.

@@ -12,13 +12,19 @@ namespace diff::text {
 
 TextDiff plain_ranges(const code::Code& before, const code::Code& after, const ASTDiff& diff,
                       const NodeCache& cache, const render_options::RenderOptions& options) {
+  return plain_ranges(before, after, diff, cache, options, reordered_siblings(diff, cache));
+}
+
+TextDiff plain_ranges(const code::Code& before, const code::Code& after, const ASTDiff& diff,
+                      const NodeCache& cache, const render_options::RenderOptions& options,
+                      const ReorderedNodes& reordered) {
   const LayerRangesOfSides layers = layer_ranges(before, after, diff, options);
   // The walks only read the diff, so the two sides go at once.
   TextDiff out;
   std::tie(out.before, out.after) = parallel_sides(
       before.text.size(), after.text.size(),
-      [&] { return walk_ranges(before, after, diff, cache, true, options, layers.before); },
-      [&] { return walk_ranges(after, before, diff, cache, false, options, layers.after); });
+      [&] { return walk_ranges(before, after, diff, cache, true, options, layers.before, &reordered.before); },
+      [&] { return walk_ranges(after, before, diff, cache, false, options, layers.after, &reordered.after); });
   reconcile_moves(out.before, out.after, options.paint_resized_moves);
   close_moves(out.before, out.after);
   return out;

@@ -9,6 +9,7 @@
 #include "diff/ast_diff.h"
 #include "diff/node_cache.h"
 #include "diff/text/render_options.h"
+#include "diff/text/reordered_siblings.h"
 #include "diff/text/text_diff.h"
 
 namespace diff::text {
@@ -19,6 +20,10 @@ namespace diff::text {
 // applies the options that act on whole ranges before painting.
 TextDiff plain_ranges(const code::Code& before, const code::Code& after, const ASTDiff& diff,
                       const NodeCache& cache, const render_options::RenderOptions& options);
+// The same with the reordered nodes already found.
+TextDiff plain_ranges(const code::Code& before, const code::Code& after, const ASTDiff& diff,
+                      const NodeCache& cache, const render_options::RenderOptions& options,
+                      const ReorderedNodes& reordered);
 
 // 0, then the offset just after each line feed.
 std::vector<std::size_t> line_starts(std::string_view text);

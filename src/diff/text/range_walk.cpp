@@ -125,8 +125,20 @@ void RangeWalk::leaf_update(std::string_view kind, std::string_view a, Position 
                                 {b, b_start, other_row_lengths}, is_before, swap, narrow));
 }
 
+void RangeWalk::leave_moved(std::size_t byte) {
+  if (!in_moved || byte < moved_until) return;
+  in_moved = false;
+  partner_range = partner_outside_move;
+}
+
 void RangeWalk::visit(TSNode n, std::vector<Step>& stack) {
   const code::NodeId id = code::node_id(n);
+  leave_moved(ts_node_start_byte(n));
+  if (reordered && reordered->contains(id)) {
+    if (!in_moved) partner_outside_move = partner_range;
+    in_moved = true;
+    moved_until = std::max<std::size_t>(moved_until, ts_node_end_byte(n));
+  }
   const auto& other_cache = is_before ? cache.after : cache.before;
   std::vector<TSNode> children = children_of(n);
   auto descend = [&] {
@@ -168,6 +180,12 @@ void RangeWalk::visit(TSNode n, std::vector<Step>& stack) {
       const TextRange s = walked_range(n);
       const TextRange p = other_range(*cls.partner);
       const auto& groups = is_before ? diff.before_group : diff.after_group;
+      if (in_moved) {
+        moved_nodes.insert(id);
+        partner_range = p;
+        push({{s, p, TextOperation::Move}});
+        return;
+      }
       if (groups.contains(id)) {
         push({{s, p, TextOperation::Move}});
         return;
@@ -306,12 +324,14 @@ std::vector<RangeMatch> RangeWalk::run() {
     if (auto* v = std::get_if<Step::Visit>(&step.step)) {
       visit(v->node, stack);
     } else if (auto* u = std::get_if<Step::UpdateGap>(&step.step)) {
+      leave_moved(u->walked.start_byte);
       const std::string_view a = clamped_slice(walked.text, u->walked.start_byte, u->walked.end_byte);
       const std::string_view b = clamped_slice(other.text, u->other.start_byte, u->other.end_byte);
       const TextRange source = range_of(u->walked.start(),
                                         normalize_end(advance(u->walked.start(), a), walked_row_lengths));
       leaf_update(u->kind, a, u->walked.start(), b, u->other.start(), source);
     } else if (auto* g = std::get_if<Step::PaintGap>(&step.step)) {
+      leave_moved(g->stretch.start_byte);
       if (auto r = gap_range(g->stretch.start_byte, g->stretch.end_byte, g->stretch.start(),
                              g->operation)) {
         push({*r});
@@ -325,8 +345,10 @@ std::vector<RangeMatch> RangeWalk::run() {
 std::vector<RangeMatch> walk_ranges(const code::Code& walked, const code::Code& other,
                                     const ASTDiff& diff, const NodeCache& cache, bool is_before,
                                     const render_options::RenderOptions& options,
-                                    const LayerRanges& layer_ranges) {
+                                    const LayerRanges& layer_ranges,
+                                    const code::NodeSet* reordered) {
   RangeWalk walk(walked, other, diff, cache, is_before, options, layer_ranges);
+  walk.reordered = reordered;
   return walk.run();
 }
 

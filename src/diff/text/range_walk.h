@@ -77,6 +77,15 @@ struct RangeWalk {
   const NodeCache& cache;
   const LayerRanges& layer_ranges;
   code::NodeSet moved_nodes;
+  // This side's nodes whose order among their siblings changed; null for
+  // none. Everything inside one is painted moved, its edits as edits.
+  const code::NodeSet* reordered = nullptr;
+  // The walk is inside a reordered node until this byte; the in-place
+  // partner range is kept aside meanwhile, so that what follows the moved
+  // node is judged against what preceded it.
+  std::size_t moved_until = 0;
+  bool in_moved = false;
+  text_range::TextRange partner_outside_move;
   // The other side's range of the last node painted in place; ranges
   // without a counterpart take its end as their zero-width destination.
   text_range::TextRange partner_range;
@@ -107,6 +116,8 @@ struct RangeWalk {
 
  private:
   void flush_pending();
+  // Leaves the reordered node the walk is in when `byte` lies past it.
+  void leave_moved(std::size_t byte);
   void visit(TSNode node, std::vector<Step>& stack);
   void leaf_update(std::string_view kind, std::string_view a, Position a_start,
                    std::string_view b, Position b_start, const text_range::TextRange& source);
@@ -116,6 +127,7 @@ std::vector<render_options::RangeMatch> walk_ranges(const code::Code& walked,
                                                     const code::Code& other, const ASTDiff& diff,
                                                     const NodeCache& cache, bool is_before,
                                                     const render_options::RenderOptions& options,
-                                                    const LayerRanges& layer_ranges);
+                                                    const LayerRanges& layer_ranges,
+                                                    const code::NodeSet* reordered = nullptr);
 
 }  // namespace diff::text

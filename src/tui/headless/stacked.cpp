@@ -57,6 +57,16 @@ void push_code_row(std::string& out, const SideLines& side, std::size_t line, st
   out += '\n';
 }
 
+// The empty text after a final line feed (all of an empty text) is no line
+// of the file, unless something is painted there.
+std::size_t shown_lines(const SideLines& side) {
+  std::size_t count = side.lines.size();
+  if (count > 0 && side.lines.back().empty() && !side.flags[count - 1].any() && !side.annotated[count - 1]) {
+    --count;
+  }
+  return count;
+}
+
 std::vector<StackedRow> side_rows(const SideLines& side, std::span<const RangeMatch> ranges,
                                   bool is_before, const code::Code* parsed,
                                   code::Language language, std::size_t context,
@@ -67,12 +77,13 @@ std::vector<StackedRow> side_rows(const SideLines& side, std::span<const RangeMa
   auto heading = [&](std::size_t line) {
     return records ? records->heading(static_cast<std::uint64_t>(line) + 1) : std::nullopt;
   };
-  const std::size_t count = side.lines.size();
+  const std::size_t count = shown_lines(side);
   std::vector<bool> interesting(count);
   for (std::size_t i = 0; i < count; ++i) interesting[i] = side.flags[i].any() || side.annotated[i];
   const std::vector<bool> kept = keep_around(interesting, context);
   std::vector<StackedRow> rows;
   MoveNotes notes(ranges, is_before);
+  std::optional<std::string> noted;  // the note of the moved run the loop is in
   for (std::size_t i = 0; i < count;) {
     if (!kept[i]) {
       std::size_t end = i;
@@ -92,10 +103,11 @@ std::vector<StackedRow> side_rows(const SideLines& side, std::span<const RangeMa
     if (moved && (i == 0 || !side.flags[i - 1].moved)) {
       std::size_t last = i;
       while (last + 1 < count && side.flags[last + 1].moved) ++last;
-      rows.push_back({MoveNoteRow{notes.note(i, last)}, std::nullopt});
+      noted = notes.note(i, last);
+      if (noted) rows.push_back({MoveNoteRow{*noted}, std::nullopt});
     }
     rows.push_back({CodeRow{i}, content(i)});
-    if (moved && (i + 1 == count || !side.flags[i + 1].moved)) {
+    if (moved && noted && (i + 1 == count || !side.flags[i + 1].moved)) {
       rows.push_back({SeparatorRow{}, std::nullopt});
     }
     ++i;
@@ -162,37 +174,96 @@ void push_chrome_row(std::string& out, std::string_view text, bool color) {
   }
 }
 
-std::string move_note(std::span<const RangeMatch> ranges, bool is_before, std::size_t first,
-                      std::size_t last) {
+std::optional<std::string> move_note(std::span<const RangeMatch> ranges, bool is_before,
+                                     std::size_t first, std::size_t last) {
   return MoveNotes(ranges, is_before).note(first, last);
 }
 
 MoveNotes::MoveNotes(std::span<const RangeMatch> ranges, bool is_before) : is_before_(is_before) {
+  auto empty = [](const diff::text_range::TextRange& r) {
+    return r.start_line == r.end_line && r.start_column == r.end_column;
+  };
   for (const RangeMatch& range : ranges) {
-    if (range.operation != TextOperation::Move) continue;
-    const auto& source = range.source;
-    if (source.start_line == source.end_line && source.start_column == source.end_column) continue;
+    // Where a row's in-place text stands on the other side: each row of an
+    // unchanged range, or the spot a changed one's zero-width destination
+    // names.
+    if (range.operation == TextOperation::Identical && !empty(range.source) && !empty(range.destination)) {
+      const std::size_t rows = last_row(range.source) - range.source.start_line;
+      for (std::size_t k = 0; k <= rows; ++k) {
+        beside_.emplace_back(range.source.start_line + k,
+                             std::min(range.destination.start_line + k, last_row(range.destination)));
+      }
+    } else if (range.operation != TextOperation::Move && !empty(range.source) && empty(range.destination)) {
+      beside_.emplace_back(range.source.start_line, range.destination.start_line);
+    }
+    if (range.operation != TextOperation::Move || empty(range.source)) continue;
     moves_.push_back(&range);
   }
   std::stable_sort(moves_.begin(), moves_.end(), [](const RangeMatch* a, const RangeMatch* b) {
     return a->source.start_line < b->source.start_line;
   });
+  std::sort(beside_.begin(), beside_.end());
 }
 
-std::string MoveNotes::note(std::size_t first, std::size_t last) {
+std::optional<std::string> MoveNotes::note(std::size_t first, std::size_t last) {
   while (next_ < moves_.size() && moves_[next_]->source.start_line <= last) open_.push_back(moves_[next_++]);
   // A move that ends before this run ends before every later one too.
   std::erase_if(open_, [&](const RangeMatch* range) { return last_row(range->source) < first; });
   const std::string_view word = is_before_ ? "to" : "from";
-  std::optional<std::size_t> low;
-  std::optional<std::size_t> high;
+  std::vector<std::pair<std::size_t, std::size_t>> rows;  // destination rows, inclusive
   for (const RangeMatch* range : open_) {
-    low = std::min(low.value_or(range->destination.start_line), range->destination.start_line);
-    high = std::max(high.value_or(0), last_row(range->destination));
+    const std::size_t from = range->source.start_line, to = last_row(range->source);
+    const std::size_t dest_from = range->destination.start_line, dest_to = last_row(range->destination);
+    // A move joined over blank rows spans runs: each run names its own
+    // share of the destination when the rows correspond one to one.
+    if (to - from == dest_to - dest_from) {
+      const std::size_t lo = std::max(from, first), hi = std::min(to, last);
+      rows.emplace_back(dest_from + (lo - from), dest_from + (hi - from));
+    } else {
+      rows.emplace_back(dest_from, dest_to);
+    }
   }
-  if (!low) return fmt::format("Moved {} elsewhere", word);
-  if (*low == *high) return fmt::format("Moved {} line {}", word, *low + 1);
-  return fmt::format("Moved {} lines {}-{}", word, *low + 1, *high + 1);
+  if (rows.empty()) return fmt::format("Moved {} elsewhere", word);
+  std::sort(rows.begin(), rows.end());
+  std::vector<std::pair<std::size_t, std::size_t>> merged;
+  for (const auto& r : rows) {
+    if (!merged.empty() && r.first <= merged.back().second + 1) {
+      merged.back().second = std::max(merged.back().second, r.second);
+    } else {
+      merged.push_back(r);
+    }
+  }
+
+  // The run's own rows and the rows its lines stand beside.
+  std::vector<std::pair<std::size_t, std::size_t>> own = {{first, last}};
+  for (auto it = std::lower_bound(beside_.begin(), beside_.end(), std::pair<std::size_t, std::size_t>{first, 0});
+       it != beside_.end() && it->first <= last; ++it) {
+    own.emplace_back(it->second, it->second);
+  }
+  const bool says_nothing = std::all_of(merged.begin(), merged.end(), [&](const auto& r) {
+    for (std::size_t row = r.first; row <= r.second; ++row) {
+      const bool known = std::any_of(own.begin(), own.end(), [&](const auto& o) {
+        return o.first <= row && row <= o.second;
+      });
+      if (!known) return false;
+    }
+    return true;
+  });
+  if (says_nothing) return std::nullopt;
+
+  constexpr std::size_t kShownRanges = 3;
+  std::string out = fmt::format("Moved {} line{} ", word,
+                                merged.size() == 1 && merged[0].first == merged[0].second ? "" : "s");
+  for (std::size_t i = 0; i < merged.size() && i < kShownRanges; ++i) {
+    if (i > 0) out += ", ";
+    if (merged[i].first == merged[i].second) {
+      out += fmt::format("{}", merged[i].first + 1);
+    } else {
+      out += fmt::format("{}-{}", merged[i].first + 1, merged[i].second + 1);
+    }
+  }
+  if (merged.size() > kShownRanges) out += fmt::format(" and {} more", merged.size() - kShownRanges);
+  return out;
 }
 
 std::optional<std::string> summary_header(const actions::DiffSessionData& data, bool color,
@@ -216,7 +287,7 @@ std::string render_side(std::string_view text, std::span<const RangeMatch> range
   const SideLines side = SideLines::build(text, ranges, annotated);
   const ShownTree shown(path, text, known);
   const code::Language language = shown.language().value_or(code::Language::Unknown);
-  const std::size_t width = digits(side.lines.size());
+  const std::size_t width = digits(shown_lines(side));
   std::string out;
   for (const StackedRow& row : side_rows(side, ranges, is_before, shown.code(),
                                          language, context, records)) {

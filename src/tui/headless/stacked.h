@@ -70,9 +70,13 @@ std::string markers(const LineFlags& flags, bool color);
 // A row of the layout's frame, greyed with colour.
 void push_chrome_row(std::string& out, std::string_view text, bool color);
 
-// "Moved to lines 20-22" and its kin for the moved run [first, last].
-std::string move_note(std::span<const diff::text::render_options::RangeMatch> ranges,
-                      bool is_before, std::size_t first, std::size_t last);
+// "Moved to lines 20-22, 30" and its kin for the moved run [first, last]:
+// the rows its moves really went to (or came from), a few ranges at most.
+// Nothing when those rows are only the run's own line numbers or the rows
+// its lines stand beside on the other side: a token displaced along its
+// own row, which such a note would not tell the reader.
+std::optional<std::string> move_note(std::span<const diff::text::render_options::RangeMatch> ranges,
+                                     bool is_before, std::size_t first, std::size_t last);
 
 // The notes of one side's moved runs, asked for in line order: each move is
 // taken up once and dropped once its source lies behind, so a side with many
@@ -81,10 +85,12 @@ class MoveNotes {
  public:
   MoveNotes(std::span<const diff::text::render_options::RangeMatch> ranges, bool is_before);
   // As `move_note`; `first` must exceed the `last` of the run asked before.
-  std::string note(std::size_t first, std::size_t last);
+  std::optional<std::string> note(std::size_t first, std::size_t last);
 
  private:
   std::vector<const diff::text::render_options::RangeMatch*> moves_;  // by source start line
+  // (source row, destination row) of the in-place entries, sorted.
+  std::vector<std::pair<std::size_t, std::size_t>> beside_;
   std::size_t next_ = 0;
   std::vector<const diff::text::render_options::RangeMatch*> open_;
   bool is_before_;

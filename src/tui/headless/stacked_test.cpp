@@ -39,15 +39,15 @@ TEST(Stacked, IdenticalFilesShowTheSummaryAndOneGapPerSide) {
   EXPECT_EQ(render_annotated_text_diff(data, false, 3),
             "No changes - files are identical\n\n"
             "=== before: notes.txt ===\n"
-            "      ... 3 unchanged lines ...\n"
+            "      ... 2 unchanged lines ...\n"
             "=== after: notes.txt ===\n"
-            "      ... 3 unchanged lines ...\n");
+            "      ... 2 unchanged lines ...\n");
   EXPECT_EQ(render_annotated_text_diff(data, true, 3),
             "\x1b[1mNo changes - files are identical\x1b[0m\n\n"
             "=== before: notes.txt ===\n"
-            "\x1b[90m      ... 3 unchanged lines ...\x1b[0m\n"
+            "\x1b[90m      ... 2 unchanged lines ...\x1b[0m\n"
             "=== after: notes.txt ===\n"
-            "\x1b[90m      ... 3 unchanged lines ...\x1b[0m\n");
+            "\x1b[90m      ... 2 unchanged lines ...\x1b[0m\n");
 }
 
 TEST(Stacked, ContextDecidesWhichLinesShow) {
@@ -122,12 +122,11 @@ TEST(Stacked, InsertedLineIsMarkedAndPaintedGreen) {
   EXPECT_EQ(render_side(text, ranges, false, false, "x.txt", 1),
             "1    a\n"
             "2  + new\n"
-            "3    c\n"
-            "      ... 1 unchanged line ...\n");
+            "3    c\n");
   EXPECT_EQ(render_side(text, ranges, false, true, "x.txt", 0),
             "\x1b[90m      ... 1 unchanged line ...\x1b[0m\n"
             "\x1b[90m2 \x1b[0m \x1b[32m+\x1b[0m \x1b[32mnew\x1b[0m\n"
-            "\x1b[90m      ... 2 unchanged lines ...\x1b[0m\n");
+            "\x1b[90m      ... 1 unchanged line ...\x1b[0m\n");
 }
 
 TEST(Stacked, MarkersInEveryCombination) {
@@ -188,9 +187,16 @@ TEST(Stacked, MoveNoteNamesTheDestinationRows) {
   } cases[] = {
       {{range(TextOperation::Move, {4, 0, 4, 6}, {7, 2, 7, 8})}, true, "Moved to line 8"},
       {{range(TextOperation::Move, {4, 0, 4, 6}, {7, 2, 8, 0})}, false, "Moved from line 8"},
+      // Only the rows the moves reached, not the span from first to last.
       {{range(TextOperation::Move, {4, 0, 4, 6}, {7, 0, 7, 3}),
         range(TextOperation::Move, {5, 0, 5, 2}, {12, 0, 13, 1})},
-       true, "Moved to lines 8-14"},
+       true, "Moved to lines 8, 13-14"},
+      {{range(TextOperation::Move, {4, 0, 4, 1}, {7, 0, 7, 1}),
+        range(TextOperation::Move, {4, 2, 4, 3}, {8, 0, 8, 1}),
+        range(TextOperation::Move, {4, 4, 4, 5}, {20, 0, 20, 1}),
+        range(TextOperation::Move, {5, 0, 5, 1}, {30, 0, 30, 1}),
+        range(TextOperation::Move, {5, 2, 5, 3}, {40, 0, 40, 1})},
+       true, "Moved to lines 8-9, 21, 31 and 1 more"},
       // Ranges outside the run, empty ones and other operations do not count.
       {{range(TextOperation::Move, {9, 0, 9, 1}, {1, 0, 1, 1}),
         range(TextOperation::Move, {4, 3, 4, 3}, {2, 0, 2, 1}),
@@ -199,6 +205,35 @@ TEST(Stacked, MoveNoteNamesTheDestinationRows) {
       {{}, false, "Moved from elsewhere"},
   };
   for (const Case& c : cases) EXPECT_EQ(move_note(c.ranges, c.is_before, 4, 5), c.note);
+}
+
+TEST(Stacked, NoMoveNoteNamesOnlyTheRowsItsLinesStandBeside) {
+  struct Case {
+    const char* what;
+    std::vector<RangeMatch> ranges;
+    std::optional<std::string> note;
+  } cases[] = {
+      {"its own line number", {range(TextOperation::Move, {4, 6, 4, 9}, {4, 2, 4, 5})}, std::nullopt},
+      {"the row an unchanged range on it stands beside",
+       {range(TextOperation::Identical, {3, 0, 4, 4}, {9, 0, 10, 4}),
+        range(TextOperation::Move, {4, 6, 4, 9}, {10, 8, 10, 11})},
+       std::nullopt},
+      {"the row an edit on it names",
+       {range(TextOperation::Update, {4, 0, 4, 5}, {10, 0, 10, 0}),
+        range(TextOperation::Move, {4, 6, 4, 9}, {10, 3, 10, 6})},
+       std::nullopt},
+      {"a row beyond those", {range(TextOperation::Identical, {4, 0, 4, 4}, {10, 0, 10, 4}),
+                              range(TextOperation::Move, {4, 6, 4, 9}, {10, 8, 11, 2})},
+       "Moved to lines 11-12"},
+      {"another row", {range(TextOperation::Move, {4, 6, 4, 9}, {10, 2, 10, 5})}, "Moved to line 11"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(move_note(c.ranges, true, 4, 5), c.note) << c.what;
+  // The row keeps its mark; only the note and its closing rule go.
+  const std::vector<RangeMatch> displaced = {range(TextOperation::Move, {1, 4, 1, 5}, {1, 2, 1, 3})};
+  const std::string out = render_side("a\nb = c\nd\n", displaced, true, false, "n.txt", 3);
+  EXPECT_EQ(out.find("Moved"), std::string::npos) << out;
+  EXPECT_EQ(out.find("----"), std::string::npos) << out;
+  EXPECT_NE(out.find("2 |  b = c"), std::string::npos) << out;
 }
 
 TEST(Stacked, MoveNotesAskedInOrderMatchEachRunAskedAlone) {
@@ -235,8 +270,7 @@ TEST(Stacked, HiddenEnclosingFunctionIsNamedAboveTheBlock) {
             "1 @ int f(int x) {\n"
             "5        int d = 4;\n"
             "6  ~     return x;\n"
-            "7    }\n"
-            "      ... 1 unchanged line ...\n");
+            "7    }\n");
   // Shown, the first line needs no reference row.
   EXPECT_EQ(render_side(kFunction, ranges, false, false, "f.c", 5),
             "1    int f(int x) {\n"
@@ -245,8 +279,7 @@ TEST(Stacked, HiddenEnclosingFunctionIsNamedAboveTheBlock) {
             "4        int c = 3;\n"
             "5        int d = 4;\n"
             "6  ~     return x;\n"
-            "7    }\n"
-            "8    \n");
+            "7    }\n");
   // Without a grammar there is nothing to refer to.
   EXPECT_EQ(render_side(kFunction, ranges, false, false, "f.txt", 1).find(" @ "), std::string::npos);
 }
@@ -341,12 +374,10 @@ TEST(Stacked, WholeOutputWithoutColourHoldsNoEscape) {
             "1    keep\n"
             "2  - old\n"
             "3        end\n"
-            "4    \n"
             "=== after: b.txt ===\n"
             "1    keep\n"
             "2  + new\n"
-            "3        end\n"
-            "4    \n");
+            "3        end\n");
 }
 
 TEST(Stacked, LargeSidesRenderAsSmallOnesDo) {
@@ -386,15 +417,15 @@ TEST(Stacked, AnnotationRecordsLeadTheSectionsAndRows) {
                 r('c', 2, {}) + "2    b\n" +
                 r('d', 3, 3) + "3    c\n" +
                 r('c', 4, {}) + "4    d\n"
-                "      ... 4 unchanged lines ...\n" +
+                "      ... 3 unchanged lines ...\n" +
                 f + "=== after: b ===\n" +
                 r('h', 2, {}) + "      ... 1 unchanged line ...\n" +
                 r('c', 2, {}) + "2    b\n" +
                 r('a', 3, {}) + "3    C\n" +
                 r('c', 4, {}) + "4    d\n"
-                "      ... 4 unchanged lines ...\n");
+                "      ... 3 unchanged lines ...\n");
   // Without an annotation the same data shows no change at all.
-  EXPECT_EQ(render_annotated_text_diff(data, false, 1).find("=== before: a ===\n      ... 8 unchanged"),
+  EXPECT_EQ(render_annotated_text_diff(data, false, 1).find("=== before: a ===\n      ... 7 unchanged"),
             0u);
 }
 

@@ -128,7 +128,9 @@ common::Result<DiffOutput> tree_diff(std::string before_path, std::string after_
   }
   const diff::ASTDiff& ast = *finished.ast;
 
-  const diff::text::TextDiff painted = diff::text::plain_ranges(before, after, ast, cache, options);
+  const diff::text::ReorderedNodes reordered = diff::text::reordered_siblings(ast, cache);
+  const diff::text::TextDiff painted =
+      diff::text::plain_ranges(before, after, ast, cache, options, reordered);
   std::vector<diff::text::render_options::RangeMatch> before_list =
       diff::text::merge_ranges(painted.before, painted.after);
   std::vector<diff::text::render_options::RangeMatch> after_list =
@@ -146,9 +148,10 @@ common::Result<DiffOutput> tree_diff(std::string before_path, std::string after_
   const auto before_meta = code::metadata::metadata_of(before);
   const auto after_meta = code::metadata::metadata_of(after);
   const comments::Scan before_scan =
-      comments::scan(before.tree.root_node(), ast, cache, *before_meta, before.text, after.text);
-  const comments::Scan after_scan =
-      comments::scan(after.tree.root_node(), ast, cache, *after_meta, after.text, before.text);
+      comments::scan(before.tree.root_node(), ast, cache, *before_meta, before.text, after.text,
+                     &reordered.before);
+  const comments::Scan after_scan = comments::scan(after.tree.root_node(), ast, cache, *after_meta,
+                                                   after.text, before.text, &reordered.after);
 
   out.data.before_path = std::move(before_path);
   out.data.after_path = std::move(after_path);
