@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -373,6 +376,46 @@ TEST_F(ViewerInTmux, LongPairJumpsBetweenChangesSearchesAndHighlightsTheCounterp
   tmux.keys({"Enter"});
   ASSERT_TRUE(tmux.wait_for_text("Ln 1999, Col 1", &screen)) << screen;
   EXPECT_TRUE(has(screen, "1999 alpha 1999")) << screen;
+  tmux.type("q");
+}
+
+// Walking through a long unchanged run keeps both panels on the same lines.
+TEST_F(ViewerInTmux, PanelsStayTogetherInUnchangedCode) {
+  std::string before = "x = 1\n", after = "x = 2\n";
+  for (int i = 1; i <= 120; ++i) {
+    const std::string line = "v" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    before += line;
+    after += line;
+  }
+  write("ds_a.py", before);
+  write("ds_b.py", after);
+  Tmux tmux;
+  start(tmux, 170, 20);
+  tmux.command(program_test::program() + " ds_a.py ds_b.py");
+  std::string screen;
+  ASSERT_TRUE(tmux.wait_for_text("Ln 1, Col 1", &screen)) << screen;
+  tmux.type("g");
+  ASSERT_TRUE(tmux.wait_for_text(" Go to line ", &screen)) << screen;
+  tmux.type("100");
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("Ln 100, Col 1", &screen)) << screen;
+  tmux.type("j");
+  ASSERT_TRUE(tmux.wait_for_text("Ln 101, Col 1", &screen)) << screen;
+  // Every row shows the same line number on both sides.
+  const std::regex numbered_line("([0-9]+) (x|v[0-9]+) = ");
+  std::istringstream rows(screen);
+  int shown = 0;
+  for (std::string row; std::getline(rows, row);) {
+    std::vector<std::string> numbers;
+    for (std::sregex_iterator it(row.begin(), row.end(), numbered_line), end; it != end; ++it) {
+      numbers.push_back((*it)[1]);
+    }
+    if (numbers.empty()) continue;
+    ASSERT_EQ(numbers.size(), 2u) << screen;
+    EXPECT_EQ(numbers[0], numbers[1]) << screen;
+    shown += numbers[0] == "101";
+  }
+  EXPECT_EQ(shown, 1) << screen;
   tmux.type("q");
 }
 

@@ -90,6 +90,16 @@ std::string_view CodeViewer::line(std::size_t index) const {
   return std::string_view(text_).substr(start, end - start);
 }
 
+std::string_view CodeViewer::slice(const TextRange& range) const {
+  const auto offset = [&](std::size_t l, std::size_t c) {
+    if (l >= line_count()) return text_.size();
+    return std::min(line_starts_[l] + c, text_.size());
+  };
+  const std::size_t start = offset(range.start_line, range.start_column);
+  const std::size_t end = offset(range.end_line, range.end_column);
+  return std::string_view(text_).substr(start, end > start ? end - start : 0);
+}
+
 void CodeViewer::load_ranges(std::vector<RangeMatch> ranges) {
   replace_ranges(std::move(ranges));
   cursor_ = {};
@@ -369,6 +379,23 @@ void reveal_line(CodeViewer& p, std::size_t line) {
 
 }  // namespace
 
+namespace {
+
+// Where the other panel's cursor goes for a cursor inside `range`: where
+// both sides hold the same text, as far into the counterpart as the cursor
+// is into the range, so that a long unchanged run keeps both panels
+// together; elsewhere the counterpart's start.
+Cursor counterpart_cursor(const CodeViewer& from, const CodeViewer& to, const RangeMatch& range) {
+  const TextRange& s = range.source;
+  const TextRange& d = range.destination;
+  const Cursor at = from.cursor();
+  if (from.slice(s) != to.slice(d)) return {d.start_line, d.start_column};
+  if (at.line == s.start_line) return {d.start_line, d.start_column + (at.column - s.start_column)};
+  return {d.start_line + (at.line - s.start_line), at.column};
+}
+
+}  // namespace
+
 void DiffViewer::sync_cross_highlight() {
   const CodeViewer& from = active_panel();
   CodeViewer& to = panel(other(active));
@@ -377,21 +404,24 @@ void DiffViewer::sync_cross_highlight() {
   if (!index) return;
   const RangeMatch& range = from.ranges()[*index];
   if (range.operation != TextOperation::Identical) to.cross_highlight = range.destination;
-  to.set_cursor_position(range.destination.start_line, range.destination.start_column);
+  const Cursor at = counterpart_cursor(from, to, range);
+  to.set_cursor_position(at.line, at.column);
 }
 
+// Both run after sync_cross_highlight, which put the other cursor on the
+// counterpart.
 void DiffViewer::show_counterpart() {
-  const CodeViewer& from = active_panel();
-  if (const auto index = from.range_at_cursor()) {
-    reveal_line(panel(other(active)), from.ranges()[*index].destination.start_line);
+  if (active_panel().range_at_cursor()) {
+    CodeViewer& to = panel(other(active));
+    reveal_line(to, to.cursor().line);
   }
 }
 
 namespace {
 void centre_counterpart(DiffViewer& v) {
-  const CodeViewer& from = v.active_panel();
-  if (const auto index = from.range_at_cursor()) {
-    centre(v.panel(other(v.active)), from.ranges()[*index].destination.start_line);
+  if (v.active_panel().range_at_cursor()) {
+    CodeViewer& to = v.panel(other(v.active));
+    centre(to, to.cursor().line);
   }
 }
 }  // namespace

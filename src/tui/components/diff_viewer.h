@@ -77,6 +77,8 @@ class CodeViewer {
   const std::string& text() const { return text_; }
   std::size_t line_count() const { return line_starts_.size(); }
   std::string_view line(std::size_t index) const;
+  // The bytes a range covers, clamped to the text.
+  std::string_view slice(const TextRange& range) const;
   const std::vector<RangeMatch>& ranges() const { return ranges_; }
   const Cursor& cursor() const { return cursor_; }
 
