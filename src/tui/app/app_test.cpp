@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "tui/app/app_test_util.h"
+#include "tui/job/diff_computation.h"
 #include "tui/session.h"
 #include "tui/theme/sandbox_test_util.h"
 
@@ -429,6 +430,62 @@ TEST_F(StatusBar, CountsCharactersNotBytes) {
   f.app.diff_viewer.install(session("a\u00f1b\n", "a\u00f1b\n"));
   f.app.diff_viewer.before.set_cursor_position(0, 3);
   EXPECT_EQ(status_text(f.app).substr(0, 12), "Ln 1, Col 3");
+}
+
+// `n` and the counter agree, and a change painted on both sides is one
+// stop: "a = 1, b = 2, c = 3, d = 4" to a line added, one updated and one
+// appended.
+TEST_F(StatusBar, TheChangeCounterFollowsEveryStop) {
+  Fixture f;
+  auto diff = job::compute_diff_of_texts("a.py", "a = 1\nb = 2\nc = 3\nd = 4\n", "b.py",
+                                         "a = 1\nx = 0\nb = 2\nc = 30\nd = 4\ne = 5\n", {});
+  ASSERT_TRUE(diff);
+  auto& v = f.app.diff_viewer;
+  v.before.height = v.after.height = 10;
+  v.install(diff->first);
+  const auto counter = [&] {
+    const std::string text = status_text(f.app);
+    const auto at = text.find("change ");
+    return at == std::string::npos ? text : text.substr(at, text.find(' ', at + 7) - at);
+  };
+  EXPECT_EQ(counter(), "change 1/3");  // ahead of the first change
+  struct Step {
+    Panel panel;
+    std::size_t line;
+    std::string counter;
+  };
+  const Step steps[] = {{Panel::After, 1, "change 1/3"},  // x = 0
+                        {Panel::Before, 2, "change 2/3"}, // c = 3 -> c = 30
+                        {Panel::After, 5, "change 3/3"},  // e = 5
+                        {Panel::After, 1, "change 1/3"}};
+  for (const Step& s : steps) {
+    v.jump_to_change(true);
+    EXPECT_EQ(v.active, s.panel) << s.counter;
+    EXPECT_EQ(v.active_panel().cursor().line, s.line) << s.counter;
+    EXPECT_EQ(counter(), s.counter);
+  }
+  v.jump_to_change(false);
+  EXPECT_EQ(counter(), "change 3/3");
+  // The after half of the update counts as that update, from either panel.
+  v.active = Panel::After;
+  v.after.set_cursor_position(3, 5);
+  v.sync_cross_highlight();
+  EXPECT_EQ(counter(), "change 2/3");
+  v.jump_to_change(true);
+  EXPECT_EQ(counter(), "change 3/3");
+  v.active = Panel::After;
+  v.after.set_cursor_position(3, 5);
+  v.jump_to_change(false);  // back to the start of the change it is in
+  EXPECT_EQ(v.active, Panel::Before);
+  EXPECT_EQ(v.before.cursor().line, 2u);
+  // Between changes: the next one; after the last: the last.
+  v.active = Panel::Before;
+  v.before.set_cursor_position(1, 0);  // where x = 0 was added
+  EXPECT_EQ(counter(), "change 1/3");
+  v.before.set_cursor_position(1, 2);
+  EXPECT_EQ(counter(), "change 2/3");
+  v.before.set_cursor_position(3, 0);
+  EXPECT_EQ(counter(), "change 3/3");
 }
 
 TEST_F(StatusBar, RenderOptionsBadge) {

@@ -113,22 +113,9 @@ std::optional<std::string> counter_part(const components::diff_viewer::DiffViewe
     for (const auto& m : panel.search_matches) before += std::pair{m.start_line, m.start_column} <= at;
     return fmt::format("match {}/{}", std::max<std::size_t>(before, 1), panel.search_matches.size());
   }
-  const auto stops = viewer.change_stops();
-  if (stops.empty()) return std::nullopt;
-  const auto& side = viewer.panel(stops.front().panel);
-  const auto here = std::pair{side.cursor().line, side.cursor().column};
-  std::size_t index = stops.size();
-  for (std::size_t i = 0; i < stops.size(); ++i) {
-    if (std::pair{stops[i].line, stops[i].column} >= here) {
-      index = i;
-      break;
-    }
-  }
-  // Inside a change the stop is the one that began it.
-  const bool on_change = !side.ranges_on(side.cursor().line).empty();
-  const bool past = index == stops.size() || std::pair{stops[index].line, stops[index].column} > here;
-  if (index == stops.size() || (on_change && past && index > 0)) --index;
-  return fmt::format("change {}/{}", index + 1, stops.size());
+  const auto place = viewer.change_place();
+  if (!place) return std::nullopt;
+  return fmt::format("change {}/{}", place->index + 1, place->count);
 }
 
 }  // namespace
