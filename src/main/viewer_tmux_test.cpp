@@ -16,6 +16,7 @@
 
 #include "main/program_test_util.h"
 #include "main/tmux_test_util.h"
+#include "testing/picture_fixtures.h"
 #include "testing/tmux.h"
 
 namespace veltrane {
@@ -417,6 +418,44 @@ TEST_F(ViewerInTmux, PanelsStayTogetherInUnchangedCode) {
   }
   EXPECT_EQ(shown, 1) << screen;
   tmux.type("q");
+}
+
+// A terminal may never answer the graphics queries, and the viewer waits
+// for them: a code pair never asks, a picture pair asks before its first
+// frame.
+TEST_F(ViewerInTmux, OnlyAPictureViewAsksTheTerminalAboutGraphics) {
+  write("a.c", kBefore);
+  write("b.c", kAfter);
+  namespace pictures = test_support::pictures;
+  pictures::Rgba picture = pictures::solid(4, 4, {255, 255, 255, 255});
+  write("a.png", pictures::png(picture));
+  pictures::set(picture, 1, 1, {255, 0, 0, 255});
+  write("b.png", pictures::png(picture));
+  struct Case {
+    std::string args;
+    std::string frame;
+    bool asks;
+  };
+  const Case cases[] = {{"a.c b.c", "Ln 1, Col 1", false}, {"a.png b.png", "before: a.png", true}};
+  for (const Case& c : cases) {
+    Tmux tmux;
+    start(tmux, 170, 20);
+    const std::string log = (dir_ / "out.log").string();
+    fs::remove(log);
+    // What the program writes to its terminal, queries included.
+    tmux.run({"pipe-pane", "-O", "-t", "t", "cat > '" + log + "'"});
+    tmux.command(program_test::program() + " " + c.args + "; echo status=$?");
+    std::string screen;
+    ASSERT_TRUE(tmux.wait_for_text(c.frame, &screen)) << c.args << "\n" << screen;
+    tmux.type("q");
+    ASSERT_TRUE(tmux.wait_for_text("status=0", &screen)) << c.args << "\n" << screen;
+    std::string written;
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) {
+      written = read("out.log");
+      return has(written, "status=0");
+    }, &screen)) << c.args;
+    EXPECT_EQ(has(written, "[16t"), c.asks) << c.args;
+  }
 }
 
 }  // namespace

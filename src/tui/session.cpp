@@ -211,9 +211,12 @@ common::Result<void> run_tui(const std::optional<std::pair<std::string, std::str
   (*ui)->set_rates(app.tick_rate, app.frame_rate);
   app.color_depth = (*ui)->depth();
   if (auto entered = (*ui)->enter(); !entered) return entered;
+  app.detect_picker = [] { return components::picture_viewer::detect_graphics().picker; };
   // Before the first frame, so that no picture is drawn the wrong way.
-  app.picker = components::picture_viewer::detect_graphics().picker;
-  if (app.picker && app.content_viewer) app.content_viewer->set_picker(*app.picker);
+  if (app.content_viewer) {
+    app.ensure_picker();
+    if (app.picker) app.content_viewer->set_picker(*app.picker);
+  }
 
   auto size = (*ui)->size();
   if (!size) return std::unexpected(std::move(size.error()));

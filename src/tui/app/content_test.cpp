@@ -72,6 +72,30 @@ TEST_F(AppContent, AnArchivePairOpensTheMemberViewerAndDrawsItWithItsStatus) {
   EXPECT_TRUE(rows[3].starts_with("│~ notes.txt")) << rows[3];
 }
 
+// The terminal is asked how pictures reach it only when the first content
+// view opens: asking can take seconds, and code needs no answer.
+TEST_F(AppContent, GraphicsAreDetectedOnceAndOnlyForContent) {
+  int asked = 0;
+  term::graphics::Picker answer;
+  answer.protocol = term::graphics::Protocol::Kitty;
+  app.detect_picker = [&] {
+    ++asked;
+    return std::optional(answer);
+  };
+  ASSERT_TRUE(app.open_files(file("a.txt", "one\n"), file("b.txt", "two\n")));
+  EXPECT_EQ(asked, 0);
+  EXPECT_FALSE(app.picker);
+  const std::string a = file("a.zip", zip_of({{"notes.txt", "old\n"}}));
+  const std::string b = file("b.zip", zip_of({{"notes.txt", "new\n"}}));
+  ASSERT_TRUE(app.open_files(a, b));
+  ASSERT_TRUE(app.content_viewer);
+  EXPECT_EQ(asked, 1);
+  ASSERT_TRUE(app.picker);
+  EXPECT_EQ(app.picker->protocol, term::graphics::Protocol::Kitty);
+  ASSERT_TRUE(app.open_files(b, a));
+  EXPECT_EQ(asked, 1);
+}
+
 TEST_F(AppContent, TheStatusBarLeavesOutTheCodePanelsWhileContentIsShown) {
   const std::string a = file("a.zip", zip_of({{"notes.txt", "old\n"}}));
   const std::string b = file("b.zip", zip_of({{"notes.txt", "new\n"}}));
