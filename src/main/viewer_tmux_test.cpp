@@ -161,6 +161,22 @@ TEST_F(OpenViewer, LayoutKeyCyclesAndIsSaved) {
   EXPECT_NE(read("config/config.toml").find("layout = \"Single\""), std::string::npos);
 }
 
+// A configuration file that does not load is left alone: the reason stays
+// on screen after the diff and after a setting changes, which is not saved.
+TEST_F(OpenViewer, AConfigurationThatDoesNotLoadStaysReported) {
+  write("config/config.toml", "[broken\n");
+  open();
+  ASSERT_TRUE(wait("change 1/")) << screen_;
+  EXPECT_TRUE(has(screen_, "config not loaded, using defaults and leaving the file alone")) << screen_;
+  tmux_.type("v");
+  ASSERT_TRUE(wait("[layout: dual]")) << screen_;
+  EXPECT_TRUE(has(screen_, "config not loaded, using defaults and leaving the file alone")) << screen_;
+  EXPECT_EQ(read("config/config.toml"), "[broken\n");
+  tmux_.type("M");
+  ASSERT_TRUE(wait(" Settings ")) << screen_;
+  EXPECT_TRUE(has(screen_, "config not loaded, using defaults and leaving the file alone")) << screen_;
+}
+
 TEST_F(OpenViewer, ResizeToOnePanelAndBack) {
   open();
   tmux_.run({"resize-window", "-t", "t", "-x", "100", "-y", "20"});

@@ -72,9 +72,6 @@ void apply_configuration(app::App& app) {
       app.recent_pairs.push_back(pair);
     }
   }
-  if (auto error = theme::CONFIG_ERROR.get(); error && !error->empty()) {
-    app.status = std::string(theme::CONFIG_NOT_LOADED) + *error;
-  }
 }
 
 common::Result<void> launch_editor(app::App& app, ui::UI& ui) {

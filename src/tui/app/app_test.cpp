@@ -530,6 +530,34 @@ TEST_F(Rendering, TwoPanelsFromTheWideColumnsWidth) {
   }
 }
 
+// While the configuration file does not load no change is saved: the
+// reason stays on its own row whatever else the status line says, the
+// settings included, until a load succeeds.
+TEST_F(Rendering, AConfigurationThatDoesNotLoadStaysOnScreen) {
+  theme::CONFIG_ERROR.set("/x/config.toml: Bad TOML data");
+  Fixture f;
+  f.app.diff_viewer.install(session("x\n", "y\n"));
+  f.app.status = "Failed to read file t_b.txt";
+  const auto rows = [&] {
+    term::Buffer buffer({0, 0, 100, 12});
+    f.app.draw_viewer(buffer, {0, 0, 100, 12});
+    return buffer.rows();
+  };
+  const std::string shown = "config not loaded, using defaults and leaving the file alone - /x/config.toml: Bad TOML data";
+  EXPECT_TRUE(rows()[9].starts_with("Failed to read file t_b.txt")) << rows()[9];
+  EXPECT_TRUE(rows()[10].starts_with(shown)) << rows()[10];
+  f.app.status.reset();  // as a finished diff does
+  EXPECT_TRUE(rows()[10].starts_with(shown)) << rows()[10];
+  EXPECT_TRUE(rows()[11].starts_with("Ln 1, Col 1")) << rows()[11];
+  f.key(term::KeyEvent::chr('M'));
+  ASSERT_EQ(f.app.mode, AppMode::Settings);
+  EXPECT_NE(f.writer.out.find("config not loaded"), std::string::npos) << f.writer.out;
+  theme::CONFIG_ERROR.reset();
+  f.app.mode = AppMode::Viewer;
+  EXPECT_TRUE(rows()[11].starts_with("Ln 1, Col 1")) << rows()[10];
+  EXPECT_FALSE(rows()[10].starts_with("config")) << rows()[10];
+}
+
 TEST_F(Rendering, DiffingShowsOnlyTheProgressLine) {
   StringWriter writer;
   term::Terminal terminal(writer, {40, 5});

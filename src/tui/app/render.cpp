@@ -12,6 +12,7 @@
 #include "tui/app/app.h"
 #include "tui/headless/printable.h"
 #include "tui/term_color.h"
+#include "tui/theme/storage.h"
 
 namespace tui::app {
 
@@ -51,6 +52,28 @@ Color notice_colour(diff::text::summary::DiffSummary kind) {
     case DiffSummary::RefactorMovedOnly: return Color::named(Named::Yellow);
   }
   return Color::reset();
+}
+
+// A configuration file that does not load is left alone, so no change is
+// saved until it loads again: the reason stays on screen until then.
+std::optional<std::string> config_error() {
+  auto error = theme::CONFIG_ERROR.get();
+  if (!error || error->empty()) return std::nullopt;
+  return std::string(theme::CONFIG_NOT_LOADED) + *error;
+}
+
+void draw_error_row(term::Buffer& buffer, Rect row, const std::string& text) {
+  term::Paragraph p;
+  p.text = term::Text({term::Line(text, term::fg(Color::named(Named::Red)))});
+  p.render(row, buffer);
+}
+
+// The area left above the configuration error's row, which is drawn.
+Rect above_config_error(term::Buffer& buffer, Rect area) {
+  const auto error = config_error();
+  if (!error || area.height < 2) return area;
+  draw_error_row(buffer, Rect{area.x, static_cast<std::uint16_t>(area.bottom() - 1), area.width, 1}, *error);
+  return Rect{area.x, area.y, area.width, static_cast<std::uint16_t>(area.height - 1)};
 }
 
 std::string file_name(const components::diff_viewer::CodeViewer& panel) {
@@ -154,6 +177,8 @@ void App::draw_viewer(term::Buffer& buffer, Rect area) {
   if (notice_row) rows.push_back(Constraint::length(1));
   rows.push_back(Constraint::min(1));
   if (status) rows.push_back(Constraint::length(1));
+  const auto settings_error = config_error();
+  if (settings_error) rows.push_back(Constraint::length(1));
   rows.push_back(Constraint::length(1));
   const auto parts = term::split(area, term::Direction::Vertical, rows);
   std::size_t next = 0;
@@ -169,11 +194,8 @@ void App::draw_viewer(term::Buffer& buffer, Rect area) {
     p.render(parts[next++], buffer);
   }
   const Rect main = parts[next++];
-  if (status) {
-    term::Paragraph p;
-    p.text = term::Text({term::Line(*status, term::fg(Color::named(Named::Red)))});
-    p.render(parts[next++], buffer);
-  }
+  if (status) draw_error_row(buffer, parts[next++], *status);
+  if (settings_error) draw_error_row(buffer, parts[next++], *settings_error);
   const Rect bar = parts[next];
 
   const theme::OverlayPalette palette = theme::palette(theme);
@@ -299,7 +321,7 @@ common::Result<void> App::render(term::Terminal& terminal) {
         if (help) help->draw(frame.buffer(), large_modal(area));
         break;
       case AppMode::Settings:
-        if (settings_menu) settings_menu->draw(frame.buffer(), area);
+        if (settings_menu) settings_menu->draw(frame.buffer(), above_config_error(frame.buffer(), area));
         break;
       case AppMode::FileDialog:
         if (file_dialog) file_dialog->draw(frame.buffer(), area);
