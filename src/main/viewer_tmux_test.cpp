@@ -474,5 +474,36 @@ TEST_F(ViewerInTmux, OnlyAPictureViewAsksTheTerminalAboutGraphics) {
   }
 }
 
+// Esc on the first diff leaves the texts unpainted, which must not read as
+// "no changes".
+TEST_F(ViewerInTmux, CancellingTheFirstDiffSaysSo) {
+  // A pair that takes a while to diff, so that Esc meets it running; a
+  // quick machine may finish first, and Esc then quits: a larger pair then.
+  for (int lines : {200000, 1000000, 3000000}) {
+    std::string before, after;
+    for (int i = 0; i < lines; ++i) {
+      before += "entry " + std::to_string(i) + " holds " + std::to_string(i * 7 % 1000) + ";\n";
+      after += "entry " + std::to_string(i) + " holds " + std::to_string(i % 3 == 0 ? i * 11 % 1000 : i * 7 % 1000) + ";\n";
+    }
+    write("a.txt", before);
+    write("b.txt", after);
+    Tmux tmux;
+    start(tmux, 120, 20);
+    tmux.command(program_test::program() + " a.txt b.txt; echo status=$?");
+    std::string screen;
+    ASSERT_TRUE(tmux.wait_for_text("(Esc cancels)", &screen)) << screen;
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.wait_for([](const std::string& s) { return has(s, "Diff cancelled") || has(s, "status="); },
+                              &screen))
+        << screen;
+    if (has(screen, "status=")) continue;
+    EXPECT_TRUE(has(screen, "Diff cancelled: no changes are shown. Press r to diff again.")) << screen;
+    EXPECT_TRUE(has(screen, "entry 0 holds")) << screen;
+    tmux.type("q");
+    return;
+  }
+  ADD_FAILURE() << "every diff ended before Esc reached it";
+}
+
 }  // namespace
 }  // namespace veltrane

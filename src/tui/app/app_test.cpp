@@ -165,6 +165,27 @@ TEST_F(AppActions, EscWhileDiffingCancelsAndTheLateResultIsIgnored) {
   EXPECT_FALSE(f.app.status);
 }
 
+// A cancelled diff says so: unpainted texts would read as "no changes".
+TEST_F(AppActions, ACancelledDiffSaysSoAndHowToRunItAgain) {
+  struct Case {
+    bool earlier_result;
+    std::string status;
+  };
+  const Case cases[] = {
+      {false, "Diff cancelled: no changes are shown. Press r to diff again."},
+      {true, "Diff cancelled: the previous result is shown. Press r to diff again."},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    if (c.earlier_result) f.app.diff_viewer.install(forty_lines());
+    else f.app.diff_viewer.before.load_text("a.txt", "text\n");
+    f.app.mode = AppMode::Diffing;
+    f.feed(KeyEvent::key(KeyCode::Esc));
+    EXPECT_EQ(f.app.mode, AppMode::Viewer);
+    EXPECT_EQ(f.app.status, c.status);
+  }
+}
+
 TEST_F(AppActions, TheCursorComesBackAfterTheNextDiff) {
   Fixture f;
   f.app.diff_viewer.install(session("a\nbb\nccc\n", "a\nbb\nccc\n"));

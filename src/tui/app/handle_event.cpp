@@ -73,6 +73,10 @@ common::Result<void> App::handle_key(const term::KeyEvent& key) {
         mode = AppMode::Viewer;
         diff_started.reset();
         ++generation;
+        // Unpainted texts would read as "no changes".
+        const bool painted = !diff_viewer.before.ranges().empty() || !diff_viewer.after.ranges().empty();
+        status = painted ? "Diff cancelled: the previous result is shown. Press r to diff again."
+                         : "Diff cancelled: no changes are shown. Press r to diff again.";
         return action_tx.send(actions::Render{});
       }
       if (mode == AppMode::Viewer) return action_tx.send(actions::Quit{});
