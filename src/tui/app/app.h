@@ -56,6 +56,9 @@ struct SearchModal {
   std::optional<std::size_t> match_count;
   std::string query;
   std::optional<std::string> previous;
+  // Typed into: Enter on an emptied field then clears the highlights
+  // instead of repeating the previous search.
+  bool edited = false;
 };
 
 using components::help_modal::HelpModal;

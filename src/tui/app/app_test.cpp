@@ -105,6 +105,30 @@ TEST_F(AppEvents, KeysByMode) {
   }
 }
 
+// A bare Enter repeats the last search; Enter on a query typed and erased
+// clears the highlights and keeps the last search for the next repeat.
+TEST_F(AppEvents, SearchHighlightsCanBeClearedAndTheRepeatStays) {
+  Fixture f;
+  f.app.diff_viewer.install(forty_lines());
+  const auto search = [&](const std::vector<KeyEvent>& typed) {
+    f.key(KeyEvent::chr('/'));
+    for (const KeyEvent& k : typed) f.key(k);
+    f.key(KeyEvent::key(KeyCode::Enter));
+    EXPECT_EQ(f.app.mode, AppMode::Viewer);
+    return f.app.diff_viewer.active_panel().search_matches.size();
+  };
+  const auto chars = [](std::string_view text) {
+    std::vector<KeyEvent> keys;
+    for (char c : text) keys.push_back(KeyEvent::chr(static_cast<char32_t>(c)));
+    return keys;
+  };
+  EXPECT_EQ(search(chars("line 3")), 11u);
+  EXPECT_EQ(search({}), 11u);  // repeated
+  EXPECT_EQ(search({KeyEvent::chr('x'), KeyEvent::key(KeyCode::Backspace)}), 0u);
+  EXPECT_EQ(f.app.last_search, "line 3");
+  EXPECT_EQ(search({}), 11u);
+}
+
 TEST_F(AppEvents, GoToLineSendsOnlyUsableNumbers) {
   struct Case {
     std::vector<char32_t> typed;

@@ -306,9 +306,12 @@ common::Result<void> App::render(term::Terminal& terminal) {
             title = *search_modal->match_count == 1 ? " Search - 1 match "
                                                     : fmt::format(" Search - {} matches ", *search_modal->match_count);
           }
-          const std::string hint = !search_modal->previous || !search_modal->query.empty()
-                                       ? " Enter: jump to match | Esc: cancel "
-                                       : fmt::format(" Enter: repeat '{}' | Esc: cancel ", *search_modal->previous);
+          std::string hint = " Enter: jump to match | Esc: cancel ";
+          if (search_modal->query.empty()) {
+            hint = search_modal->previous && !search_modal->edited
+                       ? fmt::format(" Enter: repeat '{}' | Esc: cancel ", *search_modal->previous)
+                       : " Enter: clear highlights | Esc: cancel ";
+          }
           draw_prompt(frame, 50, title, "/" + search_modal->query, hint, Style{}.with(term::Modifiers::kDim));
         }
         break;
