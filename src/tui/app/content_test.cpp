@@ -96,6 +96,26 @@ TEST_F(AppContent, GraphicsAreDetectedOnceAndOnlyForContent) {
   EXPECT_EQ(asked, 1);
 }
 
+// The status describes the view drawn in the same frame, whose member is
+// chosen while drawing.
+TEST_F(AppContent, TheStatusRowDescribesTheMemberDrawnBelowIt) {
+  const std::string a = file("a.zip", zip_of({{"one.txt", "old\n"}, {"two.txt", "old\n"}}));
+  const std::string b = file("b.zip", zip_of({{"one.txt", "new\n"}, {"two.txt", "new\n"}}));
+  ASSERT_TRUE(app.open_files(a, b));
+  const auto status_row = [&] {
+    term::Buffer buffer({0, 0, 160, 12});
+    app.draw_viewer(buffer, {0, 0, 160, 12});
+    return buffer.rows()[0];
+  };
+  EXPECT_EQ(status_row().find(".txt"), std::string::npos) << status_row();  // the whole file
+  for (const std::string name : {"one.txt", "two.txt"}) {
+    ASSERT_TRUE(app.handle_event(KeyEvent::chr('j')));
+    // The member's own text view, built while drawing, has its say.
+    const std::string row = status_row();
+    EXPECT_NE(row.find(name + ": veltrane says replaced · diffed by lines"), std::string::npos) << row;
+  }
+}
+
 TEST_F(AppContent, TheStatusBarLeavesOutTheCodePanelsWhileContentIsShown) {
   const std::string a = file("a.zip", zip_of({{"notes.txt", "old\n"}}));
   const std::string b = file("b.zip", zip_of({{"notes.txt", "new\n"}}));

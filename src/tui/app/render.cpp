@@ -182,10 +182,11 @@ void App::draw_viewer(term::Buffer& buffer, Rect area) {
   rows.push_back(Constraint::length(1));
   const auto parts = term::split(area, term::Direction::Vertical, rows);
   std::size_t next = 0;
+  // A content view's status is drawn after the view, which builds what it
+  // describes.
+  const Rect content_status = parts[0];
   if (content_viewer) {
-    term::Paragraph p;
-    p.text = term::Text({term::Line(content_viewer->status())});
-    p.render(parts[next++], buffer);
+    ++next;
   } else if (notice_row) {
     term::Paragraph p;
     p.text = term::Text({term::Line(std::string(notice_text(*notice)),
@@ -211,6 +212,9 @@ void App::draw_viewer(term::Buffer& buffer, Rect area) {
                      diff_viewer.after.line_count() == 0;
   if (content_viewer) {
     content_viewer->draw(buffer, main, mark_colour(palette));
+    term::Paragraph p;
+    p.text = term::Text({term::Line(content_viewer->status())});
+    p.render(content_status, buffer);
   } else if (empty && !recent_pairs.empty()) {
     term::Paragraph p;
     p.text.lines.emplace_back("Recent pairs");
