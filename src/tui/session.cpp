@@ -87,8 +87,11 @@ common::Result<void> launch_editor(app::App& app, ui::UI& ui) {
   if (auto done = ui.enter(); !done) return done;
   if (auto done = ui.redraw_from_scratch(); !done) return done;
   ui.restart_timers();
-  if (!ran) app.status = fmt::format("failed to launch editor '{}': {}", argv[3], ran.error().message());
-  if (app.before_path && app.after_path) {
+  // An editor that never started changed nothing, and a new diff would
+  // clear the report.
+  if (auto failure = editor_failure(ran, argv[3])) {
+    app.status = std::move(failure);
+  } else if (app.before_path && app.after_path) {
     app.remember_cursor();
     if (auto sent = app.action_tx.send(actions::StartDiff{*app.before_path, *app.after_path}); !sent) return sent;
   }
@@ -173,6 +176,15 @@ std::vector<std::string> editor_command(const char* visual, const char* editor, 
   // A relative path under "." can never be read as an option.
   const std::string file = !path.empty() && path.front() == '/' ? path : (std::filesystem::path(".") / path).string();
   return {"sh", "-c", program + " \"$@\"", program, fmt::format("+{}", line), file};
+}
+
+std::optional<std::string> editor_failure(const common::Result<common::ProcessOutput>& ran,
+                                          std::string_view program) {
+  if (!ran) return fmt::format("failed to launch editor '{}': {}", program, ran.error().message());
+  const int code = ran->status.code;
+  if (code == 127) return fmt::format("editor '{}' was not found (exit status 127)", program);
+  if (code == 126) return fmt::format("editor '{}' could not be run (exit status 126)", program);
+  return std::nullopt;
 }
 
 common::Result<void> run_tui(const std::optional<std::pair<std::string, std::string>>& paths,

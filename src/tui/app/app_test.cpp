@@ -704,5 +704,30 @@ TEST(Session, EditorCommand) {
   EXPECT_EQ(editor_command("nano", "vim", "-rf", 1).back(), "./-rf");
 }
 
+// The editor command as sh runs it: an editor that is missing or cannot be
+// run is reported; one that ran, whatever it answered, is not.
+TEST_F(StatusBar, AnEditorThatNeverStartedIsReported) {
+  const std::string plain = (root() / "work" / "plain").string();
+  std::ofstream(plain) << "not a program\n";
+  struct Case {
+    std::string editor;
+    std::optional<std::string> report;
+  };
+  const Case cases[] = {
+      {"/nonexistent/editor", "editor '/nonexistent/editor' was not found (exit status 127)"},
+      {plain, "editor '" + plain + "' could not be run (exit status 126)"},
+      {"true", std::nullopt},
+      {"false", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    common::Command command;
+    command.argv = editor_command(c.editor.c_str(), nullptr, "x.txt", 1);
+    command.stdout_mode = command.stderr_mode = common::Stdio::Null;
+    EXPECT_EQ(editor_failure(common::run_process(command), c.editor), c.report) << c.editor;
+  }
+  common::Result<common::ProcessOutput> unstarted = common::fail("no fork");
+  EXPECT_EQ(editor_failure(unstarted, "vi"), "failed to launch editor 'vi': no fork");
+}
+
 }  // namespace
 }  // namespace tui::app
