@@ -603,6 +603,27 @@ TEST_F(Rendering, AConfigurationThatDoesNotLoadStaysOnScreen) {
   EXPECT_FALSE(rows()[10].starts_with("config")) << rows()[10];
 }
 
+// git names the missing side of an added or deleted file /dev/null.
+TEST_F(Rendering, TheMissingSideOfAnAddedOrDeletedFileIsTitledSo) {
+  struct Case {
+    std::string before, after;
+    std::string title;
+  };
+  const Case cases[] = {{"/x/a.txt", "/dev/null", " After  (deleted file)"},
+                        {"/dev/null", "/x/a.txt", " Before  (new file)"}};
+  for (const Case& c : cases) {
+    Fixture f;
+    auto data = session("x\n", "");
+    data.before_path = c.before;
+    data.after_path = c.after;
+    f.app.diff_viewer.install(data);
+    term::Buffer buffer({0, 0, 170, 10});
+    f.app.draw_viewer(buffer, {0, 0, 170, 10});
+    EXPECT_NE(buffer.rows()[0].find(c.title), std::string::npos) << buffer.rows()[0];
+    EXPECT_EQ(buffer.rows()[0].find("null"), std::string::npos) << buffer.rows()[0];
+  }
+}
+
 TEST_F(Rendering, DiffingShowsOnlyTheProgressLine) {
   StringWriter writer;
   term::Terminal terminal(writer, {40, 5});

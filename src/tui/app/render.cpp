@@ -76,7 +76,9 @@ Rect above_config_error(term::Buffer& buffer, Rect area) {
   return Rect{area.x, area.y, area.width, static_cast<std::uint16_t>(area.height - 1)};
 }
 
-std::string file_name(const components::diff_viewer::CodeViewer& panel) {
+// git names the missing side of an added or deleted file /dev/null.
+std::string file_name(const components::diff_viewer::CodeViewer& panel, Panel side) {
+  if (panel.path == "/dev/null") return side == Panel::Before ? "(new file)" : "(deleted file)";
   return panel.path ? panel.filename() : "(press 'o' to open a file)";
 }
 
@@ -235,7 +237,7 @@ void App::draw_viewer(term::Buffer& buffer, Rect area) {
       const bool before = side == Panel::Before;
       const Rect inner = components::diff_viewer::panel_title(
           buffer, before ? left : right, before ? " Before " : " After ",
-          to_term(before ? palette.before_title_fg : palette.after_title_fg), file_name(diff_viewer.panel(side)), diff_viewer.active == side);
+          to_term(before ? palette.before_title_fg : palette.after_title_fg), file_name(diff_viewer.panel(side), side), diff_viewer.active == side);
       auto& panel = diff_viewer.panel(side);
       const Rect text = with_minimap(buffer, inner, panel, palette);
       panel.height = text.height;
@@ -251,7 +253,7 @@ void App::draw_viewer(term::Buffer& buffer, Rect area) {
     term::Line title(std::vector<term::Span>{term::Span(before ? " Before " : " After ",
                                  term::fg(to_term(before ? palette.before_title_fg : palette.after_title_fg))
                                      .with(term::Modifiers::kBold)),
-                      term::Span(" - "), term::Span(file_name(panel), cyan_bold()),
+                      term::Span(" - "), term::Span(file_name(panel, diff_viewer.active), cyan_bold()),
                       term::Span(" - "), term::Span(language, term::fg(Color::named(Named::Gray))),
                       term::Span(" (Tab to switch)")});
     buffer.set_line(split[0].x, split[0].y, title, split[0].width);
