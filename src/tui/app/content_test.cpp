@@ -116,6 +116,29 @@ TEST_F(AppContent, TheStatusRowDescribesTheMemberDrawnBelowIt) {
   }
 }
 
+// The key hint takes the room the status leaves and shows whole keys, and
+// only those that work in the view shown.
+TEST_F(AppContent, TheKeyHintShowsWholeKeysThatWorkHere) {
+  const auto bar = [&](std::uint16_t width) {
+    term::Buffer buffer({0, 0, width, 12});
+    app.draw_viewer(buffer, {0, 0, width, 12});
+    std::string row = buffer.rows().back();
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    return row;
+  };
+  ASSERT_TRUE(app.open_files(file("a.txt", "one\n"), file("b.txt", "two\n")));
+  std::string row = bar(80);
+  EXPECT_TRUE(row.starts_with("Ln 1, Col 1")) << row;
+  EXPECT_TRUE(row.ends_with("?:help  o:open  G:git  r:reload  n/p:next/prev  /:search")) << row;
+  EXPECT_TRUE(bar(200).ends_with("Tab:switch  q:quit")) << bar(200);
+  const std::string a = file("a.zip", zip_of({{"notes.txt", "old\n"}}));
+  const std::string b = file("b.zip", zip_of({{"notes.txt", "new\n"}}));
+  ASSERT_TRUE(app.open_files(a, b));
+  ASSERT_TRUE(app.content_viewer);
+  row = bar(120);
+  EXPECT_TRUE(row.ends_with("?:help  o:open  G:git  M:options  q:quit")) << row;
+}
+
 TEST_F(AppContent, TheStatusBarLeavesOutTheCodePanelsWhileContentIsShown) {
   const std::string a = file("a.zip", zip_of({{"notes.txt", "old\n"}}));
   const std::string b = file("b.zip", zip_of({{"notes.txt", "new\n"}}));

@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <span>
 
 #include "code/language.h"
 #include "common/term/block.h"
@@ -23,8 +24,23 @@ using term::Named;
 using term::Rect;
 using term::Style;
 
-constexpr std::string_view kKeysHint =
-    "?:help  o:open  G:git  r:reload  n/p:next/prev  /:search  M:options  Tab:switch  q:quit";
+constexpr std::string_view kCodeKeys[] = {"?:help",     "o:open",    "G:git",      "r:reload", "n/p:next/prev",
+                                          "/:search",   "M:options", "Tab:switch", "q:quit"};
+// Changes, search and the panel switch belong to the code panels.
+constexpr std::string_view kContentKeys[] = {"?:help", "o:open", "G:git", "M:options", "q:quit"};
+
+// The keys that fit in `room` columns, most important first: a key that
+// does not fit is left out whole, never cut.
+std::string key_hint(bool content, std::size_t room) {
+  std::string hint;
+  for (const std::string_view key : content ? std::span<const std::string_view>(kContentKeys) : std::span<const std::string_view>(kCodeKeys)) {
+    const std::size_t wanted = common::text_width(hint) + (hint.empty() ? 0 : 2) + common::text_width(key);
+    if (wanted > room) break;
+    if (!hint.empty()) hint += "  ";
+    hint += key;
+  }
+  return hint;
+}
 
 Style dark_grey() { return term::fg(Color::named(Named::DarkGray)); }
 Style cyan_bold() { return term::fg(Color::named(Named::Cyan)).with(term::Modifiers::kBold); }
@@ -274,12 +290,16 @@ void App::draw_viewer(term::Buffer& buffer, Rect area) {
     p.render(box, buffer);
   }
 
-  const auto halves = term::split(bar, term::Direction::Horizontal, {Constraint::length(70), Constraint::min(0)});
+  // The keys take what the status leaves.
+  const std::string status_line = status_text(*this);
+  const std::size_t used = std::min<std::size_t>(common::text_width(status_line) + 3, bar.width);
+  const auto halves = term::split(bar, term::Direction::Horizontal,
+                                  {Constraint::length(static_cast<std::uint16_t>(used)), Constraint::min(0)});
   term::Paragraph left;
-  left.text = term::Text({term::Line(status_text(*this), dark_grey())});
+  left.text = term::Text({term::Line(status_line, dark_grey())});
   left.render(halves[0], buffer);
   term::Paragraph right;
-  right.text = term::Text({term::Line(std::string(kKeysHint), dark_grey())});
+  right.text = term::Text({term::Line(key_hint(content_viewer.has_value(), halves[1].width), dark_grey())});
   right.alignment = term::Alignment::Right;
   right.render(halves[1], buffer);
 }
