@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -419,13 +418,17 @@ TEST_F(ViewerInTmux, PanelsStayTogetherInUnchangedCode) {
   tmux.type("j");
   ASSERT_TRUE(tmux.wait_for_text("Ln 101, Col 1", &screen)) << screen;
   // Every row shows the same line number on both sides.
-  const std::regex numbered_line("([0-9]+) (x|v[0-9]+) = ");
   std::istringstream rows(screen);
   int shown = 0;
   for (std::string row; std::getline(rows, row);) {
-    std::vector<std::string> numbers;
-    for (std::sregex_iterator it(row.begin(), row.end(), numbered_line), end; it != end; ++it) {
-      numbers.push_back((*it)[1]);
+    // Each side's "NUMBER NAME = VALUE".
+    std::vector<std::string> words, numbers;
+    std::istringstream split(row);
+    for (std::string word; split >> word;) words.push_back(word);
+    for (std::size_t i = 0; i + 2 < words.size(); ++i) {
+      const bool number = words[i].find_first_not_of("0123456789") == std::string::npos;
+      const bool name = words[i + 1] == "x" || words[i + 1].starts_with("v");
+      if (number && name && words[i + 2] == "=") numbers.push_back(words[i]);
     }
     if (numbers.empty()) continue;
     ASSERT_EQ(numbers.size(), 2u) << screen;
