@@ -267,13 +267,16 @@ std::map<HelpKey, std::function<void()>> HelpKeysInTmux::checks() {
          gone(" Search ");
          wait("Ln 70, Col 1");
          wait("match 1/10");
-         // An empty query clears the highlights.
+         // Enter on an erased query clears the highlights for good.
          type("/");
          type("x");
          keys({"BSpace"});
          gone("match ");
-         keys({"Escape"});
+         wait(" Enter: clear highlights ");
+         keys({"Enter"});
          gone(" Search ");
+         wait("Ln 70, Col 1");
+         gone("match ");
        }},
       {{"Navigation", ">/<"},
        [&] {

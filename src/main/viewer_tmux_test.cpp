@@ -6,13 +6,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "main/program_test_util.h"
 #include "main/tmux_test_util.h"
+#include "testing/picture_fixtures.h"
 #include "testing/tmux.h"
 
 namespace veltrane {
@@ -155,6 +158,22 @@ TEST_F(OpenViewer, LayoutKeyCyclesAndIsSaved) {
   ASSERT_TRUE(wait("[layout: single]")) << screen_;
   EXPECT_TRUE(has(screen_, " Before  - a.c - C (Tab to switch)")) << screen_;
   EXPECT_NE(read("config/config.toml").find("layout = \"Single\""), std::string::npos);
+}
+
+// A configuration file that does not load is left alone: the reason stays
+// on screen after the diff and after a setting changes, which is not saved.
+TEST_F(OpenViewer, AConfigurationThatDoesNotLoadStaysReported) {
+  write("config/config.toml", "[broken\n");
+  open();
+  ASSERT_TRUE(wait("change 1/")) << screen_;
+  EXPECT_TRUE(has(screen_, "config not loaded, using defaults and leaving the file alone")) << screen_;
+  tmux_.type("v");
+  ASSERT_TRUE(wait("[layout: dual]")) << screen_;
+  EXPECT_TRUE(has(screen_, "config not loaded, using defaults and leaving the file alone")) << screen_;
+  EXPECT_EQ(read("config/config.toml"), "[broken\n");
+  tmux_.type("M");
+  ASSERT_TRUE(wait(" Settings ")) << screen_;
+  EXPECT_TRUE(has(screen_, "config not loaded, using defaults and leaving the file alone")) << screen_;
 }
 
 TEST_F(OpenViewer, ResizeToOnePanelAndBack) {
@@ -374,6 +393,119 @@ TEST_F(ViewerInTmux, LongPairJumpsBetweenChangesSearchesAndHighlightsTheCounterp
   ASSERT_TRUE(tmux.wait_for_text("Ln 1999, Col 1", &screen)) << screen;
   EXPECT_TRUE(has(screen, "1999 alpha 1999")) << screen;
   tmux.type("q");
+}
+
+// Walking through a long unchanged run keeps both panels on the same lines.
+TEST_F(ViewerInTmux, PanelsStayTogetherInUnchangedCode) {
+  std::string before = "x = 1\n", after = "x = 2\n";
+  for (int i = 1; i <= 120; ++i) {
+    const std::string line = "v" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    before += line;
+    after += line;
+  }
+  write("ds_a.py", before);
+  write("ds_b.py", after);
+  Tmux tmux;
+  start(tmux, 170, 20);
+  tmux.command(program_test::program() + " ds_a.py ds_b.py");
+  std::string screen;
+  ASSERT_TRUE(tmux.wait_for_text("Ln 1, Col 1", &screen)) << screen;
+  tmux.type("g");
+  ASSERT_TRUE(tmux.wait_for_text(" Go to line ", &screen)) << screen;
+  tmux.type("100");
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("Ln 100, Col 1", &screen)) << screen;
+  tmux.type("j");
+  ASSERT_TRUE(tmux.wait_for_text("Ln 101, Col 1", &screen)) << screen;
+  // Every row shows the same line number on both sides.
+  std::istringstream rows(screen);
+  int shown = 0;
+  for (std::string row; std::getline(rows, row);) {
+    // Each side's "NUMBER NAME = VALUE".
+    std::vector<std::string> words, numbers;
+    std::istringstream split(row);
+    for (std::string word; split >> word;) words.push_back(word);
+    for (std::size_t i = 0; i + 2 < words.size(); ++i) {
+      const bool number = words[i].find_first_not_of("0123456789") == std::string::npos;
+      const bool name = words[i + 1] == "x" || words[i + 1].starts_with("v");
+      if (number && name && words[i + 2] == "=") numbers.push_back(words[i]);
+    }
+    if (numbers.empty()) continue;
+    ASSERT_EQ(numbers.size(), 2u) << screen;
+    EXPECT_EQ(numbers[0], numbers[1]) << screen;
+    shown += numbers[0] == "101";
+  }
+  EXPECT_EQ(shown, 1) << screen;
+  tmux.type("q");
+}
+
+// A terminal may never answer the graphics queries, and the viewer waits
+// for them: a code pair never asks, a picture pair asks before its first
+// frame.
+TEST_F(ViewerInTmux, OnlyAPictureViewAsksTheTerminalAboutGraphics) {
+  write("a.c", kBefore);
+  write("b.c", kAfter);
+  namespace pictures = test_support::pictures;
+  pictures::Rgba picture = pictures::solid(4, 4, {255, 255, 255, 255});
+  write("a.png", pictures::png(picture));
+  pictures::set(picture, 1, 1, {255, 0, 0, 255});
+  write("b.png", pictures::png(picture));
+  struct Case {
+    std::string args;
+    std::string frame;
+    bool asks;
+  };
+  const Case cases[] = {{"a.c b.c", "Ln 1, Col 1", false}, {"a.png b.png", "before: a.png", true}};
+  for (const Case& c : cases) {
+    Tmux tmux;
+    start(tmux, 170, 20);
+    const std::string log = (dir_ / "out.log").string();
+    fs::remove(log);
+    // What the program writes to its terminal, queries included.
+    tmux.run({"pipe-pane", "-O", "-t", "t", "cat > '" + log + "'"});
+    tmux.command(program_test::program() + " " + c.args + "; echo status=$?");
+    std::string screen;
+    ASSERT_TRUE(tmux.wait_for_text(c.frame, &screen)) << c.args << "\n" << screen;
+    tmux.type("q");
+    ASSERT_TRUE(tmux.wait_for_text("status=0", &screen)) << c.args << "\n" << screen;
+    std::string written;
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) {
+      written = read("out.log");
+      return has(written, "status=0");
+    }, &screen)) << c.args;
+    EXPECT_EQ(has(written, "[16t"), c.asks) << c.args;
+  }
+}
+
+// Esc on the first diff leaves the texts unpainted, which must not read as
+// "no changes".
+TEST_F(ViewerInTmux, CancellingTheFirstDiffSaysSo) {
+  // A pair that takes a while to diff, so that Esc meets it running; a
+  // quick machine may finish first, and Esc then quits: a larger pair then.
+  for (int lines : {200000, 1000000, 3000000}) {
+    std::string before, after;
+    for (int i = 0; i < lines; ++i) {
+      before += "entry " + std::to_string(i) + " holds " + std::to_string(i * 7 % 1000) + ";\n";
+      after += "entry " + std::to_string(i) + " holds " + std::to_string(i % 3 == 0 ? i * 11 % 1000 : i * 7 % 1000) + ";\n";
+    }
+    write("a.txt", before);
+    write("b.txt", after);
+    Tmux tmux;
+    start(tmux, 120, 20);
+    tmux.command(program_test::program() + " a.txt b.txt; echo status=$?");
+    std::string screen;
+    ASSERT_TRUE(tmux.wait_for_text("(Esc cancels)", &screen)) << screen;
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.wait_for([](const std::string& s) { return has(s, "Diff cancelled") || has(s, "status="); },
+                              &screen))
+        << screen;
+    if (has(screen, "status=")) continue;
+    EXPECT_TRUE(has(screen, "Diff cancelled: no changes are shown. Press r to diff again.")) << screen;
+    EXPECT_TRUE(has(screen, "entry 0 holds")) << screen;
+    tmux.type("q");
+    return;
+  }
+  ADD_FAILURE() << "every diff ended before Esc reached it";
 }
 
 }  // namespace

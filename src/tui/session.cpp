@@ -72,9 +72,6 @@ void apply_configuration(app::App& app) {
       app.recent_pairs.push_back(pair);
     }
   }
-  if (auto error = theme::CONFIG_ERROR.get(); error && !error->empty()) {
-    app.status = std::string(theme::CONFIG_NOT_LOADED) + *error;
-  }
 }
 
 common::Result<void> launch_editor(app::App& app, ui::UI& ui) {
@@ -90,8 +87,11 @@ common::Result<void> launch_editor(app::App& app, ui::UI& ui) {
   if (auto done = ui.enter(); !done) return done;
   if (auto done = ui.redraw_from_scratch(); !done) return done;
   ui.restart_timers();
-  if (!ran) app.status = fmt::format("failed to launch editor '{}': {}", argv[3], ran.error().message());
-  if (app.before_path && app.after_path) {
+  // An editor that never started changed nothing, and a new diff would
+  // clear the report.
+  if (auto failure = editor_failure(ran, argv[3])) {
+    app.status = std::move(failure);
+  } else if (app.before_path && app.after_path) {
     app.remember_cursor();
     if (auto sent = app.action_tx.send(actions::StartDiff{*app.before_path, *app.after_path}); !sent) return sent;
   }
@@ -178,6 +178,15 @@ std::vector<std::string> editor_command(const char* visual, const char* editor, 
   return {"sh", "-c", program + " \"$@\"", program, fmt::format("+{}", line), file};
 }
 
+std::optional<std::string> editor_failure(const common::Result<common::ProcessOutput>& ran,
+                                          std::string_view program) {
+  if (!ran) return fmt::format("failed to launch editor '{}': {}", program, ran.error().message());
+  const int code = ran->status.code;
+  if (code == 127) return fmt::format("editor '{}' was not found (exit status 127)", program);
+  if (code == 126) return fmt::format("editor '{}' could not be run (exit status 126)", program);
+  return std::nullopt;
+}
+
 common::Result<void> run_tui(const std::optional<std::pair<std::string, std::string>>& paths,
                              const SessionOptions& options) {
   if (auto logged = initialize_logging(); !logged) return logged;
@@ -211,9 +220,12 @@ common::Result<void> run_tui(const std::optional<std::pair<std::string, std::str
   (*ui)->set_rates(app.tick_rate, app.frame_rate);
   app.color_depth = (*ui)->depth();
   if (auto entered = (*ui)->enter(); !entered) return entered;
+  app.detect_picker = [] { return components::picture_viewer::detect_graphics().picker; };
   // Before the first frame, so that no picture is drawn the wrong way.
-  app.picker = components::picture_viewer::detect_graphics().picker;
-  if (app.picker && app.content_viewer) app.content_viewer->set_picker(*app.picker);
+  if (app.content_viewer) {
+    app.ensure_picker();
+    if (app.picker) app.content_viewer->set_picker(*app.picker);
+  }
 
   auto size = (*ui)->size();
   if (!size) return std::unexpected(std::move(size.error()));

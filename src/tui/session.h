@@ -4,10 +4,12 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "common/error.h"
+#include "common/process.h"
 #include "diff/text/render_options.h"
 
 namespace tui {
@@ -38,5 +40,11 @@ std::optional<std::uint16_t> wide_columns_from_env(const char* value);
 // The editor command for a request: sh -c 'EDITOR "$@"' EDITOR +LINE PATH.
 std::vector<std::string> editor_command(const char* visual, const char* editor, const std::string& path,
                                         std::size_t line);
+
+// What the status line says after the editor command ran, when it never
+// started the editor: sh answers 127 for a command it cannot find and 126
+// for one it cannot run.
+std::optional<std::string> editor_failure(const common::Result<common::ProcessOutput>& ran,
+                                          std::string_view program);
 
 }  // namespace tui

@@ -163,5 +163,33 @@ TEST(Painted, EachCodeExampleShowsWhatItsSettingsChange) {
   }
 }
 
+// A note says that its setting shows nothing in its example: true from the
+// default options, the presets and each of them with one other setting
+// flipped.
+TEST(Painted, ANoteThatASettingShowsNothingIsTrue) {
+  using diff::text::render_options::RenderOptions;
+  std::vector<RenderOptions> bases;
+  for (const RenderOptions& preset : {RenderOptions{}, RenderOptions::extended()}) {
+    bases.push_back(preset);
+    for (std::size_t i = 0; i < RenderOptions::COUNT; ++i) {
+      bases.push_back(preset);
+      bases.back().toggle(i);
+    }
+  }
+  for (const SettingsExample& e : examples()) {
+    for (const ExampleNote& note : e.notes) {
+      for (const RenderOptions& base : bases) {
+        RenderOptions flipped = base;
+        flipped.toggle(note.option);
+        const auto a = painted(e, base), b = painted(e, flipped);
+        ASSERT_TRUE(a && b) << e.file_name;
+        EXPECT_TRUE(a->before_labels == b->before_labels && a->after_labels == b->after_labels)
+            << e.file_name << " option " << note.option;
+        if (a->before_labels != b->before_labels || a->after_labels != b->after_labels) break;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tui::settings_examples

@@ -22,6 +22,8 @@ constexpr ExampleNote kMarkupNotes[] = {
     {5, "Both sides measure a moved tag or attribute the same way, so there is no second, larger account of a move "
         "to show."},
 };
+// HTML's example does measure a move differently on its two sides.
+constexpr std::span<const ExampleNote> kHtmlNotes = std::span(kMarkupNotes).first(1);
 constexpr ExampleNote kJsonNotes[] = {
     {6, "JSON has no names, only strings: a changed key or value shows the letters that differ whichever way this is "
         "set."},
@@ -742,7 +744,7 @@ const SettingsExample kExamples[] = {
     {"example.sh", kShBefore, kShAfter, {}, Language::ShellScript},
     {"example.vim", kVimBefore, kVimAfter, {}, Language::Vimscript},
     {"example.css", kCssBefore, kCssAfter, {}, Language::CSS},
-    {"example.html", kHtmlBefore, kHtmlAfter, kMarkupNotes, Language::HTML},
+    {"example.html", kHtmlBefore, kHtmlAfter, kHtmlNotes, Language::HTML},
     {"example.xml", kXmlBefore, kXmlAfter, kMarkupNotes, Language::XML},
     {"example.vue", kVueBefore, kVueAfter, kMarkupNotes, Language::Vue},
     {"example.json", kJsonBefore, kJsonAfter, kJsonNotes, Language::JSON},

@@ -82,7 +82,14 @@ common::Result<void> App::select_file_for_panel(Panel panel, const std::string& 
   return {};
 }
 
+void App::ensure_picker() {
+  if (picker_detected || !detect_picker) return;
+  picker_detected = true;
+  picker = detect_picker();
+}
+
 common::Result<bool> App::open_content_pair(const std::string& before, const std::string& after) {
+  ensure_picker();
   term::graphics::Picker settings = picker.value_or(term::graphics::default_picker());
   const panic_guard::Running guard;
   auto before_bytes = common::read_file(before);

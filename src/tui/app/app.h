@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,9 @@ struct SearchModal {
   std::optional<std::size_t> match_count;
   std::string query;
   std::optional<std::string> previous;
+  // Typed into: Enter on an emptied field then clears the highlights
+  // instead of repeating the previous search.
+  bool edited = false;
 };
 
 using components::help_modal::HelpModal;
@@ -109,6 +113,13 @@ class App {
   std::optional<OuterContent> outer_content;
   // How pictures reach this terminal; absent until detection found one.
   std::optional<term::graphics::Picker> picker;
+  // Asks the terminal how pictures reach it; set once the screen is ours.
+  // Asking can take seconds on a terminal that never answers, so it is done
+  // only when the first picture view opens.
+  std::function<std::optional<term::graphics::Picker>()> detect_picker;
+  bool picker_detected = false;
+  // Runs detection the first time, when it can.
+  void ensure_picker();
   std::optional<ReviewPosition> review_position;
   actions::Sender action_tx;
   actions::Receiver action_rx;

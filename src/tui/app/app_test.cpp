@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "tui/app/app_test_util.h"
+#include "tui/job/diff_computation.h"
 #include "tui/session.h"
 #include "tui/theme/sandbox_test_util.h"
 
@@ -104,6 +105,30 @@ TEST_F(AppEvents, KeysByMode) {
   }
 }
 
+// A bare Enter repeats the last search; Enter on a query typed and erased
+// clears the highlights and keeps the last search for the next repeat.
+TEST_F(AppEvents, SearchHighlightsCanBeClearedAndTheRepeatStays) {
+  Fixture f;
+  f.app.diff_viewer.install(forty_lines());
+  const auto search = [&](const std::vector<KeyEvent>& typed) {
+    f.key(KeyEvent::chr('/'));
+    for (const KeyEvent& k : typed) f.key(k);
+    f.key(KeyEvent::key(KeyCode::Enter));
+    EXPECT_EQ(f.app.mode, AppMode::Viewer);
+    return f.app.diff_viewer.active_panel().search_matches.size();
+  };
+  const auto chars = [](std::string_view text) {
+    std::vector<KeyEvent> keys;
+    for (char c : text) keys.push_back(KeyEvent::chr(static_cast<char32_t>(c)));
+    return keys;
+  };
+  EXPECT_EQ(search(chars("line 3")), 11u);
+  EXPECT_EQ(search({}), 11u);  // repeated
+  EXPECT_EQ(search({KeyEvent::chr('x'), KeyEvent::key(KeyCode::Backspace)}), 0u);
+  EXPECT_EQ(f.app.last_search, "line 3");
+  EXPECT_EQ(search({}), 11u);
+}
+
 TEST_F(AppEvents, GoToLineSendsOnlyUsableNumbers) {
   struct Case {
     std::vector<char32_t> typed;
@@ -162,6 +187,27 @@ TEST_F(AppActions, EscWhileDiffingCancelsAndTheLateResultIsIgnored) {
   f.send(actions::DiffComputed{started, actions::DiffFailedOutcome{"late"}});
   f.apply();
   EXPECT_FALSE(f.app.status);
+}
+
+// A cancelled diff says so: unpainted texts would read as "no changes".
+TEST_F(AppActions, ACancelledDiffSaysSoAndHowToRunItAgain) {
+  struct Case {
+    bool earlier_result;
+    std::string status;
+  };
+  const Case cases[] = {
+      {false, "Diff cancelled: no changes are shown. Press r to diff again."},
+      {true, "Diff cancelled: the previous result is shown. Press r to diff again."},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    if (c.earlier_result) f.app.diff_viewer.install(forty_lines());
+    else f.app.diff_viewer.before.load_text("a.txt", "text\n");
+    f.app.mode = AppMode::Diffing;
+    f.feed(KeyEvent::key(KeyCode::Esc));
+    EXPECT_EQ(f.app.mode, AppMode::Viewer);
+    EXPECT_EQ(f.app.status, c.status);
+  }
 }
 
 TEST_F(AppActions, TheCursorComesBackAfterTheNextDiff) {
@@ -431,6 +477,62 @@ TEST_F(StatusBar, CountsCharactersNotBytes) {
   EXPECT_EQ(status_text(f.app).substr(0, 12), "Ln 1, Col 3");
 }
 
+// `n` and the counter agree, and a change painted on both sides is one
+// stop: "a = 1, b = 2, c = 3, d = 4" to a line added, one updated and one
+// appended.
+TEST_F(StatusBar, TheChangeCounterFollowsEveryStop) {
+  Fixture f;
+  auto diff = job::compute_diff_of_texts("a.py", "a = 1\nb = 2\nc = 3\nd = 4\n", "b.py",
+                                         "a = 1\nx = 0\nb = 2\nc = 30\nd = 4\ne = 5\n", {});
+  ASSERT_TRUE(diff);
+  auto& v = f.app.diff_viewer;
+  v.before.height = v.after.height = 10;
+  v.install(diff->first);
+  const auto counter = [&] {
+    const std::string text = status_text(f.app);
+    const auto at = text.find("change ");
+    return at == std::string::npos ? text : text.substr(at, text.find(' ', at + 7) - at);
+  };
+  EXPECT_EQ(counter(), "change 1/3");  // ahead of the first change
+  struct Step {
+    Panel panel;
+    std::size_t line;
+    std::string counter;
+  };
+  const Step steps[] = {{Panel::After, 1, "change 1/3"},  // x = 0
+                        {Panel::Before, 2, "change 2/3"}, // c = 3 -> c = 30
+                        {Panel::After, 5, "change 3/3"},  // e = 5
+                        {Panel::After, 1, "change 1/3"}};
+  for (const Step& s : steps) {
+    v.jump_to_change(true);
+    EXPECT_EQ(v.active, s.panel) << s.counter;
+    EXPECT_EQ(v.active_panel().cursor().line, s.line) << s.counter;
+    EXPECT_EQ(counter(), s.counter);
+  }
+  v.jump_to_change(false);
+  EXPECT_EQ(counter(), "change 3/3");
+  // The after half of the update counts as that update, from either panel.
+  v.active = Panel::After;
+  v.after.set_cursor_position(3, 5);
+  v.sync_cross_highlight();
+  EXPECT_EQ(counter(), "change 2/3");
+  v.jump_to_change(true);
+  EXPECT_EQ(counter(), "change 3/3");
+  v.active = Panel::After;
+  v.after.set_cursor_position(3, 5);
+  v.jump_to_change(false);  // back to the start of the change it is in
+  EXPECT_EQ(v.active, Panel::Before);
+  EXPECT_EQ(v.before.cursor().line, 2u);
+  // Between changes: the next one; after the last: the last.
+  v.active = Panel::Before;
+  v.before.set_cursor_position(1, 0);  // where x = 0 was added
+  EXPECT_EQ(counter(), "change 1/3");
+  v.before.set_cursor_position(1, 2);
+  EXPECT_EQ(counter(), "change 2/3");
+  v.before.set_cursor_position(3, 0);
+  EXPECT_EQ(counter(), "change 3/3");
+}
+
 TEST_F(StatusBar, RenderOptionsBadge) {
   RenderOptions extended;
   for (std::size_t i = 0; i < 10; ++i) *extended.field(i) = i != 2;
@@ -470,6 +572,55 @@ TEST_F(Rendering, TwoPanelsFromTheWideColumnsWidth) {
     ASSERT_TRUE(app.render(terminal));
     EXPECT_EQ(!app.diff_viewer.single_panel, c.two) << c.width;
     EXPECT_EQ(writer.out.find(" After ") != std::string::npos, c.two) << c.width;
+  }
+}
+
+// While the configuration file does not load no change is saved: the
+// reason stays on its own row whatever else the status line says, the
+// settings included, until a load succeeds.
+TEST_F(Rendering, AConfigurationThatDoesNotLoadStaysOnScreen) {
+  theme::CONFIG_ERROR.set("/x/config.toml: Bad TOML data");
+  Fixture f;
+  f.app.diff_viewer.install(session("x\n", "y\n"));
+  f.app.status = "Failed to read file t_b.txt";
+  const auto rows = [&] {
+    term::Buffer buffer({0, 0, 100, 12});
+    f.app.draw_viewer(buffer, {0, 0, 100, 12});
+    return buffer.rows();
+  };
+  const std::string shown = "config not loaded, using defaults and leaving the file alone - /x/config.toml: Bad TOML data";
+  EXPECT_TRUE(rows()[9].starts_with("Failed to read file t_b.txt")) << rows()[9];
+  EXPECT_TRUE(rows()[10].starts_with(shown)) << rows()[10];
+  f.app.status.reset();  // as a finished diff does
+  EXPECT_TRUE(rows()[10].starts_with(shown)) << rows()[10];
+  EXPECT_TRUE(rows()[11].starts_with("Ln 1, Col 1")) << rows()[11];
+  f.key(term::KeyEvent::chr('M'));
+  ASSERT_EQ(f.app.mode, AppMode::Settings);
+  EXPECT_NE(f.writer.out.find("config not loaded"), std::string::npos) << f.writer.out;
+  theme::CONFIG_ERROR.reset();
+  f.app.mode = AppMode::Viewer;
+  EXPECT_TRUE(rows()[11].starts_with("Ln 1, Col 1")) << rows()[10];
+  EXPECT_FALSE(rows()[10].starts_with("config")) << rows()[10];
+}
+
+// git names the missing side of an added or deleted file /dev/null.
+TEST_F(Rendering, TheMissingSideOfAnAddedOrDeletedFileIsTitledSo) {
+  struct Case {
+    std::string before, after;
+    std::string title;
+  };
+  const Case cases[] = {{"/x/a.txt", "/dev/null", " After  (deleted file)"},
+                        {"/dev/null", "/x/a.txt", " Before  (new file)"}};
+  for (const Case& c : cases) {
+    Fixture f;
+    auto data = session("x\n", "");
+    data.before_path = c.before;
+    data.after_path = c.after;
+    f.app.diff_viewer.install(data);
+    term::Buffer buffer({0, 0, 170, 10});
+    f.app.draw_viewer(buffer, {0, 0, 170, 10});
+    EXPECT_NE(buffer.rows()[0].find(c.title), std::string::npos) << buffer.rows()[0];
+    EXPECT_EQ(buffer.rows()[0].find("null"), std::string::npos) << buffer.rows()[0];
   }
 }
 
@@ -572,6 +723,31 @@ TEST(Session, EditorCommand) {
   const std::vector<std::string> with_flag = {"sh", "-c", "code --wait \"$@\"", "code --wait", "+3", "/abs/-x.c"};
   EXPECT_EQ(editor_command(nullptr, "code --wait", "/abs/-x.c", 3), with_flag);
   EXPECT_EQ(editor_command("nano", "vim", "-rf", 1).back(), "./-rf");
+}
+
+// The editor command as sh runs it: an editor that is missing or cannot be
+// run is reported; one that ran, whatever it answered, is not.
+TEST_F(StatusBar, AnEditorThatNeverStartedIsReported) {
+  const std::string plain = (root() / "work" / "plain").string();
+  std::ofstream(plain) << "not a program\n";
+  struct Case {
+    std::string editor;
+    std::optional<std::string> report;
+  };
+  const Case cases[] = {
+      {"/nonexistent/editor", "editor '/nonexistent/editor' was not found (exit status 127)"},
+      {plain, "editor '" + plain + "' could not be run (exit status 126)"},
+      {"true", std::nullopt},
+      {"false", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    common::Command command;
+    command.argv = editor_command(c.editor.c_str(), nullptr, "x.txt", 1);
+    command.stdout_mode = command.stderr_mode = common::Stdio::Null;
+    EXPECT_EQ(editor_failure(common::run_process(command), c.editor), c.report) << c.editor;
+  }
+  common::Result<common::ProcessOutput> unstarted = common::fail("no fork");
+  EXPECT_EQ(editor_failure(unstarted, "vi"), "failed to launch editor 'vi': no fork");
 }
 
 }  // namespace

@@ -72,6 +72,73 @@ TEST_F(AppContent, AnArchivePairOpensTheMemberViewerAndDrawsItWithItsStatus) {
   EXPECT_TRUE(rows[3].starts_with("│~ notes.txt")) << rows[3];
 }
 
+// The terminal is asked how pictures reach it only when the first content
+// view opens: asking can take seconds, and code needs no answer.
+TEST_F(AppContent, GraphicsAreDetectedOnceAndOnlyForContent) {
+  int asked = 0;
+  term::graphics::Picker answer;
+  answer.protocol = term::graphics::Protocol::Kitty;
+  app.detect_picker = [&] {
+    ++asked;
+    return std::optional(answer);
+  };
+  ASSERT_TRUE(app.open_files(file("a.txt", "one\n"), file("b.txt", "two\n")));
+  EXPECT_EQ(asked, 0);
+  EXPECT_FALSE(app.picker);
+  const std::string a = file("a.zip", zip_of({{"notes.txt", "old\n"}}));
+  const std::string b = file("b.zip", zip_of({{"notes.txt", "new\n"}}));
+  ASSERT_TRUE(app.open_files(a, b));
+  ASSERT_TRUE(app.content_viewer);
+  EXPECT_EQ(asked, 1);
+  ASSERT_TRUE(app.picker);
+  EXPECT_EQ(app.picker->protocol, term::graphics::Protocol::Kitty);
+  ASSERT_TRUE(app.open_files(b, a));
+  EXPECT_EQ(asked, 1);
+}
+
+// The status describes the view drawn in the same frame, whose member is
+// chosen while drawing.
+TEST_F(AppContent, TheStatusRowDescribesTheMemberDrawnBelowIt) {
+  const std::string a = file("a.zip", zip_of({{"one.txt", "old\n"}, {"two.txt", "old\n"}}));
+  const std::string b = file("b.zip", zip_of({{"one.txt", "new\n"}, {"two.txt", "new\n"}}));
+  ASSERT_TRUE(app.open_files(a, b));
+  const auto status_row = [&] {
+    term::Buffer buffer({0, 0, 160, 12});
+    app.draw_viewer(buffer, {0, 0, 160, 12});
+    return buffer.rows()[0];
+  };
+  EXPECT_EQ(status_row().find(".txt"), std::string::npos) << status_row();  // the whole file
+  for (const std::string name : {"one.txt", "two.txt"}) {
+    ASSERT_TRUE(app.handle_event(KeyEvent::chr('j')));
+    // The member's own text view, built while drawing, has its say.
+    const std::string row = status_row();
+    EXPECT_NE(row.find(name + ": veltrane says replaced · diffed by lines"), std::string::npos) << row;
+  }
+}
+
+// The key hint takes the room the status leaves and shows whole keys, and
+// only those that work in the view shown.
+TEST_F(AppContent, TheKeyHintShowsWholeKeysThatWorkHere) {
+  const auto bar = [&](std::uint16_t width) {
+    term::Buffer buffer({0, 0, width, 12});
+    app.draw_viewer(buffer, {0, 0, width, 12});
+    std::string row = buffer.rows().back();
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    return row;
+  };
+  ASSERT_TRUE(app.open_files(file("a.txt", "one\n"), file("b.txt", "two\n")));
+  std::string row = bar(80);
+  EXPECT_TRUE(row.starts_with("Ln 1, Col 1")) << row;
+  EXPECT_TRUE(row.ends_with("?:help  o:open  G:git  r:reload  n/p:next/prev  /:search")) << row;
+  EXPECT_TRUE(bar(200).ends_with("Tab:switch  q:quit")) << bar(200);
+  const std::string a = file("a.zip", zip_of({{"notes.txt", "old\n"}}));
+  const std::string b = file("b.zip", zip_of({{"notes.txt", "new\n"}}));
+  ASSERT_TRUE(app.open_files(a, b));
+  ASSERT_TRUE(app.content_viewer);
+  row = bar(120);
+  EXPECT_TRUE(row.ends_with("?:help  o:open  G:git  M:options  q:quit")) << row;
+}
+
 TEST_F(AppContent, TheStatusBarLeavesOutTheCodePanelsWhileContentIsShown) {
   const std::string a = file("a.zip", zip_of({{"notes.txt", "old\n"}}));
   const std::string b = file("b.zip", zip_of({{"notes.txt", "new\n"}}));

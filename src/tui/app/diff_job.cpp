@@ -33,7 +33,7 @@ actions::DiffOutcome run_diff_job(const DiffRequest& request) {
     if (panic_guard::HERE > 0) --panic_guard::HERE;
   }
   if (failure) return actions::DiffFailedOutcome{fmt::format("internal error while diffing: {}", *failure)};
-  if (!*result) return actions::DiffFailedOutcome{result->error().outermost()};
+  if (!*result) return actions::DiffFailedOutcome{result->error().message()};
   return actions::DiffReadyOutcome{std::move((*result)->first), std::move(highlight)};
 }
 

@@ -36,7 +36,9 @@ TEST_F(DiffJobTest, ReportsTheDiffOrTheReadError) {
 
   auto failed = run_diff_job({path("missing.c"), path("b.c"), {}, 1, {}});
   ASSERT_TRUE(std::holds_alternative<actions::DiffFailedOutcome>(failed));
-  EXPECT_NE(std::get<actions::DiffFailedOutcome>(failed).message.find("missing.c"), std::string::npos);
+  // The reason too, not only which file.
+  EXPECT_EQ(std::get<actions::DiffFailedOutcome>(failed).message,
+            "Failed to read file " + path("missing.c") + ": No such file or directory");
 }
 
 TEST_F(DiffJobTest, AnInternalFailureBecomesAFailedOutcome) {

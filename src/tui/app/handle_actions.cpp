@@ -138,7 +138,9 @@ common::Result<void> App::apply(actions::Action action, term::Terminal& terminal
     diff_viewer.layout = layout->layout;
     theme::save_panel_layout(layout->layout);
   } else if (const auto* submitted = std::get_if<SearchSubmitted>(&action)) {
-    last_search = submitted->query;
+    // An empty query clears the highlights; the last search stays to be
+    // repeated.
+    if (!submitted->query.empty()) last_search = submitted->query;
     auto& panel = diff_viewer.active_panel();
     panel.search_matches = find_matches(panel, submitted->query);
     if (!panel.search_matches.empty()) {

@@ -73,6 +73,10 @@ common::Result<void> App::handle_key(const term::KeyEvent& key) {
         mode = AppMode::Viewer;
         diff_started.reset();
         ++generation;
+        // Unpainted texts would read as "no changes".
+        const bool painted = !diff_viewer.before.ranges().empty() || !diff_viewer.after.ranges().empty();
+        status = painted ? "Diff cancelled: the previous result is shown. Press r to diff again."
+                         : "Diff cancelled: no changes are shown. Press r to diff again.";
         return action_tx.send(actions::Render{});
       }
       if (mode == AppMode::Viewer) return action_tx.send(actions::Quit{});
@@ -256,14 +260,16 @@ common::Result<void> App::handle_mode_key(const term::KeyEvent& key) {
       if (key.code == KeyCode::Esc) return action_tx.send(actions::DialogCancelled{});
       if (key.code == KeyCode::Enter) {
         // A bare Enter repeats the last search, as the prompt offers.
-        const bool repeat = search_modal->query.empty() && search_modal->previous;
+        const bool repeat = search_modal->query.empty() && !search_modal->edited && search_modal->previous;
         return action_tx.send(actions::SearchSubmitted{repeat ? *search_modal->previous : search_modal->query});
       }
       if (key.code == KeyCode::Backspace) {
+        search_modal->edited = true;
         pop_utf8(search_modal->query);
         return action_tx.send(actions::SearchQueryChanged{search_modal->query});
       }
       if (key.code == KeyCode::Char && !ctrl) {
+        search_modal->edited = true;
         common::append_utf8(search_modal->query, key.ch);
         return action_tx.send(actions::SearchQueryChanged{search_modal->query});
       }

@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <span>
 
 #include "code/language.h"
 #include "common/term/block.h"
@@ -12,6 +13,7 @@
 #include "tui/app/app.h"
 #include "tui/headless/printable.h"
 #include "tui/term_color.h"
+#include "tui/theme/storage.h"
 
 namespace tui::app {
 
@@ -22,8 +24,23 @@ using term::Named;
 using term::Rect;
 using term::Style;
 
-constexpr std::string_view kKeysHint =
-    "?:help  o:open  G:git  r:reload  n/p:next/prev  /:search  M:options  Tab:switch  q:quit";
+constexpr std::string_view kCodeKeys[] = {"?:help",     "o:open",    "G:git",      "r:reload", "n/p:next/prev",
+                                          "/:search",   "M:options", "Tab:switch", "q:quit"};
+// Changes, search and the panel switch belong to the code panels.
+constexpr std::string_view kContentKeys[] = {"?:help", "o:open", "G:git", "M:options", "q:quit"};
+
+// The keys that fit in `room` columns, most important first: a key that
+// does not fit is left out whole, never cut.
+std::string key_hint(bool content, std::size_t room) {
+  std::string hint;
+  for (const std::string_view key : content ? std::span<const std::string_view>(kContentKeys) : std::span<const std::string_view>(kCodeKeys)) {
+    const std::size_t wanted = common::text_width(hint) + (hint.empty() ? 0 : 2) + common::text_width(key);
+    if (wanted > room) break;
+    if (!hint.empty()) hint += "  ";
+    hint += key;
+  }
+  return hint;
+}
 
 Style dark_grey() { return term::fg(Color::named(Named::DarkGray)); }
 Style cyan_bold() { return term::fg(Color::named(Named::Cyan)).with(term::Modifiers::kBold); }
@@ -53,7 +70,31 @@ Color notice_colour(diff::text::summary::DiffSummary kind) {
   return Color::reset();
 }
 
-std::string file_name(const components::diff_viewer::CodeViewer& panel) {
+// A configuration file that does not load is left alone, so no change is
+// saved until it loads again: the reason stays on screen until then.
+std::optional<std::string> config_error() {
+  auto error = theme::CONFIG_ERROR.get();
+  if (!error || error->empty()) return std::nullopt;
+  return std::string(theme::CONFIG_NOT_LOADED) + *error;
+}
+
+void draw_error_row(term::Buffer& buffer, Rect row, const std::string& text) {
+  term::Paragraph p;
+  p.text = term::Text({term::Line(text, term::fg(Color::named(Named::Red)))});
+  p.render(row, buffer);
+}
+
+// The area left above the configuration error's row, which is drawn.
+Rect above_config_error(term::Buffer& buffer, Rect area) {
+  const auto error = config_error();
+  if (!error || area.height < 2) return area;
+  draw_error_row(buffer, Rect{area.x, static_cast<std::uint16_t>(area.bottom() - 1), area.width, 1}, *error);
+  return Rect{area.x, area.y, area.width, static_cast<std::uint16_t>(area.height - 1)};
+}
+
+// git names the missing side of an added or deleted file /dev/null.
+std::string file_name(const components::diff_viewer::CodeViewer& panel, Panel side) {
+  if (panel.path == "/dev/null") return side == Panel::Before ? "(new file)" : "(deleted file)";
   return panel.path ? panel.filename() : "(press 'o' to open a file)";
 }
 
@@ -113,22 +154,9 @@ std::optional<std::string> counter_part(const components::diff_viewer::DiffViewe
     for (const auto& m : panel.search_matches) before += std::pair{m.start_line, m.start_column} <= at;
     return fmt::format("match {}/{}", std::max<std::size_t>(before, 1), panel.search_matches.size());
   }
-  const auto stops = viewer.change_stops();
-  if (stops.empty()) return std::nullopt;
-  const auto& side = viewer.panel(stops.front().panel);
-  const auto here = std::pair{side.cursor().line, side.cursor().column};
-  std::size_t index = stops.size();
-  for (std::size_t i = 0; i < stops.size(); ++i) {
-    if (std::pair{stops[i].line, stops[i].column} >= here) {
-      index = i;
-      break;
-    }
-  }
-  // Inside a change the stop is the one that began it.
-  const bool on_change = !side.ranges_on(side.cursor().line).empty();
-  const bool past = index == stops.size() || std::pair{stops[index].line, stops[index].column} > here;
-  if (index == stops.size() || (on_change && past && index > 0)) --index;
-  return fmt::format("change {}/{}", index + 1, stops.size());
+  const auto place = viewer.change_place();
+  if (!place) return std::nullopt;
+  return fmt::format("change {}/{}", place->index + 1, place->count);
 }
 
 }  // namespace
@@ -167,13 +195,16 @@ void App::draw_viewer(term::Buffer& buffer, Rect area) {
   if (notice_row) rows.push_back(Constraint::length(1));
   rows.push_back(Constraint::min(1));
   if (status) rows.push_back(Constraint::length(1));
+  const auto settings_error = config_error();
+  if (settings_error) rows.push_back(Constraint::length(1));
   rows.push_back(Constraint::length(1));
   const auto parts = term::split(area, term::Direction::Vertical, rows);
   std::size_t next = 0;
+  // A content view's status is drawn after the view, which builds what it
+  // describes.
+  const Rect content_status = parts[0];
   if (content_viewer) {
-    term::Paragraph p;
-    p.text = term::Text({term::Line(content_viewer->status())});
-    p.render(parts[next++], buffer);
+    ++next;
   } else if (notice_row) {
     term::Paragraph p;
     p.text = term::Text({term::Line(std::string(diff::text::summary::summary_sentence(*notice)),
@@ -182,11 +213,8 @@ void App::draw_viewer(term::Buffer& buffer, Rect area) {
     p.render(parts[next++], buffer);
   }
   const Rect main = parts[next++];
-  if (status) {
-    term::Paragraph p;
-    p.text = term::Text({term::Line(*status, term::fg(Color::named(Named::Red)))});
-    p.render(parts[next++], buffer);
-  }
+  if (status) draw_error_row(buffer, parts[next++], *status);
+  if (settings_error) draw_error_row(buffer, parts[next++], *settings_error);
   const Rect bar = parts[next];
 
   const theme::OverlayPalette palette = theme::palette(theme);
@@ -202,6 +230,9 @@ void App::draw_viewer(term::Buffer& buffer, Rect area) {
                      diff_viewer.after.line_count() == 0;
   if (content_viewer) {
     content_viewer->draw(buffer, main, mark_colour(palette));
+    term::Paragraph p;
+    p.text = term::Text({term::Line(content_viewer->status())});
+    p.render(content_status, buffer);
   } else if (empty && !recent_pairs.empty()) {
     term::Paragraph p;
     p.text.lines.emplace_back("Recent pairs");
@@ -222,7 +253,7 @@ void App::draw_viewer(term::Buffer& buffer, Rect area) {
       const bool before = side == Panel::Before;
       const Rect inner = components::diff_viewer::panel_title(
           buffer, before ? left : right, before ? " Before " : " After ",
-          to_term(before ? palette.before_title_fg : palette.after_title_fg), file_name(diff_viewer.panel(side)), diff_viewer.active == side);
+          to_term(before ? palette.before_title_fg : palette.after_title_fg), file_name(diff_viewer.panel(side), side), diff_viewer.active == side);
       auto& panel = diff_viewer.panel(side);
       const Rect text = with_minimap(buffer, inner, panel, palette);
       panel.height = text.height;
@@ -238,7 +269,7 @@ void App::draw_viewer(term::Buffer& buffer, Rect area) {
     term::Line title(std::vector<term::Span>{term::Span(before ? " Before " : " After ",
                                  term::fg(to_term(before ? palette.before_title_fg : palette.after_title_fg))
                                      .with(term::Modifiers::kBold)),
-                      term::Span(" - "), term::Span(file_name(panel), cyan_bold()),
+                      term::Span(" - "), term::Span(file_name(panel, diff_viewer.active), cyan_bold()),
                       term::Span(" - "), term::Span(language, term::fg(Color::named(Named::Gray))),
                       term::Span(" (Tab to switch)")});
     buffer.set_line(split[0].x, split[0].y, title, split[0].width);
@@ -259,12 +290,16 @@ void App::draw_viewer(term::Buffer& buffer, Rect area) {
     p.render(box, buffer);
   }
 
-  const auto halves = term::split(bar, term::Direction::Horizontal, {Constraint::length(70), Constraint::min(0)});
+  // The keys take what the status leaves.
+  const std::string status_line = status_text(*this);
+  const std::size_t used = std::min<std::size_t>(common::text_width(status_line) + 3, bar.width);
+  const auto halves = term::split(bar, term::Direction::Horizontal,
+                                  {Constraint::length(static_cast<std::uint16_t>(used)), Constraint::min(0)});
   term::Paragraph left;
-  left.text = term::Text({term::Line(status_text(*this), dark_grey())});
+  left.text = term::Text({term::Line(status_line, dark_grey())});
   left.render(halves[0], buffer);
   term::Paragraph right;
-  right.text = term::Text({term::Line(std::string(kKeysHint), dark_grey())});
+  right.text = term::Text({term::Line(key_hint(content_viewer.has_value(), halves[1].width), dark_grey())});
   right.alignment = term::Alignment::Right;
   right.render(halves[1], buffer);
 }
@@ -297,9 +332,12 @@ common::Result<void> App::render(term::Terminal& terminal) {
             title = *search_modal->match_count == 1 ? " Search - 1 match "
                                                     : fmt::format(" Search - {} matches ", *search_modal->match_count);
           }
-          const std::string hint = !search_modal->previous || !search_modal->query.empty()
-                                       ? " Enter: jump to match | Esc: cancel "
-                                       : fmt::format(" Enter: repeat '{}' | Esc: cancel ", *search_modal->previous);
+          std::string hint = " Enter: jump to match | Esc: cancel ";
+          if (search_modal->query.empty()) {
+            hint = search_modal->previous && !search_modal->edited
+                       ? fmt::format(" Enter: repeat '{}' | Esc: cancel ", *search_modal->previous)
+                       : " Enter: clear highlights | Esc: cancel ";
+          }
           draw_prompt(frame, 50, title, "/" + search_modal->query, hint, Style{}.with(term::Modifiers::kDim));
         }
         break;
@@ -312,7 +350,7 @@ common::Result<void> App::render(term::Terminal& terminal) {
         if (help) help->draw(frame.buffer(), large_modal(area));
         break;
       case AppMode::Settings:
-        if (settings_menu) settings_menu->draw(frame.buffer(), area);
+        if (settings_menu) settings_menu->draw(frame.buffer(), above_config_error(frame.buffer(), area));
         break;
       case AppMode::FileDialog:
         if (file_dialog) file_dialog->draw(frame.buffer(), area);

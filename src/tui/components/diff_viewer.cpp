@@ -90,6 +90,16 @@ std::string_view CodeViewer::line(std::size_t index) const {
   return std::string_view(text_).substr(start, end - start);
 }
 
+std::string_view CodeViewer::slice(const TextRange& range) const {
+  const auto offset = [&](std::size_t l, std::size_t c) {
+    if (l >= line_count()) return text_.size();
+    return std::min(line_starts_[l] + c, text_.size());
+  };
+  const std::size_t start = offset(range.start_line, range.start_column);
+  const std::size_t end = offset(range.end_line, range.end_column);
+  return std::string_view(text_).substr(start, end > start ? end - start : 0);
+}
+
 void CodeViewer::load_ranges(std::vector<RangeMatch> ranges) {
   replace_ranges(std::move(ranges));
   cursor_ = {};
@@ -369,6 +379,23 @@ void reveal_line(CodeViewer& p, std::size_t line) {
 
 }  // namespace
 
+namespace {
+
+// Where the other panel's cursor goes for a cursor inside `range`: where
+// both sides hold the same text, as far into the counterpart as the cursor
+// is into the range, so that a long unchanged run keeps both panels
+// together; elsewhere the counterpart's start.
+Cursor counterpart_cursor(const CodeViewer& from, const CodeViewer& to, const RangeMatch& range) {
+  const TextRange& s = range.source;
+  const TextRange& d = range.destination;
+  const Cursor at = from.cursor();
+  if (from.slice(s) != to.slice(d)) return {d.start_line, d.start_column};
+  if (at.line == s.start_line) return {d.start_line, d.start_column + (at.column - s.start_column)};
+  return {d.start_line + (at.line - s.start_line), at.column};
+}
+
+}  // namespace
+
 void DiffViewer::sync_cross_highlight() {
   const CodeViewer& from = active_panel();
   CodeViewer& to = panel(other(active));
@@ -377,21 +404,24 @@ void DiffViewer::sync_cross_highlight() {
   if (!index) return;
   const RangeMatch& range = from.ranges()[*index];
   if (range.operation != TextOperation::Identical) to.cross_highlight = range.destination;
-  to.set_cursor_position(range.destination.start_line, range.destination.start_column);
+  const Cursor at = counterpart_cursor(from, to, range);
+  to.set_cursor_position(at.line, at.column);
 }
 
+// Both run after sync_cross_highlight, which put the other cursor on the
+// counterpart.
 void DiffViewer::show_counterpart() {
-  const CodeViewer& from = active_panel();
-  if (const auto index = from.range_at_cursor()) {
-    reveal_line(panel(other(active)), from.ranges()[*index].destination.start_line);
+  if (active_panel().range_at_cursor()) {
+    CodeViewer& to = panel(other(active));
+    reveal_line(to, to.cursor().line);
   }
 }
 
 namespace {
 void centre_counterpart(DiffViewer& v) {
-  const CodeViewer& from = v.active_panel();
-  if (const auto index = from.range_at_cursor()) {
-    centre(v.panel(other(v.active)), from.ranges()[*index].destination.start_line);
+  if (v.active_panel().range_at_cursor()) {
+    CodeViewer& to = v.panel(other(v.active));
+    centre(to, to.cursor().line);
   }
 }
 }  // namespace
@@ -475,60 +505,151 @@ void DiffViewer::jump_to_line(std::size_t line) {
   centre_counterpart(*this);
 }
 
-std::vector<ChangeStop> DiffViewer::change_stops() const {
-  struct Entry {
-    std::size_t key_line, key_column;
-    ChangeStop stop;
-    auto tuple() const { return std::tuple{key_line, key_column, stop.panel, stop.line, stop.column}; }
-  };
-  const auto empty = [](const TextRange& r) {
-    return std::pair{r.start_line, r.start_column} == std::pair{r.end_line, r.end_column};
-  };
-  std::vector<Entry> entries;
+namespace {
+
+bool empty_range(const TextRange& r) {
+  return std::pair{r.start_line, r.start_column} == std::pair{r.end_line, r.end_column};
+}
+
+using Position = std::pair<std::size_t, std::size_t>;
+
+Position start_of(const TextRange& r) { return {r.start_line, r.start_column}; }
+
+// The ends of a side's unchanged runs, sorted: how many lie at or before a
+// position names the gap between unchanged runs that it is in.
+std::vector<Position> unchanged_ends(const CodeViewer& p) {
+  std::vector<Position> ends;
+  for (const RangeMatch& r : p.ranges()) {
+    if (r.operation == TextOperation::Identical && !empty_range(r.source)) ends.emplace_back(r.source.end_line, r.source.end_column);
+  }
+  std::sort(ends.begin(), ends.end());
+  return ends;
+}
+
+std::size_t gap(const std::vector<Position>& ends, Position at) {
+  return static_cast<std::size_t>(std::upper_bound(ends.begin(), ends.end(), at) - ends.begin());
+}
+
+// An after-side range that may be the second half of a change painted on
+// both sides; an addition never is.
+bool may_be_second_half(const RangeMatch& r) {
+  return painted(r.operation) && r.operation != TextOperation::Insert && !empty_range(r.source) &&
+         empty_range(r.destination);
+}
+
+}  // namespace
+
+struct DiffViewer::StopEntry {
+  Position key;
+  ChangeStop stop;
+  auto tuple() const { return std::tuple{key, stop.panel, stop.line, stop.column}; }
+};
+
+// An update without counterpart text is painted on each side, anchored in
+// the other: both halves sit between the same unchanged runs of both
+// sides.
+std::optional<ChangeStop> DiffViewer::before_half(const RangeMatch& r) const {
+  if (!may_be_second_half(r)) return std::nullopt;
+  const std::vector<Position> before_ends = unchanged_ends(before), after_ends = unchanged_ends(after);
+  const std::size_t before_gap = gap(before_ends, start_of(r.destination));
+  const std::size_t after_gap = gap(after_ends, start_of(r.source));
+  for (const RangeMatch& b : before.ranges()) {
+    if (b.operation != r.operation || empty_range(b.source)) continue;
+    if (gap(before_ends, start_of(b.source)) == before_gap && gap(after_ends, start_of(b.destination)) == after_gap) {
+      return ChangeStop{Panel::Before, b.source.start_line, b.source.start_column};
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<DiffViewer::StopEntry> DiffViewer::stop_entries() const {
+  std::vector<StopEntry> entries;
+  // (operation, before gap, after gap) of every before-side change, for
+  // telling the second halves of updates from additions.
+  std::vector<std::tuple<TextOperation, std::size_t, std::size_t>> halves;
+  const std::vector<Position> before_ends = unchanged_ends(before), after_ends = unchanged_ends(after);
   for (const RangeMatch& r : before.ranges()) {
-    if (painted(r.operation) && !empty(r.source)) {
-      entries.push_back({r.source.start_line, r.source.start_column,
-                         {Panel::Before, r.source.start_line, r.source.start_column}});
+    if (painted(r.operation) && !empty_range(r.source)) {
+      entries.push_back({start_of(r.source), {Panel::Before, r.source.start_line, r.source.start_column}});
+      halves.emplace_back(r.operation, gap(before_ends, start_of(r.source)), gap(after_ends, start_of(r.destination)));
     }
   }
+  std::sort(halves.begin(), halves.end());
   for (const RangeMatch& r : after.ranges()) {
-    if (painted(r.operation) && !empty(r.source) && empty(r.destination)) {
-      entries.push_back({r.destination.start_line, r.destination.start_column,
-                         {Panel::After, r.source.start_line, r.source.start_column}});
+    if (!painted(r.operation) || empty_range(r.source) || !empty_range(r.destination)) continue;
+    if (may_be_second_half(r) &&
+        std::binary_search(halves.begin(), halves.end(),
+                           std::tuple{r.operation, gap(before_ends, start_of(r.destination)),
+                                      gap(after_ends, start_of(r.source))})) {
+      continue;
     }
+    entries.push_back({start_of(r.destination), {Panel::After, r.source.start_line, r.source.start_column}});
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.tuple() < b.tuple(); });
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const StopEntry& a, const StopEntry& b) { return a.tuple() < b.tuple(); });
+  entries.erase(std::unique(entries.begin(), entries.end(),
+                            [](const StopEntry& a, const StopEntry& b) { return a.tuple() == b.tuple(); }),
+                entries.end());
+  return entries;
+}
+
+std::vector<ChangeStop> DiffViewer::change_stops() const {
   std::vector<ChangeStop> stops;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i > 0 && entries[i].tuple() == entries[i - 1].tuple()) continue;
-    stops.push_back(entries[i].stop);
-  }
+  for (const StopEntry& e : stop_entries()) stops.push_back(e.stop);
   return stops;
 }
 
-void DiffViewer::jump_to_change(bool forward) {
-  const std::vector<ChangeStop> stops = change_stops();
-  if (stops.empty()) return;
+DiffViewer::Place DiffViewer::locate(const std::vector<StopEntry>& entries) const {
   const CodeViewer& p = active_panel();
-  const ChangeStop current =
-      p.line_count() == 0 ? ChangeStop{active, 0, 0} : ChangeStop{active, p.cursor().line, p.cursor().column};
-  const std::size_t count = stops.size();
-  const auto triple = [](const ChangeStop& s) { return std::tuple{s.panel, s.line, s.column}; };
-  std::size_t target = 0;
-  if (const auto it = std::find(stops.begin(), stops.end(), current); it != stops.end()) {
-    const auto i = static_cast<std::size_t>(it - stops.begin());
-    target = forward ? (i + 1) % count : (i + count - 1) % count;
-  } else {
-    std::size_t i = count;
-    for (std::size_t k = 0; k < count; ++k) {
-      if (triple(stops[k]) > triple(current)) {
-        i = k;
-        break;
+  const Position at = p.line_count() == 0 ? Position{0, 0} : Position{p.cursor().line, p.cursor().column};
+  const auto find = [&](const ChangeStop& stop) -> std::optional<std::size_t> {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].stop == stop) return i;
+    }
+    return std::nullopt;
+  };
+  if (const auto i = find(ChangeStop{active, at.first, at.second})) return {*i, Place::At};
+  if (const auto index = p.range_at_cursor()) {
+    const RangeMatch& r = p.ranges()[*index];
+    if (painted(r.operation) && !empty_range(r.source)) {
+      std::optional<ChangeStop> stop = ChangeStop{active, r.source.start_line, r.source.start_column};
+      if (active == Panel::After && !find(*stop)) {
+        stop = empty_range(r.destination)
+                   ? before_half(r)
+                   : ChangeStop{Panel::Before, r.destination.start_line, r.destination.start_column};
+      }
+      if (stop) {
+        if (const auto i = find(*stop)) return {*i, Place::Inside};
       }
     }
-    target = forward ? i % count : (i + count - 1) % count;
   }
-  const ChangeStop& stop = stops[target];
+  // Outside every change: the place in before-text order, which for the
+  // after panel is where the before cursor followed it.
+  const Position key = active == Panel::Before ? at : Position{before.cursor().line, before.cursor().column};
+  const auto current = std::tuple{key, active, at.first, at.second};
+  std::size_t i = 0;
+  while (i < entries.size() && entries[i].tuple() <= current) ++i;
+  return {i, Place::Outside};
+}
+
+std::optional<DiffViewer::ChangePlace> DiffViewer::change_place() const {
+  const std::vector<StopEntry> entries = stop_entries();
+  if (entries.empty()) return std::nullopt;
+  const Place place = locate(entries);
+  return ChangePlace{std::min(place.index, entries.size() - 1), entries.size()};
+}
+
+void DiffViewer::jump_to_change(bool forward) {
+  const std::vector<StopEntry> entries = stop_entries();
+  if (entries.empty()) return;
+  const std::size_t count = entries.size();
+  const Place place = locate(entries);
+  // From inside a change, back goes to its start; from outside, the next
+  // change is the one ahead.
+  std::size_t target = 0;
+  if (forward) target = (place.index + (place.kind == Place::Outside ? 0 : 1)) % count;
+  else target = (place.index + count - (place.kind == Place::Inside ? 0 : 1)) % count;
+  const ChangeStop& stop = entries[target].stop;
   active = stop.panel;
   CodeViewer& now = active_panel();
   now.set_cursor_position(stop.line, stop.column);

@@ -77,6 +77,8 @@ class CodeViewer {
   const std::string& text() const { return text_; }
   std::size_t line_count() const { return line_starts_.size(); }
   std::string_view line(std::size_t index) const;
+  // The bytes a range covers, clamped to the text.
+  std::string_view slice(const TextRange& range) const;
   const std::vector<RangeMatch>& ranges() const { return ranges_; }
   const Cursor& cursor() const { return cursor_; }
 
@@ -190,10 +192,29 @@ class DiffViewer {
   void show_counterpart();
 
   // Where each change begins, in before-text order; an addition with no
-  // counterpart sorts at the before position it is anchored to.
+  // counterpart sorts at the before position it is anchored to. A change
+  // painted on both sides is one stop, on its before side.
   std::vector<ChangeStop> change_stops() const;
+  // Which stop the active cursor is at: the change it is inside (either
+  // side of it), else the next one in before-text order, else the last.
+  struct ChangePlace {
+    std::size_t index;
+    std::size_t count;
+  };
+  std::optional<ChangePlace> change_place() const;
 
  private:
+  struct StopEntry;
+  std::vector<StopEntry> stop_entries() const;
+  // The stop the active cursor is at or inside, or, outside every change,
+  // the first stop after it (the count when none is).
+  struct Place {
+    std::size_t index;
+    enum Kind : std::uint8_t { At, Inside, Outside } kind;
+  };
+  Place locate(const std::vector<StopEntry>& entries) const;
+  // The before-side stop of the change an after-side range is part of.
+  std::optional<ChangeStop> before_half(const RangeMatch& after_range) const;
   std::vector<RangeMatch> before_all_;
   std::vector<RangeMatch> after_all_;
 };

@@ -24,7 +24,7 @@ Navigation
                    on the before side is reached like any other change.
   g                Go to a line number
   /                Search the focused panel (smart-case; Enter jumps to nearest, Esc cancels)
-                   A bare Enter repeats the last search; an empty query clears the highlights
+                   Bare Enter repeats the last search; Enter on an erased query clears highlights
   >/<              Jump to the next/previous search match
   Ctrl-d/Ctrl-u    Move the cursor half a page down/up
   Ctrl-e/Ctrl-y    Scroll the view one line without moving the cursor

@@ -51,6 +51,60 @@ TEST(TwoPanels, CursorMovesCarryTheOtherPanelToTheCounterpart) {
   EXPECT_FALSE(v.after.cross_highlight);
 }
 
+// Inside a range whose sides hold the same text the other cursor keeps the
+// same distance from the counterpart's start, and its line is shown.
+TEST(TwoPanels, TheOtherCursorKeepsItsPlaceInTheSameText) {
+  actions::DiffSessionData data;
+  data.before_contents = "x = 1\n" + numbered(40);
+  data.after_contents = "x = 2\n" + numbered(40);
+  // The first lines differ in one character; the rest is one run.
+  data.before_ranges = {{{0, 4, 0, 5}, {0, 4, 0, 5}, TextOperation::Update},
+                        {{1, 0, 41, 0}, {1, 0, 41, 0}, TextOperation::Identical},
+                        {{0, 0, 0, 4}, {0, 0, 0, 4}, TextOperation::Identical}};
+  data.after_ranges = {{{0, 4, 0, 5}, {0, 4, 0, 5}, TextOperation::Update},
+                       {{1, 0, 41, 0}, {1, 0, 41, 0}, TextOperation::Identical},
+                       {{0, 0, 0, 4}, {0, 0, 0, 4}, TextOperation::Identical}};
+  // The same run a line further down on the after side, and a moved line.
+  actions::DiffSessionData shifted = data;
+  shifted.after_contents = "x = 2\nnew\n" + numbered(40);
+  shifted.before_ranges[1].destination = {2, 0, 42, 0};
+  struct Case {
+    const actions::DiffSessionData* data;
+    Cursor before;
+    Cursor after;
+  };
+  const Case cases[] = {
+      {&data, {30, 3}, {30, 3}},
+      {&data, {1, 0}, {1, 0}},
+      {&shifted, {30, 3}, {31, 3}},
+      {&shifted, {40, 6}, {41, 6}},
+      {&data, {0, 4}, {0, 4}},     // different text: the counterpart's start
+      {&data, {0, 2}, {0, 2}},     // same text on one line, column carried
+  };
+  for (const Case& c : cases) {
+    DiffViewer v;
+    v.before.height = v.after.height = 10;
+    v.install(*c.data);
+    v.before.set_cursor_position(c.before.line, c.before.column);
+    v.move_cursor_horizontal(0);
+    EXPECT_EQ(v.after.cursor(), c.after) << c.before.line << ":" << c.before.column;
+    EXPECT_LE(v.after.top, c.after.line);
+    EXPECT_LT(c.after.line, v.after.top + 10u);
+  }
+  // Walking down a line at a time keeps the rows in step.
+  DiffViewer v;
+  v.before.height = v.after.height = 10;
+  v.install(shifted);
+  v.jump_to_line(20);
+  EXPECT_EQ(v.after.cursor().line, 20u);
+  EXPECT_EQ(v.after.top, v.before.top + 1);  // both centred
+  for (int i = 0; i < 15; ++i) {
+    v.move_cursor_vertical(1);
+    EXPECT_EQ(v.after.cursor().line, v.before.cursor().line + 1);
+    EXPECT_EQ(v.after.cursor().line - v.after.top, v.before.cursor().line - v.before.top);
+  }
+}
+
 TEST(TwoPanels, EdgesOfTheTextStopHorizontalMoves) {
   DiffViewer v = viewer();
   v.jump_to_line(40);
