@@ -122,7 +122,8 @@ common::Result<PageSize> page_size(fz_context* ctx, pdf_obj* page) {
   return PageSize{width, height, rotate};
 }
 
-common::Result<PageHash> page_hash(fz_context* ctx, pdf_obj* page, std::uint64_t& budget) {
+common::Result<PageHash> page_hash(fz_context* ctx, pdf_obj* page, std::uint64_t& budget,
+                                   std::uint64_t page_limit) {
   code::hash::MetroHash64 hasher;
   PageHash out;
   auto streams = content_streams(ctx, page);
@@ -131,7 +132,9 @@ common::Result<PageHash> page_hash(fz_context* ctx, pdf_obj* page, std::uint64_t
   bool decoding = true;
   for (pdf_obj* stream : *streams) {
     std::optional<std::string> decoded;
-    if (decoding) decoded = decode_counted(ctx, stream, budget);
+    // What the document has left would let one stream expand to a
+    // gigabyte, held whole and then given up as too much to draw.
+    if (decoding) decoded = decode_counted(ctx, stream, std::min(budget, page_limit - decoded_total));
     if (decoded) {
       budget -= decoded->size();
       decoded_total += decoded->size();
@@ -142,7 +145,7 @@ common::Result<PageHash> page_hash(fz_context* ctx, pdf_obj* page, std::uint64_t
     }
     hasher.update(" ");
   }
-  out.drawable = decoding && decoded_total <= kPageDecodeLimit;
+  out.drawable = decoding;
 
   auto size = page_size(ctx, page);
   if (!size) return std::unexpected(std::move(size.error()));
