@@ -14,7 +14,14 @@ namespace veltrane {
 
 std::optional<diff::content::ContentDiff> content_diff(std::string_view before, std::string_view after) {
   auto compared = diff::content::diff(before, after);
-  if (!compared) return std::nullopt;
+  if (!compared) {
+    // Pictures too costly to draw are compared another way; say why.
+    const std::string reason = compared.error().message();
+    if (const std::size_t at = reason.find("not drawn: "); at != std::string::npos) {
+      fmt::print(stderr, "Pictures {}\n", reason.substr(at));
+    }
+    return std::nullopt;
+  }
   return std::move(*compared);
 }
 
