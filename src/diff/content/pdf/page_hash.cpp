@@ -131,14 +131,13 @@ common::Result<PageHash> page_hash(fz_context* ctx, pdf_obj* page, std::uint64_t
   std::uint64_t decoded_total = 0;
   bool decoding = true;
   for (pdf_obj* stream : *streams) {
-    std::optional<std::string> decoded;
     // What the document has left would let one stream expand to a
-    // gigabyte, held whole and then given up as too much to draw.
-    if (decoding) decoded = decode_counted(ctx, stream, std::min(budget, page_limit - decoded_total));
+    // gigabyte before it is given up as too much to draw.
+    std::optional<std::uint64_t> decoded;
+    if (decoding) decoded = hash_decoded(ctx, stream, std::min(budget, page_limit - decoded_total), hasher);
     if (decoded) {
-      budget -= decoded->size();
-      decoded_total += decoded->size();
-      hasher.update(*decoded);
+      budget -= *decoded;
+      decoded_total += *decoded;
     } else {
       decoding = false;
       hasher.update(raw_bytes(ctx, stream));
