@@ -190,9 +190,10 @@ common::Result<std::string> read_text(const std::string& path) {
 
 ParseBudget parse_budget(std::size_t bytes) {
   using namespace std::chrono_literals;
-  // Generous: a sound parse runs at megabytes a second even in a
-  // sanitizer build on a busy machine.
-  return {std::uint64_t{kMaxTreeNodes} * 20, 2s + std::chrono::microseconds(bytes * 10)};
+  // A sound parse of the slowest grammars (HTML, XML) runs at 7 MB/s and
+  // more; four times that cost lets a busy machine finish one, while a
+  // runaway parse of a large hostile file is given up within seconds.
+  return {std::uint64_t{kMaxTreeNodes} * 20, 2s + std::chrono::nanoseconds(bytes * kParseNanosPerByte)};
 }
 
 void Code::parse(TSParser* parser) { parse(parser, parse_budget(text.size())); }

@@ -31,6 +31,9 @@ struct ParseBudget {
   std::chrono::steady_clock::duration time{};
 };
 
+// The time a parse may take per byte of text, past a fixed allowance.
+inline constexpr std::uint64_t kParseNanosPerByte = 500;
+
 // The budget for a text of `bytes` bytes: steps a few times the node
 // ceiling, time growing with the size.
 ParseBudget parse_budget(std::size_t bytes);

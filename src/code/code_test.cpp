@@ -224,7 +224,12 @@ TEST(Parse, BudgetCoversTheNodeCeilingAndGrowsWithTheText) {
   EXPECT_GE(small.operations, std::uint64_t{kMaxTreeNodes} * 4);
   EXPECT_EQ(small.operations, large.operations);
   EXPECT_GE(small.time, std::chrono::seconds(1));
-  EXPECT_GT(large.time, small.time + std::chrono::seconds(60));
+  // Time grows at a few times a normal parse's cost (HTML and XML, the
+  // slowest, take about 0.13 us a byte): a hostile 10 MiB text is given up
+  // within seconds, not the minutes a fixed rate of 10 us a byte allowed.
+  const auto extra = large.time - small.time;
+  EXPECT_GE(extra, std::chrono::nanoseconds(std::uint64_t{10} << 20) * 3 / 10);
+  EXPECT_LE(extra, std::chrono::seconds(10));
 }
 
 TEST(Parse, ReparseReplacesTheTree) {

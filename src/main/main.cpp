@@ -18,6 +18,15 @@
 #include "tui/headless/printable.h"
 #include "tui/headless/write_stdout.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Two libraries leak what they allocate for some inputs: the SQL grammar's
+// scanner its restored dollar-quote tags, the XML parser an SVG's declared
+// entity values. Sanitized runs of hostile input must not stop at them.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:tree_sitter_sql_external_scanner_deserialize\nleak:xmlParseEntityValue\n";
+}
+#endif
+
 namespace {
 
 int report(const common::Error& error) {

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "main/program_test_util.h"
+#include "testing/temp_dir.h"
 
 extern char** environ;
 
@@ -20,6 +22,29 @@ using veltrane::program_test::program;
 using veltrane::program_test::closed_stdout;
 using veltrane::program_test::Ran;
 using veltrane::program_test::veltrane;
+
+// Two of the libraries leak on these inputs; a sanitized program must still
+// finish them as any other run.
+TEST(Program, KnownLibraryLeaksDoNotStopTheProgram) {
+  const test_support::TempDir dir;
+  struct Case {
+    const char* before;
+    const char* after;
+    const char* extension;
+  } cases[] = {
+      {"SELECT $$x;\n", "SELECT $$y;\n", "sql"},
+      {"<!DOCTYPE svg [<!ENTITY a \"&#60;\">]><svg xmlns=\"http://www.w3.org/2000/svg\"/>",
+       "<!DOCTYPE svg [<!ENTITY a \"&#60;\">]><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2\"/>", "svg"},
+  };
+  for (const Case& c : cases) {
+    const std::string before = dir.write(fmt::format("a.{}", c.extension), c.before);
+    const std::string after = dir.write(fmt::format("b.{}", c.extension), c.after);
+    const Ran run = veltrane({"--headless", before, after});
+    EXPECT_EQ(run.status, 0) << c.extension << ": " << run.err;
+    EXPECT_NE(run.out, "") << c.extension;
+    EXPECT_EQ(run.err.find("LeakSanitizer"), std::string::npos) << c.extension << ": " << run.err;
+  }
+}
 
 TEST(Program, HelpAndVersionGoToStdout) {
   const Ran version = veltrane({"--version"});

@@ -101,7 +101,8 @@ common::Result<std::optional<ContentDiff>> diff_at_depth(std::string_view before
   if (kind.kind == PairKind::Kind::Picture) {
     auto pictures = picture::decode_pair(before, after);
     if (!pictures) return std::unexpected(std::move(pictures.error()));
-    const auto& [b, a] = *pictures;
+    const auto& b = pictures->first;
+    const auto& a = pictures->second;
     common::Result<std::optional<ContentDiff>> out{std::in_place};
     out->emplace(ContentDiff{picture::compare_decoded(b ? &*b : nullptr, a ? &*a : nullptr)});
     return out;

@@ -7,6 +7,8 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -346,7 +348,64 @@ std::uint32_t to_pixels(double v) {
 
 }  // namespace
 
+namespace {
+
+// The renderer cannot be stopped once drawing, so a drawing's cost is
+// learnt from drawing it small first: each step doubles both sides up to
+// half the full size, and the time the last step took, grown as the last
+// two steps grew, says whether the rest fits in what is left. Small steps
+// mostly time the renderer's fixed costs, so only the worst growth lets
+// one skip the steps that remain.
+constexpr double kFirstSide = 16;
+// Doubling both sides quadruples the pixels and doubles every radius a
+// filter spreads over; morphology's work grows with the pixels and the
+// square of the radius, 64 times.
+constexpr double kMostGrowth = 64;
+// A step quicker than this tells the renderer's fixed costs, not growth.
+constexpr double kTelling = 0.005;
+
+common::Result<void> drawable_in_time(const Tree& tree, std::uint32_t w, std::uint32_t h, double scale,
+                                      std::chrono::steady_clock::duration allowed) {
+  using Clock = std::chrono::steady_clock;
+  const double longest = std::max(w, h);
+  if (longest <= 2 * kFirstSide) return {};
+  const double limit = std::chrono::duration<double>(allowed).count();
+  double previous = 0;
+  double elapsed = 0;
+  for (double factor = kFirstSide / longest; factor < 1; factor *= 2) {
+    const int sw = std::max(1, static_cast<int>(std::lround(w * factor)));
+    const int sh = std::max(1, static_cast<int>(std::lround(h * factor)));
+    const int stride = lib().cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, sw);
+    std::vector<unsigned char> scratch(static_cast<std::size_t>(stride) * static_cast<std::size_t>(sh), 0);
+    const Clock::time_point start = Clock::now();
+    if (auto drawn = tree.render(scratch.data(), sw, sh, stride, scale * factor); !drawn)
+      return std::unexpected(std::move(drawn.error()));
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    elapsed += took;
+    const auto grown = [&](double growth) {
+      double out = took;
+      for (double f = factor; f < 1; f *= 2) out *= growth;
+      return out;
+    };
+    const auto refuse = [&] { return common::fail(fmt::format("not drawn: drawing it would take past {:g} s", limit)); };
+    if (elapsed > limit) return refuse();
+    if (elapsed + grown(kMostGrowth) <= limit) return {};
+    if (previous > 0 && took >= kTelling &&
+        elapsed + grown(std::clamp(took / previous, 1.0, kMostGrowth)) > limit) {
+      return refuse();
+    }
+    previous = took;
+  }
+  return {};
+}
+
+}  // namespace
+
 common::Result<picture::Rgba> rasterize(const Tree& tree, float scale) {
+  return rasterize(tree, scale, kDrawTime);
+}
+
+common::Result<picture::Rgba> rasterize(const Tree& tree, float scale, std::chrono::steady_clock::duration allowed) {
   std::uint32_t w = to_pixels(static_cast<double>(tree.width() * scale));
   std::uint32_t h = to_pixels(static_cast<double>(tree.height() * scale));
   if (w >= 536870912) return common::fail("an SVG of no size");
@@ -355,6 +414,8 @@ common::Result<picture::Rgba> rasterize(const Tree& tree, float scale) {
   // Callers cap the scale; a raster past the canvas limit is still refused.
   if (auto fits = picture::check_canvas(w, h); !fits) return std::unexpected(fits.error());
   if (w > 32767 || h > 32767) return common::fail("an SVG raster wider than the renderer draws");
+  if (auto in_time = drawable_in_time(tree, w, h, scale, allowed); !in_time)
+    return std::unexpected(std::move(in_time.error()));
   const int stride = lib().cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, static_cast<int>(w));
   std::vector<unsigned char> argb(static_cast<std::size_t>(stride) * h, 0);
   if (auto drawn = tree.render(argb.data(), static_cast<int>(w), static_cast<int>(h), stride, scale); !drawn)

@@ -2,6 +2,7 @@
 // parses shared by every caller, and rasterising.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -51,8 +52,14 @@ common::Result<std::shared_ptr<const Parsed>> parsed(std::string_view bytes);
 // "<svg" at 0 or wholly inside the first 4096 bytes.
 bool mentions_svg(std::string_view bytes);
 
+// How long one picture's drawing may take, judged from drawing it small.
+inline constexpr std::chrono::seconds kDrawTime{2};
+
 // Straight-alpha RGBA of round(width * scale) x round(height * scale),
-// at least 1 x 1, nothing painted behind the drawing.
+// at least 1 x 1, nothing painted behind the drawing. Fails with "not
+// drawn: ..." when drawing it small shows the full size would take more
+// than `allowed`.
 common::Result<picture::Rgba> rasterize(const Tree& tree, float scale);
+common::Result<picture::Rgba> rasterize(const Tree& tree, float scale, std::chrono::steady_clock::duration allowed);
 
 }  // namespace diff::content::svg

@@ -159,5 +159,33 @@ TEST(Svg, PixelsAreStraightAlphaOnNothing) {
   EXPECT_EQ(std::vector<std::uint8_t>(outside, outside + 4), (std::vector<std::uint8_t>{0, 0, 0, 0}));
 }
 
+TEST(SvgRaster, ADrawingOverItsTimeIsNotDrawn) {
+  using namespace std::chrono_literals;
+  const std::string rect = R"(<rect width="10" height="10" fill="red"/>)";
+  struct Case {
+    const char* what;
+    std::string size;
+    std::chrono::steady_clock::duration allowed;
+    bool drawn;
+  };
+  const Case cases[] = {
+      // Small enough to draw at once: nothing is timed.
+      {"small, no time", R"(width="30" height="30")", 0s, true},
+      {"large, no time", R"(width="100" height="300")", 0s, false},
+      {"large, a minute", R"(width="100" height="300")", 60s, true},
+  };
+  for (const Case& c : cases) {
+    auto p = parse(drawing(rect, c.size), false);
+    ASSERT_TRUE(p) << c.what;
+    auto r = rasterize(*(*p)->tree, 1.0f, c.allowed);
+    EXPECT_EQ(r.has_value(), c.drawn) << c.what;
+    if (r) {
+      EXPECT_EQ(r->pixels[0], 255) << c.what;
+    } else {
+      EXPECT_EQ(r.error().message(), "not drawn: drawing it would take past 0 s") << c.what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace diff::content::svg

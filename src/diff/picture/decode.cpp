@@ -147,6 +147,7 @@ float raster_scale(std::string_view before, std::string_view after) {
 
 common::Result<DecodedPair> decode_pair(std::string_view before, std::string_view after) {
   const float scale = raster_scale(before, after);
+  Admission held = Allowance::pictures().admit(declared_bytes(before, scale) + declared_bytes(after, scale));
   common::Result<std::optional<Decoded>> b = common::fail("decoding a picture panicked: a panic");
   auto worker = common::spawn({"", kDecodeStack}, [&] { return decode_side(before, scale); });
   if (!worker) common::panic("starting a picture decoder thread");
@@ -159,7 +160,7 @@ common::Result<DecodedPair> decode_pair(std::string_view before, std::string_vie
   }
   if (!b) return std::unexpected(std::move(b.error()));
   if (!a) return std::unexpected(std::move(a.error()));
-  return DecodedPair{std::move(*b), std::move(*a)};
+  return DecodedPair{std::move(*b), std::move(*a), std::move(held)};
 }
 
 }  // namespace diff::picture

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/error.h"
+#include "diff/picture/allowance.h"
 #include "diff/picture/decoded.h"
 
 namespace diff::picture {
@@ -13,10 +14,17 @@ namespace diff::picture {
 // `scale` applies to SVG input only.
 common::Result<Decoded> decode_at(std::string_view bytes, float scale = 1.0f);
 
-using DecodedPair = std::pair<std::optional<Decoded>, std::optional<Decoded>>;
+struct DecodedPair {
+  std::optional<Decoded> first;
+  std::optional<Decoded> second;
+  // What the pair's headers declared, held from the process's picture
+  // allowance until the pair goes.
+  Admission held;
+};
 
 // Both sides at one raster scale, the before side on a worker thread; an
-// empty side is absent. Either side's failure fails the pair.
+// empty side is absent. Either side's failure fails the pair. Waits first
+// while other pairs hold the picture allowance.
 common::Result<DecodedPair> decode_pair(std::string_view before, std::string_view after);
 
 // The scale shared by a pair: above 1 only when every non-empty side is a

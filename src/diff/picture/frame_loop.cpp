@@ -6,10 +6,21 @@
 
 namespace diff::picture {
 
+namespace {
+thread_local CanvasProbe* current_probe = nullptr;
+}  // namespace
+
+CanvasProbe::CanvasProbe() : previous_(current_probe) { current_probe = this; }
+CanvasProbe::~CanvasProbe() { current_probe = previous_; }
+
 common::Result<void> check_canvas(std::uint64_t width, std::uint64_t height) {
   // Divided, not multiplied: two 32-bit sides overflow 64 bits times 4.
   if (width != 0 && height > kCanvasBytes / 4 / width)
     return common::fail(fmt::format("a {}x{} canvas, past {} bytes", width, height, kCanvasBytes));
+  if (current_probe) {
+    current_probe->record(width * height * 4);
+    return common::fail("only the canvas size was asked for");
+  }
   return {};
 }
 

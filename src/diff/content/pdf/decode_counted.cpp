@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <array>
+#include <functional>
 #include <cstring>
 #include <utility>
 
@@ -12,8 +13,10 @@ namespace diff::content::pdf {
 
 namespace {
 
-std::optional<std::string> inflate_as(std::string_view raw, std::uint64_t limit, int window,
-                                      bool& error) {
+// Inflates chunk by chunk into `sink`: the count of bytes, or nothing on
+// an error or past the limit.
+std::optional<std::uint64_t> inflate_into(std::string_view raw, std::uint64_t limit, int window, bool& error,
+                                          const std::function<void(std::string_view)>& sink) {
   z_stream z{};
   error = false;
   if (inflateInit2(&z, window) != Z_OK) {
@@ -22,7 +25,7 @@ std::optional<std::string> inflate_as(std::string_view raw, std::uint64_t limit,
   }
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
   z.avail_in = static_cast<uInt>(raw.size());
-  std::string out;
+  std::uint64_t total = 0;
   std::array<char, 65536> chunk;
   int status = Z_OK;
   while (status != Z_STREAM_END) {
@@ -37,14 +40,26 @@ std::optional<std::string> inflate_as(std::string_view raw, std::uint64_t limit,
       error = true;
       return std::nullopt;
     }
-    out.append(chunk.data(), chunk.size() - z.avail_out);
-    if (out.size() > limit) {
+    const std::size_t n = chunk.size() - z.avail_out;
+    total += n;
+    if (total > limit) {
       inflateEnd(&z);
       return std::nullopt;
     }
+    sink(std::string_view(chunk.data(), n));
   }
   inflateEnd(&z);
+  return total;
+}
+
+std::optional<std::string> inflate_as(std::string_view raw, std::uint64_t limit, int window, bool& error) {
+  std::string out;
+  if (!inflate_into(raw, limit, window, error, [&](std::string_view part) { out.append(part); })) return std::nullopt;
   return out;
+}
+
+bool plain_flate(const std::vector<std::string>& names, bool has_params) {
+  return names.size() == 1 && names[0] == "FlateDecode" && !has_params;
 }
 
 struct Filters {
@@ -124,7 +139,7 @@ std::optional<std::string> decode_counted(fz_context* ctx, pdf_obj* stream, std:
     if (raw.size() > limit) return std::nullopt;
     return raw;
   }
-  if (filters.names.size() == 1 && filters.names[0] == "FlateDecode" && !filters.has_params) {
+  if (plain_flate(filters.names, filters.has_params)) {
     bool error = false;
     auto out = inflate_limited(raw, limit, error);
     if (out || !error) return out;
@@ -145,6 +160,25 @@ std::optional<std::string> decode_counted(fz_context* ctx, pdf_obj* stream, std:
   }
   if (buffer) fz_drop_buffer(ctx, buffer);
   return out;
+}
+
+std::optional<std::uint64_t> hash_decoded(fz_context* ctx, pdf_obj* stream, std::uint64_t limit,
+                                          code::hash::MetroHash64& hasher) {
+  const Filters filters = filters_of(ctx, stream);
+  if (plain_flate(filters.names, filters.has_params)) {
+    const std::string raw = raw_bytes(ctx, stream);
+    for (int window : {MAX_WBITS, -MAX_WBITS}) {
+      code::hash::MetroHash64 trial = hasher;
+      bool error = false;
+      auto n = inflate_into(raw, limit, window, error, [&](std::string_view part) { trial.update(part); });
+      if (n) hasher = trial;
+      if (n || !error) return n;
+    }
+  }
+  auto decoded = decode_counted(ctx, stream, limit);
+  if (!decoded) return std::nullopt;
+  hasher.update(*decoded);
+  return decoded->size();
 }
 
 }  // namespace diff::content::pdf

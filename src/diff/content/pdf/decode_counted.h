@@ -10,6 +10,8 @@
 
 #include <mupdf/pdf.h>
 
+#include "code/hash.h"
+
 namespace diff::content::pdf {
 
 // Inflates zlib data, or raw DEFLATE data, reading at most limit + 1
@@ -24,6 +26,13 @@ std::optional<std::uint64_t> expansion_bound(const std::vector<std::string>& fil
 // The decoded bytes of stream `stream`, or nothing when they cannot be had
 // within `limit` bytes.
 std::optional<std::string> decode_counted(fz_context* ctx, pdf_obj* stream, std::uint64_t limit);
+
+// Feeds the decoded bytes of `stream` to `hasher` as decode_counted would
+// give them, without holding a plain Flate stream whole: how many there
+// were, or nothing (and the hasher as it was) when they cannot be had
+// within `limit` bytes.
+std::optional<std::uint64_t> hash_decoded(fz_context* ctx, pdf_obj* stream, std::uint64_t limit,
+                                          code::hash::MetroHash64& hasher);
 
 // The stream's undecoded bytes; empty when they cannot be read.
 std::string raw_bytes(fz_context* ctx, pdf_obj* stream);

@@ -127,7 +127,7 @@ common::Result<std::unique_ptr<Document>> Document::create(std::string_view byte
   std::uint64_t budget = kDocumentBudget;
   const PageList list = PageList::walk(ctx, doc, pages);
   for (int n = 0; n < pages; ++n) {
-    pdf_obj* page = list.complete() ? list[n] : nullptr;
+    pdf_obj* page = n < list.placed() ? list[n] : nullptr;
     auto found = attempt(ctx, [&] {
       if (!page) page = pdf_lookup_page_obj(ctx, doc, n);
     });

@@ -188,6 +188,24 @@ TEST(PdfDocument, BudgetShrinksWithWhatPagesDecode) {
   EXPECT_EQ(budget, 10u);
 }
 
+TEST(PdfDocument, AStreamPastThePageLimitStopsDecodingThere) {
+  TestPdf pdf;
+  pdf.pages = {testing::page(std::string(4096, 'x'), Packing::Zlib)};
+  auto parsed = Document::reload(std::make_shared<const std::string>(pdf.build()));
+  ASSERT_TRUE(parsed);
+  pdf_obj* page = pdf_lookup_page_obj((*parsed)->ctx(), (*parsed)->doc(), 0);
+  std::uint64_t budget = 1 << 20;
+  auto limited = page_hash((*parsed)->ctx(), page, budget, 1024);
+  ASSERT_TRUE(limited);
+  EXPECT_FALSE(limited->drawable);
+  // The stream stopped at the page's limit, so the document paid nothing.
+  EXPECT_EQ(budget, 1u << 20);
+  auto whole = page_hash((*parsed)->ctx(), page, budget, 8192);
+  ASSERT_TRUE(whole);
+  EXPECT_TRUE(whole->drawable);
+  EXPECT_LT(budget, 1u << 20);
+}
+
 TEST(PdfDocument, PageSizeAndRotationMeasure) {
   struct Case {
     TestPage page;

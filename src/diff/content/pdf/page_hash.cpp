@@ -122,7 +122,8 @@ common::Result<PageSize> page_size(fz_context* ctx, pdf_obj* page) {
   return PageSize{width, height, rotate};
 }
 
-common::Result<PageHash> page_hash(fz_context* ctx, pdf_obj* page, std::uint64_t& budget) {
+common::Result<PageHash> page_hash(fz_context* ctx, pdf_obj* page, std::uint64_t& budget,
+                                   std::uint64_t page_limit) {
   code::hash::MetroHash64 hasher;
   PageHash out;
   auto streams = content_streams(ctx, page);
@@ -130,19 +131,20 @@ common::Result<PageHash> page_hash(fz_context* ctx, pdf_obj* page, std::uint64_t
   std::uint64_t decoded_total = 0;
   bool decoding = true;
   for (pdf_obj* stream : *streams) {
-    std::optional<std::string> decoded;
-    if (decoding) decoded = decode_counted(ctx, stream, budget);
+    // What the document has left would let one stream expand to a
+    // gigabyte before it is given up as too much to draw.
+    std::optional<std::uint64_t> decoded;
+    if (decoding) decoded = hash_decoded(ctx, stream, std::min(budget, page_limit - decoded_total), hasher);
     if (decoded) {
-      budget -= decoded->size();
-      decoded_total += decoded->size();
-      hasher.update(*decoded);
+      budget -= *decoded;
+      decoded_total += *decoded;
     } else {
       decoding = false;
       hasher.update(raw_bytes(ctx, stream));
     }
     hasher.update(" ");
   }
-  out.drawable = decoding && decoded_total <= kPageDecodeLimit;
+  out.drawable = decoding;
 
   auto size = page_size(ctx, page);
   if (!size) return std::unexpected(std::move(size.error()));

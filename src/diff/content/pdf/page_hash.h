@@ -32,7 +32,10 @@ struct PageHash {
 };
 
 // Content streams, size, rotation and XObjects; `budget` is what is left
-// to decode for the whole document and only shrinks.
-common::Result<PageHash> page_hash(fz_context* ctx, pdf_obj* page, std::uint64_t& budget);
+// to decode for the whole document and only shrinks. The page's streams
+// together decode to at most `page_limit` bytes; past it the page is hashed
+// by its raw bytes and not drawn.
+common::Result<PageHash> page_hash(fz_context* ctx, pdf_obj* page, std::uint64_t& budget,
+                                   std::uint64_t page_limit = kPageDecodeLimit);
 
 }  // namespace diff::content::pdf

@@ -1,6 +1,5 @@
 // The page objects of a document in reading order from one walk of its
-// page tree, so that a document of many pages under one node is not walked
-// once per page.
+// page tree, so that a document of many pages is not walked once per page.
 #pragma once
 
 #include <mupdf/pdf.h>
@@ -11,9 +10,11 @@ namespace diff::content::pdf {
 
 class PageList {
  public:
-  // Complete only when the tree is plain: every node typed /Pages with
-  // kids and a /Count that holds, every leaf typed /Page, no cycle, and
-  // `pages` leaves in all. Then the walk's order is the reader's own.
+  // Page n of the reader's lookup is the n-th leaf of the walk when every
+  // node's /Count holds; where one does not, pages are placed by the counts
+  // as the reader's lookup places them. The walk stops at the first page it
+  // cannot place that way (a count past a node's leaves, a cycle, a tree
+  // deeper than it goes): those are left to the reader's own lookup.
   static PageList walk(fz_context* ctx, pdf_document* doc, int pages);
 
   PageList(const PageList&) = delete;
@@ -22,8 +23,9 @@ class PageList {
   PageList& operator=(PageList&&) = delete;
   ~PageList();
 
+  // Pages 0 .. placed() - 1 are known, kept until the list goes.
+  int placed() const { return static_cast<int>(pages_.size()); }
   bool complete() const { return complete_; }
-  // Page `number` (from 0), kept until the list goes; only when complete.
   pdf_obj* operator[](int number) const { return pages_[static_cast<std::size_t>(number)]; }
 
  private:

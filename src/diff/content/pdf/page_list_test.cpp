@@ -32,26 +32,54 @@ std::string node(std::string_view kids, int count) {
 const std::string kPage = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>";
 const std::string kCatalog = "<< /Type /Catalog /Pages 2 0 R >>";
 
-TEST(PageList, APlainTreeIsWalkedOnceInTheReadersOrder) {
+bool reader_finds(fz_context* ctx, pdf_document* doc, int page) {
+  volatile bool found = false;
+  fz_try(ctx) { found = pdf_lookup_page_obj(ctx, doc, page) != nullptr; }
+  fz_catch(ctx) {}
+  return found;
+}
+
+// 1 when object `number` was marked, 0 when not, -1 when it cannot load.
+int was_marked(fz_context* ctx, pdf_document* doc, int number) {
+  volatile int out = -1;
+  fz_try(ctx) {
+    pdf_obj* object = pdf_load_object(ctx, doc, number);
+    out = pdf_mark_obj(ctx, object);
+    pdf_unmark_obj(ctx, object);
+    pdf_drop_obj(ctx, object);
+  }
+  fz_catch(ctx) {}
+  return out;
+}
+
+TEST(PageList, TheTreeIsWalkedOnceInTheReadersOrder) {
   struct Case {
     const char* what;
     std::vector<std::string> objects;
-    bool complete;
+    int placed;
   };
+  const std::string untyped = "<< /Parent 2 0 R /MediaBox [0 0 5 5] >>";
   const Case cases[] = {
-      {"flat", {kCatalog, node("3 0 R 4 0 R 5 0 R", 3), kPage, kPage, kPage}, true},
+      {"flat", {kCatalog, node("3 0 R 4 0 R 5 0 R", 3), kPage, kPage, kPage}, 3},
       {"nested",
        {kCatalog, node("3 0 R 6 0 R", 3), node("4 0 R 5 0 R", 2), kPage, kPage, kPage},
-       true},
-      {"a page inside its node", {kCatalog, node("<< /Type /Page /MediaBox [0 0 5 5] >> 3 0 R", 2), kPage}, true},
-      {"an inner count that does not hold",
-       {kCatalog, node("3 0 R 6 0 R", 3), node("4 0 R 5 0 R", 1), kPage, kPage, kPage},
-       false},
-      {"a root count past the leaves", {kCatalog, node("3 0 R 4 0 R", 3), kPage, kPage}, false},
-      {"a kid with no type", {kCatalog, node("3 0 R 4 0 R", 2), kPage, "<< /MediaBox [0 0 5 5] >>"}, false},
-      {"a node with no kids", {kCatalog, node("3 0 R 4 0 R", 1), kPage, node("", 0)}, false},
-      {"a cycle", {kCatalog, node("3 0 R 4 0 R", 2), kPage, node("2 0 R", 1)}, false},
-      {"no page tree", {"<< /Type /Catalog >>", "<< >>"}, false},
+       3},
+      {"a page inside its node", {kCatalog, node("<< /Type /Page /MediaBox [0 0 5 5] >> 3 0 R", 2), kPage}, 2},
+      // The reader places pages by the counts: page 2 is the one after the node.
+      {"an inner count short of its leaves",
+       {kCatalog, node("3 0 R 6 0 R 7 0 R", 3), node("4 0 R 5 0 R", 1), kPage, kPage, kPage, kPage},
+       3},
+      {"an inner count past its leaves",
+       {kCatalog, node("3 0 R 5 0 R", 3), node("4 0 R", 2), kPage, kPage},
+       1},
+      {"a root count past the leaves", {kCatalog, node("3 0 R 4 0 R", 3), kPage, kPage}, 2},
+      {"kids with no type", {kCatalog, node("3 0 R 4 0 R", 2), untyped, untyped}, 2},
+      {"an untyped node",
+       {kCatalog, node("3 0 R 4 0 R", 2), "<< /Kids [5 0 R] /Count 1 >>", kPage, kPage},
+       2},
+      {"a node with no kids", {kCatalog, node("3 0 R 4 0 R", 1), kPage, node("", 0)}, 1},
+      {"a cycle", {kCatalog, node("3 0 R 4 0 R", 2), kPage, node("2 0 R", 1)}, 1},
+      {"no page tree", {"<< /Type /Catalog >>", "<< >>"}, 0},
   };
   for (const Case& c : cases) {
     auto parsed = Document::reload(std::make_shared<const std::string>(raw_pdf(c.objects)));
@@ -61,22 +89,19 @@ TEST(PageList, APlainTreeIsWalkedOnceInTheReadersOrder) {
     const int pages = pdf_count_pages(ctx, doc);
     {
       const PageList list = PageList::walk(ctx, doc, pages);
-      EXPECT_EQ(list.complete(), c.complete) << c.what;
-      for (int n = 0; list.complete() && n < pages; ++n) {
+      EXPECT_EQ(list.placed(), c.placed) << c.what;
+      EXPECT_EQ(list.complete(), c.placed == pages) << c.what;
+      for (int n = 0; n < list.placed(); ++n) {
         EXPECT_EQ(list[n], pdf_lookup_page_obj(ctx, doc, n)) << c.what << " page " << n;
+      }
+      // The reader finds no page where the walk stopped short of the count.
+      if (list.placed() < pages) {
+        EXPECT_FALSE(reader_finds(ctx, doc, list.placed())) << c.what;
       }
     }
     // The walk leaves no object marked for the reader's own walks.
     for (int number = 2; number <= static_cast<int>(c.objects.size()); ++number) {
-      volatile int was_marked = -1;
-      fz_try(ctx) {
-        pdf_obj* object = pdf_load_object(ctx, doc, number);
-        was_marked = pdf_mark_obj(ctx, object);
-        pdf_unmark_obj(ctx, object);
-        pdf_drop_obj(ctx, object);
-      }
-      fz_catch(ctx) {}
-      EXPECT_EQ(was_marked, 0) << c.what << " object " << number;
+      EXPECT_EQ(was_marked(ctx, doc, number), 0) << c.what << " object " << number;
     }
   }
 }
