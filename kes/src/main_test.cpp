@@ -1,5 +1,6 @@
 // The built program, run as a user would.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -141,6 +142,23 @@ TEST_F(Kes, AMatcherFailureInAutoreplaceTouchesNothing) {
   for (const auto& e : fs::directory_iterator(dir_ / ".kestrum")) log += slurp(e.path());
   EXPECT_LT(log.find("DEBUG [kes/src/main.cpp:"), log.find("Failed to prepare")) << log;
   EXPECT_NE(log.find("Running in autoreplace mode"), std::string::npos) << log;
+}
+
+TEST_F(Kes, APreprocessorIsRefusedBeforeRgRuns) {
+  // A filter that drops the first line: rg's offsets would land on the
+  // second line of the file.
+  const std::string drop = temp_.write("drop1.sh", "#!/bin/sh\nsed 1d \"$1\"\n");
+  ASSERT_EQ(::chmod(drop.c_str(), 0755), 0);
+  temp_.write("a.txt", "foo first\nfoo second\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-y", "--pre", "./drop1.sh", "foo", "-r", "BAR", "a.txt"},
+        std::vector<std::string>{"-y", "-z", "foo", "-r", "BAR", "a.txt"}}) {
+    Ran r = kes(args);
+    EXPECT_EQ(r.status, 1) << args[1];
+    EXPECT_TRUE(r.err.starts_with("Failed to parse arguments: ")) << r.err;
+    EXPECT_NE(r.err.find("not of the file's own bytes"), std::string::npos) << r.err;
+    EXPECT_EQ(slurp(dir_ / "a.txt"), "foo first\nfoo second\n");
+  }
 }
 
 TEST_F(Kes, AFileThatFailsIsReportedAndTheRunFails) {

@@ -105,6 +105,12 @@ TEST(ParseArgs, MatchingSettings) {
 }
 
 TEST(ParseArgs, Refusals) {
+  const std::string kPreprocessed =
+      "ripgrep preprocessors (--pre, --pre-glob) are not supported in kes: rg's offsets would be "
+      "those of the preprocessor's output, not of the file's own bytes";
+  const std::string kDecompressed =
+      "ripgrep's -z/--search-zip is not supported in kes: rg's offsets would be those of the "
+      "decompressed text, not of the file's own bytes";
   struct Refusal {
     Args argv;
     std::string error;
@@ -117,6 +123,13 @@ TEST(ParseArgs, Refusals) {
       {{"--files"}, "ripgrep special output modes are not supported in kes"},
       {{"--pcre2-version"}, "ripgrep special output modes are not supported in kes"},
       {{"--engine=fast", "foo"}, "unsupported ripgrep regex engine: fast"},
+      // rg's offsets would not be the file's own bytes.
+      {{"--pre", "./x", "foo"}, kPreprocessed},
+      {{"--pre=./x", "foo"}, kPreprocessed},
+      {{"--pre-glob", "*.gz", "foo"}, kPreprocessed},
+      {{"-z", "foo"}, kDecompressed},
+      {{"-iz", "foo"}, kDecompressed},
+      {{"--search-zip", "foo"}, kDecompressed},
       {{"-y", "foo"}, "--autoreplace requires -r/--replace"},
       {{"--autoreplace=yes", "foo"}, "unexpected argument for option '--autoreplace': \"yes\""},
       {{"-y=1", "foo"}, "unexpected argument for option '-y': \"1\""},
