@@ -150,7 +150,11 @@ class Outcomes {
   Batch& batch() { return batch_; }
   bool failed() const { return failed_; }
 
-  void staged() { queue_.push_back(Entry{true, {}, false}); }
+  // After each file staged or added to the batch: its notes follow it.
+  void staged() {
+    queue_.push_back(Entry{true, {}, false});
+    for (const std::string& w : batch_.take_warnings()) queue_.push_back(Entry{false, w, false});
+  }
   void failure(const std::string& message) { report(message, true); }
   void skipped(const std::string& message) { report(message, false); }
 

@@ -373,18 +373,42 @@ TEST_P(Tree, APathWithANulByteNamesNoFile) {
   EXPECT_EQ(slurp(a), "foo\n");
 }
 
-TEST_P(Tree, SecurityLabelsPassToTheNewFile) {
+std::optional<std::string> attribute(const std::string& path, const char* name) {
+  char value[256];
+  const ssize_t n = ::getxattr(path.c_str(), name, value, sizeof value);
+  if (n < 0) return std::nullopt;
+  return std::string(value, static_cast<std::size_t>(n));
+}
+
+TEST_P(Tree, AccessAclAndAttributesPassToTheNewFile) {
   const std::string a = write("a", "foo\n");
-  if (::setxattr(a.c_str(), "security.kes-test", "label", 5, 0) != 0) {
-    GTEST_SKIP() << "no security attributes here: " << std::strerror(errno);
-  }
+  ASSERT_EQ(::chmod(a.c_str(), 0644), 0);
+  auto acl = common::run_process({.argv = {"setfacl", "-m", "u:1234:rw", a}});
+  if (!acl || !acl->status.success()) GTEST_SKIP() << "setfacl is unavailable here";
   ASSERT_EQ(::setxattr(a.c_str(), "user.kes-test", "u", 1, 0), 0);
-  EXPECT_TRUE(perform({search({"foo", "a"}), "bar", {}, {}}).ok);
+  const bool label = ::setxattr(a.c_str(), "security.kes-test", "label", 5, 0) == 0;
+  const auto before = attribute(a, "system.posix_acl_access");
+  ASSERT_TRUE(before.has_value());
+  struct stat old_st;
+  ASSERT_EQ(::stat(a.c_str(), &old_st), 0);
+
+  auto out = perform({search({"foo", "a"}), "bar", {}, {}});
+  EXPECT_TRUE(out.ok) << out.err;
+  EXPECT_EQ(out.err, "");
   EXPECT_EQ(slurp(a), "bar\n");
-  char value[16] = {};
-  EXPECT_EQ(::getxattr(a.c_str(), "security.kes-test", value, sizeof value), 5);
-  EXPECT_STREQ(value, "label");
-  EXPECT_LT(::getxattr(a.c_str(), "user.kes-test", value, sizeof value), 0);
+  // The owning group's entry is still r--, the mask rw-.
+  EXPECT_EQ(attribute(a, "system.posix_acl_access"), before);
+  struct stat st;
+  ASSERT_EQ(::stat(a.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, old_st.st_mode & 07777);
+  auto shown = common::run_process({.argv = {"getfacl", "-cp", a}});
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_NE(shown->out.find("group::r--\n"), std::string::npos) << shown->out;
+  EXPECT_NE(shown->out.find("user:1234:rw-\n"), std::string::npos) << shown->out;
+  EXPECT_EQ(attribute(a, "user.kes-test"), "u");
+  if (label) {
+    EXPECT_EQ(attribute(a, "security.kes-test"), "label");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, Tree, ::testing::Bool(),
