@@ -27,6 +27,7 @@
 #include "logger/logger.h"
 #include "model/replacement/replacement.h"
 #include "replace/edits.h"
+#include "replace/quit.h"
 #include "replace/write_file.h"
 
 namespace replace {
@@ -160,6 +161,11 @@ class Outcomes {
 
   void commit() {
     auto results = batch_.commit(syncs_);
+    // The process ends by the signal: nothing more is told.
+    if (QuitSignals::noted()) {
+      queue_.clear();
+      return;
+    }
     std::size_t next = 0;
     for (const Entry& e : queue_) {
       if (!e.staged) {
@@ -168,6 +174,12 @@ class Outcomes {
         tell(r.error().outermost(), true);
       }
     }
+    queue_.clear();
+  }
+
+  // Removes every temporary not yet renamed.
+  void abandon() {
+    batch_.abandon();
     queue_.clear();
   }
 
@@ -352,7 +364,8 @@ struct Done {
 };
 
 // Windows of this many files are worked on at once, while the batch waits.
-constexpr std::size_t kWindow = 2048;
+// With the batch, bounds what a kill leaves behind.
+constexpr std::size_t kWindow = 512;
 std::atomic<std::size_t> g_parallel_files{64};
 constexpr std::size_t kMostWorkers = 8;
 
@@ -367,7 +380,9 @@ class Windows {
       : files_(files), criteria_(criteria), user_(user), outcomes_(outcomes) {}
 
   void run() {
-    for (std::size_t first = 0; first < files_.size();) first = window(first);
+    for (std::size_t first = 0; first < files_.size() && !QuitSignals::noted();) {
+      first = window(first);
+    }
   }
 
  private:
@@ -382,10 +397,16 @@ class Windows {
     const auto work = [&] {
       Buffers buffers;
       for (std::size_t g; (g = next.fetch_add(1)) < groups.size();)
-        for (std::size_t i : groups[g]) done[i - first] = prepare(files_[i], buffers);
+        for (std::size_t i : groups[g])
+          if (!QuitSignals::noted()) done[i - first] = prepare(files_[i], buffers);
     };
     const std::size_t cores = std::max(std::thread::hardware_concurrency(), 1u);
     common::run_on_threads(std::min({cores, kMostWorkers, groups.size()}), work);
+    if (QuitSignals::noted()) {
+      for (const Done& d : done)
+        if (d.kind == Done::Kind::Written) Batch::discard(d.written);
+      return end;
+    }
 
     Buffers buffers;
     for (std::size_t i = first; i < end; ++i) {
@@ -486,6 +507,10 @@ class Windows {
 };
 
 common::Result<void> finish(Outcomes& outcomes) {
+  if (QuitSignals::noted()) {
+    outcomes.abandon();
+    return common::fail("interrupted");
+  }
   outcomes.finish();
   if (outcomes.failed()) {
     KLOG_WARN(kTarget, "Failed to perform all replacements");
@@ -509,6 +534,8 @@ common::Result<void> perform_replacements(
   KLOG_DEBUG(kTarget, "User passed encoding: {}",
              rg::de::RgEncoding{user ? std::optional<std::string>(user->name) : std::nullopt});
 
+  // Ends the process once the outcomes, and their temporaries, are gone.
+  QuitSignals quit;
   Outcomes outcomes(err);
   const std::vector<FileWork> files = group_by_file(criteria.items);
   if (files.size() >= g_parallel_files.load(std::memory_order_relaxed) && !logging_steps()) {
@@ -517,6 +544,7 @@ common::Result<void> perform_replacements(
   }
   Buffers buffers;
   for (const FileWork& file : files) {
+    if (QuitSignals::noted()) break;
     if (!any_selected(file)) {
       KLOG_DEBUG(kTarget, "No selected match in {}; left alone", file.path);
       continue;

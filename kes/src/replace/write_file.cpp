@@ -16,12 +16,14 @@
 
 #include "common/thread.h"
 #include "logger/logger.h"
+#include "replace/quit.h"
 
 namespace replace {
 namespace {
 
 constexpr const char* kTarget = "kes::replace";
-constexpr std::size_t kMaxFiles = 1000;
+// Bounds what a kill leaves behind, with the files a window works on.
+constexpr std::size_t kMaxFiles = 512;
 constexpr std::size_t kMaxBytes = 64 << 20;
 // Batches of this many files rename on worker threads.
 constexpr std::size_t kParallelRenames = 64;
@@ -282,10 +284,34 @@ void Batch::add(Written written, const struct stat& st) {
   for (std::string& w : written.warnings) warnings_.push_back(std::move(w));
   bytes_ += written.bytes;
   targets_.insert({st.st_dev, st.st_ino});
-  staged_.push_back(Staged{std::move(written.dir), std::move(written.temp), std::move(written.path), written.dev});
+  staged_.push_back(Staged{std::move(written.dir), std::move(written.temp), std::move(written.path), written.dev, st});
 }
 
 void Batch::discard(const Written& written) { ::unlink(written.temp.c_str()); }
+
+void Batch::abandon() {
+  for (const Staged& s : staged_) ::unlink(s.temp.c_str());
+  staged_.clear();
+  targets_.clear();
+  bytes_ = 0;
+}
+
+namespace {
+
+// Rename outcomes that are no system error.
+constexpr int kChanged = -1;
+constexpr int kQuit = -2;
+
+// Whether the file is still the one read: whatever was written to it since
+// would be lost with the rename.
+bool unchanged(const std::string& path, const struct stat& read) {
+  struct stat now;
+  if (::lstat(path.c_str(), &now) != 0) return false;
+  return now.st_dev == read.st_dev && now.st_ino == read.st_ino && now.st_size == read.st_size &&
+         now.st_mtim.tv_sec == read.st_mtim.tv_sec && now.st_mtim.tv_nsec == read.st_mtim.tv_nsec;
+}
+
+}  // namespace
 
 std::vector<common::Result<void>> Batch::commit(DirectorySyncs& syncs) {
   std::map<dev_t, int> sync_errors;
@@ -302,6 +328,14 @@ std::vector<common::Result<void>> Batch::commit(DirectorySyncs& syncs) {
     const Staged& s = staged_[i];
     if (auto it = sync_errors.find(s.dev); it != sync_errors.end()) {
       errors[i] = it->second;
+      return;
+    }
+    if (QuitSignals::noted()) {
+      errors[i] = kQuit;
+      return;
+    }
+    if (!unchanged(s.path, s.read)) {
+      errors[i] = kChanged;
       return;
     }
     KLOG_DEBUG(kTarget, "Moving {} to {}", s.temp, s.path);
@@ -333,7 +367,14 @@ std::vector<common::Result<void>> Batch::commit(DirectorySyncs& syncs) {
     const Staged& s = staged_[i];
     if (errors[i] != 0) {
       ::unlink(s.temp.c_str());
-      results.push_back(common::fail(common::Error::os(errors[i])));
+      if (errors[i] == kChanged) {
+        results.push_back(common::fail(
+            fmt::format("{} changed since it was read; not written", s.path)));
+      } else if (errors[i] == kQuit) {
+        results.push_back(common::fail("interrupted"));
+      } else {
+        results.push_back(common::fail(common::Error::os(errors[i])));
+      }
       continue;
     }
     // The rename is only durable once the directory is.

@@ -78,6 +78,8 @@ class Batch {
   void add(Written written, const struct stat& st);
   // Removes a temporary that will not be added.
   static void discard(const Written& written);
+  // Removes every staged temporary; their targets stay as they were.
+  void abandon();
 
   // The warnings of the files staged or added since the last call.
   std::vector<std::string> take_warnings() { return std::exchange(warnings_, {}); }
@@ -91,8 +93,10 @@ class Batch {
   bool full() const;
 
   // Syncs, then renames each staged file over its target in staging order;
-  // one result per staged file in that order. A failed file's temporary is
-  // removed and its target left as it was. Directories renamed into go to
+  // one result per staged file in that order. A target changed since it was
+  // read (device, inode, size, modification time), or any after a quit
+  // signal, is not renamed over. A failed file's temporary is removed and
+  // its target left as it was. Directories renamed into go to
   // `syncs`. The batch is empty afterwards.
   std::vector<common::Result<void>> commit(DirectorySyncs& syncs);
 
@@ -102,6 +106,7 @@ class Batch {
     std::string temp;  // dir/.tmpXXXXXX
     std::string path;
     dev_t dev;  // the temporary's file system
+    struct stat read;  // the target's, when it was read
   };
   std::vector<Staged> staged_;
   std::set<std::pair<dev_t, ino_t>> targets_;
