@@ -170,7 +170,8 @@ TEST_F(Kes, AFileThatFailsIsReportedAndTheRunFails) {
   Ran r = kes({"-y", "-r", "x"}, {{"KES_JSON_FILE", file}});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
-            "Failed to make all replacements: Matched bytes at offset 0 no longer match in a.txt\n"
+            "a.txt: Failed to make all replacements: Matched bytes at offset 0 no longer match in "
+            "a.txt\n"
             "An error occurred during replacement: Failed to perform all replacements, see log\n");
   EXPECT_EQ(slurp(dir_ / "a.txt"), "foo bar\nbaz foo\n");
 }

@@ -152,11 +152,14 @@ class Outcomes {
   bool failed() const { return failed_; }
 
   // After each file staged or added to the batch: its notes follow it.
-  void staged() {
-    queue_.push_back(Entry{true, {}, false});
-    for (const std::string& w : batch_.take_warnings()) queue_.push_back(Entry{false, w, false});
+  void staged(const FileWork& file) {
+    queue_.push_back(Entry{true, {}, false, shown(file)});
+    for (std::string& w : batch_.take_warnings()) queue_.push_back(Entry{false, std::move(w), false, {}});
   }
-  void failure(const std::string& message) { report(message, true); }
+  // Each failure names its file, so a user of thousands can tell which.
+  void failure(const FileWork& file, const std::string& message) {
+    report(failure_line(shown(file), message), true);
+  }
   void skipped(const std::string& message) { report(message, false); }
 
   void commit() {
@@ -171,7 +174,7 @@ class Outcomes {
       if (!e.staged) {
         tell(e.message, e.failure);
       } else if (const auto& r = results[next++]; !r) {
-        tell(r.error().outermost(), true);
+        tell(failure_line(e.path, r.error().outermost()), true);
       }
     }
     queue_.clear();
@@ -198,24 +201,29 @@ class Outcomes {
     bool staged;
     std::string message;
     bool failure;
+    std::string path;  // staged
   };
+
+  static std::string shown(const FileWork& file) {
+    std::string out;
+    for (char c : fmt::format("{}", file.path)) out += c == '\0' ? std::string("\\0") : std::string(1, c);
+    return out;
+  }
+  static std::string failure_line(const std::string& path, const std::string& message) {
+    return fmt::format("{}: Failed to make all replacements: {}", path, message);
+  }
 
   void report(const std::string& message, bool failure) {
     if (batch_.size() == 0) {
       tell(message, failure);
     } else {
-      queue_.push_back(Entry{false, message, failure});
+      queue_.push_back(Entry{false, message, failure, {}});
     }
   }
   void tell(const std::string& message, bool failure) {
-    if (failure) {
-      failed_ = true;
-      KLOG_WARN(kTarget, "Failed to make all replacements: {}", message);
-      fmt::print(err_, "Failed to make all replacements: {}\n", message);
-    } else {
-      KLOG_WARN(kTarget, "{}", message);
-      fmt::print(err_, "{}\n", message);
-    }
+    if (failure) failed_ = true;
+    KLOG_WARN(kTarget, "{}", message);
+    fmt::print(err_, "{}\n", message);
   }
 
   std::FILE* err_;
@@ -351,7 +359,7 @@ common::Result<void> replace_in_file(const FileWork& file,
   auto contents = rewrite(file, *target, shown, criteria, user, buffers);
   if (!contents) return std::unexpected(contents.error());
   auto staged = outcomes.batch().stage(target->path, target->st, contents->head, contents->body);
-  if (staged) outcomes.staged();
+  if (staged) outcomes.staged(file);
   return staged;
 }
 
@@ -418,17 +426,17 @@ class Windows {
       switch (d.kind) {
         case Done::Kind::Untouched: break;
         case Done::Kind::Skipped: outcomes_.skipped(d.message); break;
-        case Done::Kind::Failed: outcomes_.failure(d.message); break;
+        case Done::Kind::Failed: outcomes_.failure(files_[i], d.message); break;
         case Done::Kind::Written:
           outcomes_.batch().add(std::move(d.written), d.st);
-          outcomes_.staged();
+          outcomes_.staged(files_[i]);
           break;
         case Done::Kind::InOrder:
           // The rest was read before this file's turn: it is done again.
           for (std::size_t j = i + 1; j < end; ++j)
             if (done[j - first].kind == Done::Kind::Written) Batch::discard(done[j - first].written);
           if (auto r = replace_in_file(files_[i], criteria_, user_, outcomes_, buffers); !r)
-            outcomes_.failure(r.error().outermost());
+            outcomes_.failure(files_[i], r.error().outermost());
           if (outcomes_.batch().full()) outcomes_.commit();
           return i + 1;
       }
@@ -554,7 +562,7 @@ common::Result<void> perform_replacements(
       continue;
     }
     if (auto done = replace_in_file(file, criteria, user, outcomes, buffers); !done) {
-      outcomes.failure(done.error().outermost());
+      outcomes.failure(file, done.error().outermost());
     }
     if (outcomes.batch().full()) outcomes.commit();
   }

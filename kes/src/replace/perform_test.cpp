@@ -137,11 +137,11 @@ TEST_P(Tree, FilesAreRewrittenInTheirOwnEncodingOrRefused) {
       {"unknown-label", "foo\n", {}, "no-such-encoding", "bar", "bar\n", ""},
       // ED 40 reads as a character that encodes back as FA 5C.
       {"sjis", "\xED\x40 foo\n", {"-E", "shift_jis"}, "shift_jis", "bar", "\xED\x40 foo\n",
-       "Failed to make all replacements: sjis does not encode back to its own bytes in "
+       "sjis: Failed to make all replacements: sjis does not encode back to its own bytes in "
        "Shift_JIS; not written\n"},
       {"unencodable", "caf\xE9 foo\n", {"-E", "windows-1252"}, "windows-1252", "\xE2\x98\x83",
        "caf\xE9 foo\n",
-       "Failed to make all replacements: Failed to encode replaced string: U+2603 cannot be "
+       "unencodable: Failed to make all replacements: Failed to encode replaced string: U+2603 cannot be "
        "written in windows-1252\n"},
   };
   for (const auto& c : cases) {
@@ -212,7 +212,7 @@ TEST_P(Tree, AChangeAfterTheSearchRefusesThatFileOnly) {
   write("a", "fox 1\n");
   auto out = perform({std::move(items), "bar", {}, {}});
   EXPECT_FALSE(out.ok);
-  EXPECT_EQ(out.err, "Failed to make all replacements: Matched bytes at offset 0 no longer match in a\n");
+  EXPECT_EQ(out.err, "a: Failed to make all replacements: Matched bytes at offset 0 no longer match in a\n");
   EXPECT_EQ(slurp(a), "fox 1\n");
   EXPECT_EQ(slurp(b), "bar 2\n");
 
@@ -220,7 +220,13 @@ TEST_P(Tree, AChangeAfterTheSearchRefusesThatFileOnly) {
   items = search({"foo", "c"});
   write("c", "x\n");
   out = perform({std::move(items), "bar", {}, {}});
-  EXPECT_EQ(out.err, "Failed to make all replacements: Matched range 0..3 is no longer valid in c\n");
+  EXPECT_EQ(out.err, "c: Failed to make all replacements: Matched range 0..3 is no longer valid in c\n");
+
+  write("d", "foo\n");
+  items = search({"foo", "d"});
+  fs::remove(dir() / "d");
+  out = perform({std::move(items), "bar", {}, {}});
+  EXPECT_EQ(out.err, "d: Failed to make all replacements: No such file or directory\n");
   expect_no_temporaries(dir());
 }
 
@@ -237,7 +243,7 @@ TEST_P(Tree, OverlappingRangesRefuseTheFile) {
   std::string first = rg_output({"bcd", "a"});
   first.erase(first.rfind('\n', first.size() - 2) + 1);
   auto out = perform({read(first + rg_output({"cde", "a"})), "X", {}, {}});
-  EXPECT_EQ(out.err, "Failed to make all replacements: Matched ranges 1..4 and 2..5 overlap in a\n");
+  EXPECT_EQ(out.err, "a: Failed to make all replacements: Matched ranges 1..4 and 2..5 overlap in a\n");
   EXPECT_EQ(slurp(a), "abcdef\n");
 }
 
@@ -301,7 +307,7 @@ TEST_P(Tree, AReadOnlyDirectoryRefusesTheFile) {
   ::waitpid(pid, &status, 0);
   ::chmod((dir() / "ro").c_str(), 0755);
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(err, "Failed to make all replacements: Permission denied\n");
+  EXPECT_EQ(err, "ro/a: Failed to make all replacements: Permission denied\n");
   EXPECT_EQ(slurp(a), "foo\n");
   EXPECT_EQ(slurp(first), "bar\n");
   EXPECT_EQ(slurp(last), "bar\n");
@@ -318,7 +324,7 @@ TEST_P(Tree, ReportsComeInListOrder) {
   write("b", "fox\n");
   auto out = perform({std::move(items), "bar", {}, {}});
   EXPECT_EQ(out.err,
-            "Failed to make all replacements: Matched bytes at offset 0 no longer match in b\n"
+            "b: Failed to make all replacements: Matched bytes at offset 0 no longer match in b\n"
             "Skipped binary file: c\n");
   EXPECT_EQ(slurp(dir() / "a"), "bar\n");
   EXPECT_EQ(slurp(dir() / "d"), "bar\n");
@@ -351,8 +357,8 @@ TEST_P(Tree, ManyFilesOverSeveralWindows) {
   write("d07/f0700", "fox\n");
   auto out = perform({std::move(items), "bar", {}, {}});
   EXPECT_EQ(out.err,
-            "Failed to make all replacements: Matched bytes at offset 0 no longer match in d09/f0900l\n"
-            "Failed to make all replacements: Matched bytes at offset 0 no longer match in d07/f0700\n");
+            "d09/f0900l: Failed to make all replacements: Matched bytes at offset 0 no longer match in d09/f0900l\n"
+            "d07/f0700: Failed to make all replacements: Matched bytes at offset 0 no longer match in d07/f0700\n");
   for (int f = 0; f < 1300; ++f) {
     if (f == 700) continue;
     EXPECT_EQ(slurp(paths[f]), fmt::format("bar {} bar\n", f)) << paths[f];
@@ -369,7 +375,7 @@ TEST_P(Tree, APathWithANulByteNamesNoFile) {
   static const rg::de::DataView nul_path(rg::de::ArbitraryData::Kind::Base64, "YQBi");
   items[1].set_path(&nul_path);
   auto out = perform({std::move(items), "bar", {}, {}});
-  EXPECT_EQ(out.err, "Failed to make all replacements: a\\0b holds a NUL byte and names no file\n");
+  EXPECT_EQ(out.err, "a\\0b: Failed to make all replacements: a\\0b holds a NUL byte and names no file\n");
   EXPECT_EQ(slurp(a), "foo\n");
 }
 
