@@ -161,6 +161,22 @@ TEST_F(Kes, APreprocessorIsRefusedBeforeRgRuns) {
   }
 }
 
+TEST_F(Kes, OneFileThroughTwoPathsIsWrittenOnce) {
+  // -L finds a.txt also through the link, and a link given with its target
+  // names it twice.
+  fs::create_symlink("a.txt", dir_ / "l.txt");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-y", "-L", "foo", "-r", "X"},
+        std::vector<std::string>{"-y", "foo", "-r", "X", "l.txt", "a.txt"}}) {
+    temp_.write("a.txt", "foo bar\nbaz foo\n");
+    Ran r = kes(args);
+    EXPECT_EQ(r.status, 0) << args[1];
+    EXPECT_EQ(r.err, "") << args[1];
+    EXPECT_EQ(slurp(dir_ / "a.txt"), "X bar\nbaz X\n");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "l.txt"));
+  }
+}
+
 TEST_F(Kes, AFileThatFailsIsReportedAndTheRunFails) {
   const std::string json =
       R"({"type":"match","data":{"path":{"text":"a.txt"},"lines":{"text":"fox bar\n"},)"

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <set>
 #include <span>
@@ -73,6 +74,52 @@ std::vector<FileWork> group_by_file(const ui::line::item::ItemList& items) {
     }
   }
   return files;
+}
+
+// One file reached through several paths (a link and its target, a tree
+// searched with -L) is rewritten once, with the matches of all of them:
+// otherwise the second rewrite would read the first one's result and find
+// its matches gone. Hard links are other paths of the file's contents
+// only: each is rewritten, as a rename splits them.
+void merge_paths_to_one_file(std::vector<FileWork>& files) {
+  struct Seen {
+    std::size_t index;
+    std::string real;  // resolved once a second path of the inode comes
+  };
+  std::map<std::pair<dev_t, ino_t>, std::vector<Seen>> seen;
+  std::vector<FileWork> kept;
+  kept.reserve(files.size());
+  const auto real_path = [](const std::string& path) {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : std::string();
+  };
+  for (FileWork& file : files) {
+    const std::string path = file.path.to_vec();
+    struct stat st;
+    if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &st) != 0 ||
+        !S_ISREG(st.st_mode)) {
+      kept.push_back(std::move(file));
+      continue;
+    }
+    std::vector<Seen>& same = seen[{st.st_dev, st.st_ino}];
+    std::string real;
+    if (!same.empty()) {
+      real = real_path(path);
+      for (Seen& s : same) {
+        if (s.real.empty()) s.real = real_path(kept[s.index].path.to_vec());
+      }
+    }
+    auto first = std::ranges::find_if(same, [&](const Seen& s) { return !real.empty() && s.real == real; });
+    if (first == same.end()) {
+      same.push_back(Seen{kept.size(), std::move(real)});
+      kept.push_back(std::move(file));
+      continue;
+    }
+    FileWork& into = kept[first->index];
+    into.items.insert(into.items.end(), file.items.begin(), file.items.end());
+    into.binary = into.binary || file.binary;
+  }
+  files = std::move(kept);
 }
 
 std::string binary_skipped(const FileWork& file) { return fmt::format("Skipped binary file: {}", file.path); }
@@ -545,7 +592,8 @@ common::Result<void> perform_replacements(
   // Ends the process once the outcomes, and their temporaries, are gone.
   QuitSignals quit;
   Outcomes outcomes(err);
-  const std::vector<FileWork> files = group_by_file(criteria.items);
+  std::vector<FileWork> files = group_by_file(criteria.items);
+  merge_paths_to_one_file(files);
   if (files.size() >= g_parallel_files.load(std::memory_order_relaxed) && !logging_steps()) {
     Windows(files, criteria, user, outcomes).run();
     return finish(outcomes);

@@ -345,8 +345,8 @@ TEST_P(Tree, TwoPathsToOneFileBothLand) {
 
 TEST_P(Tree, ManyFilesOverSeveralWindows) {
   // 1,300 files in 13 directories; a second path to an earlier file (a
-  // link searched right after the first directory) and a file changed
-  // after the search, in windows of their own.
+  // link searched right after the first directory), rewritten once, and a
+  // file changed after the search.
   std::vector<std::string> paths;
   for (int f = 0; f < 1300; ++f)
     paths.push_back(write(fmt::format("d{:02}/f{:04}", f / 100, f), fmt::format("foo {} foo\n", f)));
@@ -357,7 +357,6 @@ TEST_P(Tree, ManyFilesOverSeveralWindows) {
   write("d07/f0700", "fox\n");
   auto out = perform({std::move(items), "bar", {}, {}});
   EXPECT_EQ(out.err,
-            "d09/f0900l: Failed to make all replacements: Matched bytes at offset 0 no longer match in d09/f0900l\n"
             "d07/f0700: Failed to make all replacements: Matched bytes at offset 0 no longer match in d07/f0700\n");
   for (int f = 0; f < 1300; ++f) {
     if (f == 700) continue;
