@@ -177,6 +177,21 @@ TEST_F(Kes, OneFileThroughTwoPathsIsWrittenOnce) {
   }
 }
 
+TEST_F(Kes, TheHelpsSecondExampleDoesWhatItSays) {
+  // Run as the help writes it, with the replacement it names.
+  const std::string help(cli::help_text());
+  const std::string example = R"(rg --json "(fo)o" > rg.json && KES_JSON_FILE=rg.json kes "(fo)o")";
+  ASSERT_NE(help.find(example), std::string::npos) << help;
+  ASSERT_NE(help.find("the replacement `$1$1` turns \"foo\" into \"fofo\""),
+            std::string::npos);
+  auto rg = common::run_process({.argv = {"rg", "--json", "(fo)o"}, .cwd = dir_.string()});
+  ASSERT_TRUE(rg.has_value() && rg->status.success());
+  const std::string json = temp_.write("rg.json", rg->out);
+  Ran r = kes({"-y", "(fo)o", "-r", "$1$1"}, {{"KES_JSON_FILE", json}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(slurp(dir_ / "a.txt"), "fofo bar\nbaz fofo\n");
+}
+
 TEST_F(Kes, AFileThatFailsIsReportedAndTheRunFails) {
   const std::string json =
       R"({"type":"match","data":{"path":{"text":"a.txt"},"lines":{"text":"fox bar\n"},)"
