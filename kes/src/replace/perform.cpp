@@ -350,7 +350,16 @@ common::Result<NewContents> rewrite(const FileWork& file, const Target& target, 
   auto collected = collect_edits(file.items, *text, shown, edits);
   if (!collected) return std::unexpected(collected.error());
 
-  if (criteria.capture_matcher) {
+  if (criteria.rg_expansions) {
+    for (Edit& e : edits) {
+      auto it = criteria.rg_expansions->find(e.sub);
+      if (it == criteria.rg_expansions->end()) {
+        return common::fail(
+            fmt::format("Missing capture expansion for range {}..{} in {}", e.start, e.end, shown));
+      }
+      e.replacement = it->second;
+    }
+  } else if (criteria.capture_matcher) {
     std::vector<model::replacement::Range>& ranges = buffers.ranges;
     ranges.clear();
     for (const Edit& e : edits) ranges.push_back({e.start, e.end});

@@ -13,6 +13,7 @@
 #include "common/utf8.h"
 #include "common/utf8_decode.h"
 #include "model/replacement/replacement.h"
+#include "rg/expand.h"
 #include "ui/app/help_text.h"
 
 namespace ui::app {
@@ -407,11 +408,16 @@ common::Result<std::optional<model::replacement::ReplacementCriteria>> App::run(
   if (built_matcher) {
     matcher = std::move(*built_matcher);
   } else {
+    // rg expands the groups of its own engine when the files are written;
+    // only the preview goes without them.
+    const bool by_rg = rg::exec::expands_with_rg(args, "$");
     auto shown = show_error_dialog(
         terminal, tty,
         built_matcher.error().outermost() +
-            "\n\n\nYou may continue to use kestrum, however capturing groups will be ignored for "
-            "this session.");
+            (by_rg ? "\n\n\nYou may continue to use kestrum: the preview will show no capturing "
+                     "groups, but rg expands them when the replacements are written."
+                   : "\n\n\nYou may continue to use kestrum, however capturing groups will be "
+                     "ignored for this session."));
     if (!shown) return std::unexpected(shown.error());
   }
   if (!items.summary()) return common::fail("failed to find RgMessage::Summary from rg!");
