@@ -337,7 +337,16 @@ common::Result<NewContents> rewrite(const FileWork& file, const Target& target, 
   KLOG_TRACE(kTarget, "Decoding file");
   std::string decoded, encoded_again;
   auto text = encoding::decode_view(body, *chosen.encoding, decoded);
-  if (!text) return common::fail(fmt::format("Failed to decode file: {}", text.error().outermost()));
+  // rg read such a file's bytes as they are: only the same encoding named
+  // to both puts rg's offsets and ours on one text.
+  const auto pass_encoding = [&](std::string_view message) {
+    return fmt::format("{}; rg searched the bytes of {} undecoded: pass its encoding with -E", message,
+                       shown);
+  };
+  if (!text) {
+    const std::string message = fmt::format("Failed to decode file: {}", text.error().outermost());
+    return common::fail(chosen.by == encoding::Chosen::By::Fallback ? pass_encoding(message) : message);
+  }
   // Only a file that reads back to the same bytes can be rewritten without
   // touching anything but the matches.
   auto again = encoding::encode_view(*text, *chosen.encoding, encoded_again);
@@ -348,7 +357,13 @@ common::Result<NewContents> rewrite(const FileWork& file, const Target& target, 
 
   encoded_again = std::string();
   auto collected = collect_edits(file.items, *text, shown, edits);
-  if (!collected) return std::unexpected(collected.error());
+  if (!collected) {
+    if (chosen.by != encoding::Chosen::By::Detector) return std::unexpected(collected.error());
+    return common::fail(fmt::format("{}; it reads as {}, but rg searched its bytes undecoded: pass "
+                                    "-E {} to replace in it",
+                                    collected.error().outermost(), chosen.encoding->name,
+                                    chosen.encoding->name));
+  }
 
   if (criteria.rg_expansions) {
     for (Edit& e : edits) {

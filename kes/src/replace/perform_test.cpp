@@ -121,6 +121,8 @@ struct WriteCase {
 };
 
 TEST_P(Tree, FilesAreRewrittenInTheirOwnEncodingOrRefused) {
+  const std::string kShiftJis = "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x65\x83\x4c\x83\x58\x83\x67\x82\xc5\x82\xb7\x81\x42\x82\xb1\x82\xea\x82\xcd\x8c\x9f\x8d\xf5\x82\xc6\x92\x75\x8a\xb7\x82\xcc\x83\x65\x83\x58\x83\x67\x82\xc5\x82\xb7\x81\x42\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x95\xb6\x8e\x9a\x83\x52\x81\x5b\x83\x68\x82\xcd\x83\x56\x83\x74\x83\x67\x4a\x49\x53\x82\xc5\x82\xb7\x81\x42";
+  const std::string kCyrillic = "\xcf\xf0\xe8\xe2\xe5\xf2\x20\xec\xe8\xf0\x2c\x20\xfd\xf2\xee\x20\xef\xf0\xee\xe2\xe5\xf0\xea\xe0\x20\xea\xee\xe4\xe8\xf0\xee\xe2\xea\xe8\x20\xf4\xe0\xe9\xeb\xe0";
   const WriteCase cases[] = {
       {"bom8", "\xEF\xBB\xBF" "foo x foo\n", {}, {}, "bar", "\xEF\xBB\xBF" "bar x bar\n", ""},
       {"bom16", "\xFF\xFE" + utf16le("a foo\nfoo\n"), {}, {}, "bar",
@@ -130,6 +132,22 @@ TEST_P(Tree, FilesAreRewrittenInTheirOwnEncodingOrRefused) {
        "\xFF\xFE" + utf16le("ba\n"), ""},
       {"cp1252", "caf\xE9 foo\n", {"-E", "windows-1252"}, "windows-1252", "b\xC3\xA9t",
        "caf\xE9 b\xE9t\n", ""},
+      // rg reads what follows a UTF-8 mark in the named encoding.
+      {"bom8-named", "\xEF\xBB\xBF" "caf\xC3\xA9 foo\n", {"-E", "windows-1252"}, "windows-1252",
+       "bar", "\xEF\xBB\xBF" "caf\xC3\xA9 bar\n", ""},
+      // Without -E rg searched the bytes undecoded: the refusal says to name
+      // the encoding, and with it the file is rewritten.
+      {"sj", kShiftJis + " foo\n", {}, {}, "bar", kShiftJis + " foo\n",
+       "sj: Failed to make all replacements: Matched bytes at offset 90 no longer match in sj; it "
+       "reads as Shift_JIS, but rg searched its bytes undecoded: pass -E Shift_JIS to replace in "
+       "it\n"},
+      {"sj-named", kShiftJis + " foo\n", {"-E", "shift_jis"}, "shift_jis", "bar",
+       kShiftJis + " bar\n", ""},
+      {"cyrillic", kCyrillic + " foo\n", {}, {}, "bar", kCyrillic + " foo\n",
+       "cyrillic: Failed to make all replacements: Failed to decode file: malformed UTF-8; rg "
+       "searched the bytes of cyrillic undecoded: pass its encoding with -E\n"},
+      {"cyrillic-named", kCyrillic + " foo\n", {"-E", "windows-1251"}, "windows-1251", "bar",
+       kCyrillic + " bar\n", ""},
       {"longer", "foo-foo-foo\nx\n", {}, {}, "quux", "quux-quux-quux\nx\n", ""},
       {"shorter", "foo-foo-foo\nx\n", {}, {}, "", "--\nx\n", ""},
       {"group0", "foo\n", {}, {}, "<$0>", "<foo>\n", ""},
