@@ -294,9 +294,9 @@ Result<ParseOutcome> parse_args(Lexer& lexer) {
         continue;
       }
       case Opt::Help:
-        return ParseOutcome{EarlyExit::Help};
       case Opt::Version:
-        return ParseOutcome{EarlyExit::Version};
+        if (auto refused = lexer.refuse_attached_value(); !refused) return fail(std::move(refused.error()));
+        return ParseOutcome{opt == Opt::Help ? EarlyExit::Help : EarlyExit::Version};
       case Opt::Autoreplace:
         args.autoreplace = true;
         continue;

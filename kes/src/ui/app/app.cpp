@@ -223,6 +223,16 @@ void App::handle_key(const KeyEvent& key, term::Rect area) {
   if (key.kind != term::KeyKind::Press) return;
   const bool ctrl = key.mods & Mods::kControl;
   const Kind kind = ui_state_.kind;
+  // The decoder reads ESC and a key in one read as Alt with the key, which
+  // is also what a quick Esc and key give. kes binds no Alt key but Alt+Enter
+  // in the replacement: the rest is the Esc, then the key.
+  if ((key.mods & Mods::kAlt) && !(kind == Kind::InputReplacement && key.code == KeyCode::Enter)) {
+    handle_key(KeyEvent::key(KeyCode::Esc), area);
+    KeyEvent rest = key;
+    rest.mods &= static_cast<std::uint8_t>(~Mods::kAlt);
+    if (exit_state_ == ExitState::Running) handle_key(rest, area);
+    return;
+  }
   if (ctrl && key.code == KeyCode::Char) {
     const std::size_t page = list_area(area).height;
     switch (key.ch) {

@@ -111,6 +111,8 @@ TEST_F(Session, UnsupportedGroupsAreToldAndTheSessionGoesOn) {
   tmux_.start(dir(), "-e '(f)oo' -e bar");
   ASSERT_TRUE(tmux_.wait_for("Unsupported Arguments!", &screen_)) << screen_;
   EXPECT_NE(screen_.find("Either pass a single pattern"), std::string::npos) << screen_;
+  // Its last sentence whole, though it wraps to more rows than it has lines.
+  EXPECT_NE(screen_.find("session."), std::string::npos) << screen_;
   tmux_.keys({"Enter"});
   ASSERT_TRUE(tmux_.wait_for("Select (or deselect) Matches", &screen_)) << screen_;
   tmux_.keys({"C-c"});
