@@ -18,9 +18,9 @@ using ui::line::item::SubItem;
 
 // Options of the user's that would change the shape of rg's standard
 // output; those that change the matches stay.
-constexpr std::array<std::string_view, 11> kShapeOptions = {
+constexpr std::array<std::string_view, 12> kShapeOptions = {
     "-b",       "--byte-offset", "--vimgrep", "--passthru", "--passthrough", "-p",
-    "--pretty", "--json",        "--stats",   "--heading",  "--no-filename"};
+    "--pretty", "--json",        "--stats",   "--heading",  "--no-filename", "-I"};
 
 bool shapes_output(std::string_view arg) {
   if (std::ranges::find(kShapeOptions, arg) != kShapeOptions.end()) return true;
