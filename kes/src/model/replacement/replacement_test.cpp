@@ -212,6 +212,14 @@ TEST(DefaultEngine, RefusesWhatItsSyntaxLacks) {
       {"a\\x0Ab", "'\"\\n\"'"},
       {"a\\x{a}b", "'\"\\n\"'"},
       {"[\\n]", "'\"\\n\"'"},
+      // rg's class syntax that PCRE2 reads otherwise.
+      {"[a-z&&[^aeiou]]", "set operations"},
+      {"[a[0-9]]", "nested"},
+      {"[a-z&&b]", "set operations"},
+      {"[a-z--b]", "set operations"},
+      {"[a-z~~b]", "set operations"},
+      {"(?x)([a b]+)", "white space inside a character class"},
+      {"(?ix)[a\tb]", "white space inside a character class"},
   };
   for (const auto& [pattern, why] : refused) {
     auto r = default_engine_refusal(pattern, false);
@@ -219,7 +227,8 @@ TEST(DefaultEngine, RefusesWhatItsSyntaxLacks) {
     EXPECT_NE(r->find(why), std::string::npos) << pattern << ": " << *r;
   }
   for (const char* fine : {"a+?", "a*?b", "a{2,3}?", "[(?=]", "\\(?=", "(?i)a", "(?P<n>a)", "(?:a)",
-                           "[\\na]", "\\Q(?=\\E", "a{,2}+", "(?-i:a)", "\\x0B"}) {
+                           "[\\na]", "\\Q(?=\\E", "a{,2}+", "(?-i:a)", "\\x0B",
+                           "[[:alpha:]-]", "[a-]", "[ a]", "(?x) [a]", "(?-x:[a b])"}) {
     EXPECT_EQ(default_engine_refusal(fine, false), std::nullopt) << fine;
   }
   EXPECT_EQ(default_engine_refusal("a\\nb", true), std::nullopt);
