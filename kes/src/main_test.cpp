@@ -113,7 +113,7 @@ TEST_F(Kes, AutoreplaceWritesEveryMatchSilently) {
 TEST_F(Kes, GroupsComeFromRgWhateverItsOutputOptions) {
   // rg expands the groups in its own output, whose shape these would change.
   Ran r = kes({"-y", "-n", "-b", "--vimgrep", "-I", "--column", "-C2", "--heading", "--trim", "-M5",
-               "--stats", "f(o)o", "-r", "<$1>"});
+               "--stats", "--path-separator=#", "f(o)o", "-r", "<$1>"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(slurp(dir_ / "a.txt"), "<o> bar\nbaz <o>\n");

@@ -24,7 +24,9 @@ constexpr std::array<std::string_view, 12> kShapeOptions = {
 
 bool shapes_output(std::string_view arg) {
   if (std::ranges::find(kShapeOptions, arg) != kShapeOptions.end()) return true;
-  return arg.starts_with("--field-match-separator") || arg.starts_with("--field-context-separator");
+  // The JSON output keeps the system's separator: so must this one.
+  return arg.starts_with("--field-match-separator") || arg.starts_with("--field-context-separator") ||
+         arg.starts_with("--path-separator");
 }
 
 // A marker no file holds by chance nor by design: drawn for the run.
