@@ -114,7 +114,7 @@ common::Result<model::replacement::RgExpansions> expand_with_rg(
     const std::string_view expansion = rest.substr(start, mid - start);
     const std::string_view matched = rest.substr(mid + middle.size(), end - mid - middle.size());
     rest.remove_prefix(end + close.size());
-    rest.remove_prefix(rest.starts_with("\r\n") ? 2 : 1);
+    rest.remove_prefix(rest.starts_with("\r\n") ? 2 : std::min<std::size_t>(rest.size(), 1));
 
     auto it = files.find(path);
     if (it == files.end()) continue;
