@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <random>
 #include <vector>
@@ -133,6 +134,49 @@ common::Result<model::replacement::RgExpansions> expand_with_rg(
     }
   }
   return out;
+}
+
+common::Result<model::replacement::GroupTexts> group_texts_with_rg(
+    const cli::CliArgs& args, const ui::line::item::ItemList& items, const RunOptions& options) {
+  model::replacement::GroupTexts groups;
+  const std::string_view pattern =
+      args.patterns.empty() ? std::string_view() : std::string_view(args.patterns[0]);
+  constexpr std::size_t kMostGroups = 100;
+  groups.numbered =
+      std::min<std::size_t>(static_cast<std::size_t>(std::ranges::count(pattern, '(')), kMostGroups) + 1;
+  for (std::size_t at = pattern.find("(?"); at != std::string_view::npos; at = pattern.find("(?", at + 2)) {
+    std::size_t n = at + 2;
+    if (pattern.substr(n, 1) == "P") ++n;
+    if (pattern.substr(n, 1) != "<") continue;
+    const std::size_t from = ++n;
+    while (n < pattern.size() && (std::isalnum(static_cast<unsigned char>(pattern[n])) || pattern[n] == '_')) ++n;
+    if (n == from || n == pattern.size() || pattern[n] != '>') continue;
+    const std::string name(pattern.substr(from, n - from));
+    if (std::ranges::find(groups.names, name) == groups.names.end()) groups.names.push_back(name);
+  }
+  const std::string separator = marker();
+  std::string tpl;
+  for (std::size_t i = 0; i < groups.numbered; ++i) tpl += fmt::format("{}${{{}}}", i ? separator : "", i);
+  for (const std::string& name : groups.names) tpl += fmt::format("{}${{{}}}", separator, name);
+
+  auto expanded = expand_with_rg(args, tpl, items, options);
+  if (!expanded) return std::unexpected(std::move(expanded.error()));
+  const std::size_t parts = groups.numbered + groups.names.size();
+  for (auto& [sub, text] : *expanded) {
+    std::vector<std::string> texts;
+    texts.reserve(parts);
+    std::string_view rest = text;
+    for (std::size_t i = 0; i + 1 < parts; ++i) {
+      const std::size_t cut = rest.find(separator);
+      if (cut == std::string_view::npos) break;
+      texts.emplace_back(rest.substr(0, cut));
+      rest.remove_prefix(cut + separator.size());
+    }
+    texts.emplace_back(rest);
+    // A group text holding the separator would shift the rest: none then.
+    if (texts.size() == parts) groups.by_submatch.emplace(sub, std::move(texts));
+  }
+  return groups;
 }
 
 }  // namespace rg::exec

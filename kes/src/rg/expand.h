@@ -11,6 +11,7 @@
 #include "cli/args.h"
 #include "common/error.h"
 #include "model/replacement/criteria.h"
+#include "model/replacement/replacement.h"
 #include "rg/exec.h"
 
 namespace rg::exec {
@@ -26,5 +27,11 @@ bool expands_with_rg(const cli::CliArgs& args, std::string_view replacement);
 common::Result<model::replacement::RgExpansions> expand_with_rg(
     const cli::CliArgs& args, std::string_view replacement, const ui::line::item::ItemList& items,
     const RunOptions& options = {});
+
+// For the preview: the texts of the groups of every submatch, as rg finds
+// them, for every group the pattern could have (one per parenthesis, a
+// hundred at most) and every name it writes.
+common::Result<model::replacement::GroupTexts> group_texts_with_rg(
+    const cli::CliArgs& args, const ui::line::item::ItemList& items, const RunOptions& options = {});
 
 }  // namespace rg::exec

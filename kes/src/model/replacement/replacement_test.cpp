@@ -269,3 +269,24 @@ TEST(SmartCase, BothEngines) {
 
 }  // namespace
 }  // namespace model::replacement
+
+namespace model::replacement {
+namespace {
+
+TEST(InterpolateTexts, RgsGroupTextsByNumberAndName) {
+  // Texts of groups 0 to 2, then of the name "w".
+  const GroupTexts groups{3, {"w"}, {}};
+  const std::vector<std::string> texts = {"ab", "a", "", "b"};
+  const std::pair<std::string, std::string> cases[] = {
+      {"[$1$2]", "[a]"},     {"${0}x", "abx"}, {"$w|${w}", "b|b"}, {"$3$9$v", ""},
+      {"$$1", "$1"},         {"$", "$"},       {"${}", "${}"},     {"$1x", ""},
+  };
+  for (const auto& [replacement, expected] : cases) {
+    std::string out;
+    interpolate_texts(replacement, groups, texts, out);
+    EXPECT_EQ(out, expected) << replacement;
+  }
+}
+
+}  // namespace
+}  // namespace model::replacement

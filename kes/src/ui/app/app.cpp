@@ -413,26 +413,28 @@ common::Result<std::optional<model::replacement::ReplacementCriteria>> App::run(
     term::Terminal& terminal, int tty, line::item::ItemList items,
     const cli::CliArgs& args) {
   std::optional<model::replacement::CaptureMatcher> matcher;
+  // rg finds the groups of its own engine, for the preview as for the
+  // files: kes's matcher is then not needed.
+  std::optional<model::replacement::GroupTexts> groups;
+  if (rg::exec::expands_with_rg(args, "$") && args.patterns[0].find('(') != std::string::npos) {
+    if (auto g = rg::exec::group_texts_with_rg(args, items)) groups = std::move(*g);
+  }
   auto built_matcher = model::replacement::build_capture_matcher(
       args.patterns, args.matching_settings, args.fixed_strings);
   if (built_matcher) {
     matcher = std::move(*built_matcher);
-  } else {
-    // rg expands the groups of its own engine when the files are written;
-    // only the preview goes without them.
-    const bool by_rg = rg::exec::expands_with_rg(args, "$");
+  } else if (!groups) {
     auto shown = show_error_dialog(
         terminal, tty,
         built_matcher.error().outermost() +
-            (by_rg ? "\n\n\nYou may continue to use kestrum: the preview will show no capturing "
-                     "groups, but rg expands them when the replacements are written."
-                   : "\n\n\nYou may continue to use kestrum, however capturing groups will be "
-                     "ignored for this session."));
+            "\n\n\nYou may continue to use kestrum, however capturing groups will be ignored for "
+            "this session.");
     if (!shown) return std::unexpected(shown.error());
   }
   if (!items.summary()) return common::fail("failed to find RgMessage::Summary from rg!");
   rg::de::Summary summary = *items.summary();
   App app(std::move(items), std::move(summary), args, std::move(matcher));
+  if (groups) app.set_group_texts(std::move(*groups));
 
   auto resize = term::ResizeSignal::install();
   if (!resize) return std::unexpected(resize.error());

@@ -119,6 +119,22 @@ TEST_F(Session, UnsupportedGroupsAreToldAndTheSessionGoesOn) {
   ASSERT_TRUE(tmux_.wait_for("status=0", &screen_)) << screen_;
 }
 
+TEST_F(Session, ThePreviewShowsRgsGroups) {
+  // A class set kes's own matcher refuses: rg finds the groups.
+  tmux_.start(dir(), "'([a-z&&[^aeiou]])oo' a.txt");
+  ASSERT_TRUE(tmux_.wait_for("Select (or deselect) Matches", &screen_)) << screen_;
+  EXPECT_EQ(screen_.find("Unsupported Arguments!"), std::string::npos) << screen_;
+  tmux_.keys({"Enter"});
+  ASSERT_TRUE(tmux_.wait_for("Replacement: <empty>", &screen_)) << screen_;
+  tmux_.literal("<$1>");
+  ASSERT_TRUE(tmux_.wait_for("1:foo<f>1 foo<f>2", &screen_)) << screen_;
+  tmux_.keys({"Enter"});
+  ASSERT_TRUE(tmux_.wait_for("Press <enter> to write changes", &screen_)) << screen_;
+  tmux_.keys({"Enter"});
+  ASSERT_TRUE(tmux_.wait_for("status=0", &screen_)) << screen_;
+  EXPECT_EQ(slurp(dir() / "a.txt"), "<f>1 <f>2\nbar <f>3\n");
+}
+
 TEST_F(Session, TypingIsKeptBehindSlowFrames) {
   // One very long line makes every frame slow to lay out.
   temp_.write("long.txt", "foo" + std::string(1 << 20, 'x') + "\n");

@@ -107,6 +107,7 @@ void App::draw_list(term::Rect main, term::Buffer& buffer) {
   ctx.current_item = current_item_;
   ctx.current_submatch = current_submatch_;
   ctx.matcher = capture_matcher_ ? &*capture_matcher_ : nullptr;
+  ctx.groups = groups_ ? &*groups_ : nullptr;
   if (ui_state_.kind != Kind::SelectMatches) ctx.replacement = ui_state_.text;
   ctx.width = width;
   ctx.mode = ctrl_char_mode_;
