@@ -148,10 +148,10 @@ int main(int argc, char** argv) {
   if (cli_args.autoreplace) {
     // rg expands what its own syntax holds: no matcher of ours is needed.
     const bool by_rg = rg::exec::expands_with_rg(cli_args, cli_args.replacement.value_or(""));
-    auto matcher =
-        by_rg ? common::Result<std::optional<model::replacement::CaptureMatcher>>()
-              : model::replacement::build_capture_matcher(
-                    cli_args.patterns, cli_args.matching_settings, cli_args.fixed_strings);
+    auto matcher = by_rg
+                       ? common::Result<std::optional<model::replacement::CaptureMatcher>>()
+                       : model::replacement::build_capture_matcher(
+                             cli_args.patterns, cli_args.matching_settings, cli_args.fixed_strings);
     if (matcher) {
       criteria.items = std::move(*messages);
       criteria.replacement = cli_args.replacement.value_or("");
@@ -173,7 +173,8 @@ int main(int argc, char** argv) {
   if (cli_args.fixed_strings) criteria.capture_matcher.reset();
   if (rg::exec::expands_with_rg(cli_args, criteria.replacement)) {
     auto expanded = rg::exec::expand_with_rg(cli_args, criteria.replacement, criteria.items);
-    if (!expanded) fail_with("An error occurred during replacement: " + expanded.error().outermost());
+    if (!expanded)
+      fail_with("An error occurred during replacement: " + expanded.error().outermost());
     criteria.rg_expansions = std::move(*expanded);
     criteria.capture_matcher.reset();
   }

@@ -191,8 +191,7 @@ TEST_F(Kes, TheHelpsSecondExampleDoesWhatItSays) {
   const std::string help(cli::help_text());
   const std::string example = R"(rg --json "(fo)o" > rg.json && KES_JSON_FILE=rg.json kes "(fo)o")";
   ASSERT_NE(help.find(example), std::string::npos) << help;
-  ASSERT_NE(help.find("the replacement `$1$1` turns \"foo\" into \"fofo\""),
-            std::string::npos);
+  ASSERT_NE(help.find("the replacement `$1$1` turns \"foo\" into \"fofo\""), std::string::npos);
   auto rg = common::run_process({.argv = {"rg", "--json", "(fo)o"}, .cwd = dir_.string()});
   ASSERT_TRUE(rg.has_value() && rg->status.success());
   const std::string json = temp_.write("rg.json", rg->out);

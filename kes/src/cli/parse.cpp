@@ -295,7 +295,8 @@ Result<ParseOutcome> parse_args(Lexer& lexer) {
       }
       case Opt::Help:
       case Opt::Version:
-        if (auto refused = lexer.refuse_attached_value(); !refused) return fail(std::move(refused.error()));
+        if (auto refused = lexer.refuse_attached_value(); !refused)
+          return fail(std::move(refused.error()));
         return ParseOutcome{opt == Opt::Help ? EarlyExit::Help : EarlyExit::Version};
       case Opt::Autoreplace:
         args.autoreplace = true;

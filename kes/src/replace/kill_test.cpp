@@ -122,8 +122,8 @@ TEST(Kill, EveryFileIsOldOrNewNeverPartial) {
   // anything; how many depends on the machine's load.
   EXPECT_GT(interrupted, 0);
   EXPECT_GT(halfway, 0);
-  std::cout << interrupted << " of 80 runs ended by a signal, " << halfway << " halfway through, at most "
-            << most_left << " temporaries left by a kill\n";
+  std::cout << interrupted << " of 80 runs ended by a signal, " << halfway
+            << " halfway through, at most " << most_left << " temporaries left by a kill\n";
 }
 
 }  // namespace

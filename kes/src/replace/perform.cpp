@@ -1,22 +1,22 @@
 #include "replace/perform.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fmt/format.h>
-#include <algorithm>
-#include <atomic>
 #include <map>
 #include <memory>
 #include <set>
 #include <span>
-#include <thread>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -109,7 +109,8 @@ void merge_paths_to_one_file(std::vector<FileWork>& files) {
         if (s.real.empty()) s.real = real_path(kept[s.index].path.to_vec());
       }
     }
-    auto first = std::ranges::find_if(same, [&](const Seen& s) { return !real.empty() && s.real == real; });
+    auto first =
+        std::ranges::find_if(same, [&](const Seen& s) { return !real.empty() && s.real == real; });
     if (first == same.end()) {
       same.push_back(Seen{kept.size(), std::move(real)});
       kept.push_back(std::move(file));
@@ -201,7 +202,8 @@ class Outcomes {
   // After each file staged or added to the batch: its notes follow it.
   void staged(const FileWork& file) {
     queue_.push_back(Entry{true, {}, false, shown(file)});
-    for (std::string& w : batch_.take_warnings()) queue_.push_back(Entry{false, std::move(w), false, {}});
+    for (std::string& w : batch_.take_warnings())
+      queue_.push_back(Entry{false, std::move(w), false, {}});
   }
   // Each failure names its file, so a user of thousands can tell which.
   void failure(const FileWork& file, const std::string& message) {
@@ -253,7 +255,8 @@ class Outcomes {
 
   static std::string shown(const FileWork& file) {
     std::string out;
-    for (char c : fmt::format("{}", file.path)) out += c == '\0' ? std::string("\\0") : std::string(1, c);
+    for (char c : fmt::format("{}", file.path))
+      out += c == '\0' ? std::string("\\0") : std::string(1, c);
     return out;
   }
   static std::string failure_line(const std::string& path, const std::string& message) {
@@ -340,12 +343,13 @@ common::Result<NewContents> rewrite(const FileWork& file, const Target& target, 
   // rg read such a file's bytes as they are: only the same encoding named
   // to both puts rg's offsets and ours on one text.
   const auto pass_encoding = [&](std::string_view message) {
-    return fmt::format("{}; rg searched the bytes of {} undecoded: pass its encoding with -E", message,
-                       shown);
+    return fmt::format("{}; rg searched the bytes of {} undecoded: pass its encoding with -E",
+                       message, shown);
   };
   if (!text) {
     const std::string message = fmt::format("Failed to decode file: {}", text.error().outermost());
-    return common::fail(chosen.by == encoding::Chosen::By::Fallback ? pass_encoding(message) : message);
+    return common::fail(chosen.by == encoding::Chosen::By::Fallback ? pass_encoding(message)
+                                                                    : message);
   }
   // Only a file that reads back to the same bytes can be rewritten without
   // touching anything but the matches.
@@ -359,10 +363,10 @@ common::Result<NewContents> rewrite(const FileWork& file, const Target& target, 
   auto collected = collect_edits(file.items, *text, shown, edits);
   if (!collected) {
     if (chosen.by != encoding::Chosen::By::Detector) return std::unexpected(collected.error());
-    return common::fail(fmt::format("{}; it reads as {}, but rg searched its bytes undecoded: pass "
-                                    "-E {} to replace in it",
-                                    collected.error().outermost(), chosen.encoding->name,
-                                    chosen.encoding->name));
+    return common::fail(
+        fmt::format("{}; it reads as {}, but rg searched its bytes undecoded: pass "
+                    "-E {} to replace in it",
+                    collected.error().outermost(), chosen.encoding->name, chosen.encoding->name));
   }
 
   if (criteria.rg_expansions) {
@@ -497,7 +501,9 @@ class Windows {
       switch (d.kind) {
         case Done::Kind::Untouched: break;
         case Done::Kind::Skipped: outcomes_.skipped(d.message); break;
-        case Done::Kind::Failed: outcomes_.failure(files_[i], d.message); break;
+        case Done::Kind::Failed:
+          outcomes_.failure(files_[i], d.message);
+          break;
         case Done::Kind::Written:
           outcomes_.batch().add(std::move(d.written), d.st);
           outcomes_.staged(files_[i]);

@@ -1,6 +1,7 @@
 #include "replace/write_file.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -8,7 +9,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fmt/format.h>
 #include <optional>
 #include <random>
 #include <thread>
@@ -284,7 +284,8 @@ void Batch::add(Written written, const struct stat& st) {
   for (std::string& w : written.warnings) warnings_.push_back(std::move(w));
   bytes_ += written.bytes;
   targets_.insert({st.st_dev, st.st_ino});
-  staged_.push_back(Staged{std::move(written.dir), std::move(written.temp), std::move(written.path), written.dev, st});
+  staged_.push_back(Staged{std::move(written.dir), std::move(written.temp), std::move(written.path),
+                           written.dev, st});
 }
 
 void Batch::discard(const Written& written) { ::unlink(written.temp.c_str()); }
@@ -368,8 +369,8 @@ std::vector<common::Result<void>> Batch::commit(DirectorySyncs& syncs) {
     if (errors[i] != 0) {
       ::unlink(s.temp.c_str());
       if (errors[i] == kChanged) {
-        results.push_back(common::fail(
-            fmt::format("{} changed since it was read; not written", s.path)));
+        results.push_back(
+            common::fail(fmt::format("{} changed since it was read; not written", s.path)));
       } else if (errors[i] == kQuit) {
         results.push_back(common::fail("interrupted"));
       } else {

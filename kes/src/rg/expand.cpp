@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cctype>
 #include <array>
+#include <cctype>
 #include <random>
 #include <vector>
 
@@ -26,8 +26,8 @@ constexpr std::array<std::string_view, 12> kShapeOptions = {
 bool shapes_output(std::string_view arg) {
   if (std::ranges::find(kShapeOptions, arg) != kShapeOptions.end()) return true;
   // The JSON output keeps the system's separator: so must this one.
-  return arg.starts_with("--field-match-separator") || arg.starts_with("--field-context-separator") ||
-         arg.starts_with("--path-separator");
+  return arg.starts_with("--field-match-separator") ||
+         arg.starts_with("--field-context-separator") || arg.starts_with("--path-separator");
 }
 
 // A marker no file holds by chance nor by design: drawn for the run.
@@ -142,21 +142,26 @@ common::Result<model::replacement::GroupTexts> group_texts_with_rg(
   const std::string_view pattern =
       args.patterns.empty() ? std::string_view() : std::string_view(args.patterns[0]);
   constexpr std::size_t kMostGroups = 100;
-  groups.numbered =
-      std::min<std::size_t>(static_cast<std::size_t>(std::ranges::count(pattern, '(')), kMostGroups) + 1;
-  for (std::size_t at = pattern.find("(?"); at != std::string_view::npos; at = pattern.find("(?", at + 2)) {
+  groups.numbered = std::min<std::size_t>(
+                        static_cast<std::size_t>(std::ranges::count(pattern, '(')), kMostGroups) +
+                    1;
+  for (std::size_t at = pattern.find("(?"); at != std::string_view::npos;
+       at = pattern.find("(?", at + 2)) {
     std::size_t n = at + 2;
     if (pattern.substr(n, 1) == "P") ++n;
     if (pattern.substr(n, 1) != "<") continue;
     const std::size_t from = ++n;
-    while (n < pattern.size() && (std::isalnum(static_cast<unsigned char>(pattern[n])) || pattern[n] == '_')) ++n;
+    while (n < pattern.size() &&
+           (std::isalnum(static_cast<unsigned char>(pattern[n])) || pattern[n] == '_'))
+      ++n;
     if (n == from || n == pattern.size() || pattern[n] != '>') continue;
     const std::string name(pattern.substr(from, n - from));
     if (std::ranges::find(groups.names, name) == groups.names.end()) groups.names.push_back(name);
   }
   const std::string separator = marker();
   std::string tpl;
-  for (std::size_t i = 0; i < groups.numbered; ++i) tpl += fmt::format("{}${{{}}}", i ? separator : "", i);
+  for (std::size_t i = 0; i < groups.numbered; ++i)
+    tpl += fmt::format("{}${{{}}}", i ? separator : "", i);
   for (const std::string& name : groups.names) tpl += fmt::format("{}${{{}}}", separator, name);
 
   auto expanded = expand_with_rg(args, tpl, items, options);

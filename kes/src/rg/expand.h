@@ -32,6 +32,7 @@ common::Result<model::replacement::RgExpansions> expand_with_rg(
 // them, for every group the pattern could have (one per parenthesis, a
 // hundred at most) and every name it writes.
 common::Result<model::replacement::GroupTexts> group_texts_with_rg(
-    const cli::CliArgs& args, const ui::line::item::ItemList& items, const RunOptions& options = {});
+    const cli::CliArgs& args, const ui::line::item::ItemList& items,
+    const RunOptions& options = {});
 
 }  // namespace rg::exec

@@ -63,7 +63,8 @@ std::optional<std::string> default_engine_refusal(std::string_view p, bool multi
   // in classes out too, PCRE2's only outside them.
   bool extended = false;
   for (std::size_t at = p.find("(?"); at != std::string_view::npos; at = p.find("(?", at + 2)) {
-    for (std::size_t k = at + 2; k < p.size() && std::isalpha(static_cast<unsigned char>(p[k])); ++k) {
+    for (std::size_t k = at + 2; k < p.size() && std::isalpha(static_cast<unsigned char>(p[k]));
+         ++k) {
       if (p[k] == 'x') extended = true;
     }
   }

@@ -227,8 +227,8 @@ TEST(DefaultEngine, RefusesWhatItsSyntaxLacks) {
     EXPECT_NE(r->find(why), std::string::npos) << pattern << ": " << *r;
   }
   for (const char* fine : {"a+?", "a*?b", "a{2,3}?", "[(?=]", "\\(?=", "(?i)a", "(?P<n>a)", "(?:a)",
-                           "[\\na]", "\\Q(?=\\E", "a{,2}+", "(?-i:a)", "\\x0B",
-                           "[[:alpha:]-]", "[a-]", "[ a]", "(?x) [a]", "(?-x:[a b])"}) {
+                           "[\\na]", "\\Q(?=\\E", "a{,2}+", "(?-i:a)", "\\x0B", "[[:alpha:]-]",
+                           "[a-]", "[ a]", "(?x) [a]", "(?-x:[a b])"}) {
     EXPECT_EQ(default_engine_refusal(fine, false), std::nullopt) << fine;
   }
   EXPECT_EQ(default_engine_refusal("a\\nb", true), std::nullopt);
@@ -278,8 +278,8 @@ TEST(InterpolateTexts, RgsGroupTextsByNumberAndName) {
   const GroupTexts groups{3, {"w"}, {}};
   const std::vector<std::string> texts = {"ab", "a", "", "b"};
   const std::pair<std::string, std::string> cases[] = {
-      {"[$1$2]", "[a]"},     {"${0}x", "abx"}, {"$w|${w}", "b|b"}, {"$3$9$v", ""},
-      {"$$1", "$1"},         {"$", "$"},       {"${}", "${}"},     {"$1x", ""},
+      {"[$1$2]", "[a]"}, {"${0}x", "abx"}, {"$w|${w}", "b|b"}, {"$3$9$v", ""},
+      {"$$1", "$1"},     {"$", "$"},       {"${}", "${}"},     {"$1x", ""},
   };
   for (const auto& [replacement, expected] : cases) {
     std::string out;

@@ -29,10 +29,12 @@ common::Result<void> show_error_dialog(term::Terminal& terminal, int tty, const 
       // several. Past half the screen the box goes on to its bottom edge.
       std::size_t rows = 0;
       const std::uint16_t text_width = w > 4 ? static_cast<std::uint16_t>(w - 4) : 1;
-      for (const term::Line& l : term::Text::raw(text).lines) rows += std::max<std::size_t>(1, term::wrap_line(l, text_width, true).size());
+      for (const term::Line& l : term::Text::raw(text).lines)
+        rows += std::max<std::size_t>(1, term::wrap_line(l, text_width, true).size());
       const std::size_t most = std::max<std::size_t>(a.height / 2, a.height - a.height / 4);
       const std::uint16_t h = static_cast<std::uint16_t>(std::min(std::max(lines, rows) + 6, most));
-      const term::Rect box{static_cast<std::uint16_t>(a.width / 4), static_cast<std::uint16_t>(a.height / 4), w, h};
+      const term::Rect box{static_cast<std::uint16_t>(a.width / 4),
+                           static_cast<std::uint16_t>(a.height / 4), w, h};
       term::Block block = term::Block::bordered().titled(term::Line("Unsupported Arguments!"));
       block.render(box, f.buffer());
       term::Paragraph p;

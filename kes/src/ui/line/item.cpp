@@ -154,7 +154,8 @@ Layout lay_out(const Item& item, const RenderContext& ctx) {
         if (it == ctx.groups->by_submatch.end()) {
           r = common::fail("rg gave no groups for this match");
         } else {
-          model::replacement::interpolate_texts(*ctx.replacement, *ctx.groups, it->second, replaced);
+          model::replacement::interpolate_texts(*ctx.replacement, *ctx.groups, it->second,
+                                                replaced);
         }
       } else {
         r = model::replacement::replacement_text(ctx.matcher, bytes, sub.start, sub.end,
