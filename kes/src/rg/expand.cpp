@@ -90,7 +90,9 @@ common::Result<model::replacement::RgExpansions> expand_with_rg(
     return common::fail(
         fmt::format("An error occurred when running `rg`:\n\n{}", ran.error().message()));
   }
-  if (!ran->status.success()) {
+  // Exit 1 and nothing said: no match any more, so no file has its groups.
+  const bool none = ran->status.code == 1 && ran->err.empty();
+  if (!ran->status.success() && !none) {
     return common::fail(
         fmt::format("An error occurred when running `rg`:\n\n{}", common::lossy_utf8(ran->err)));
   }
