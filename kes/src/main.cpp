@@ -21,6 +21,7 @@
 #include "model/replacement/replacement.h"
 #include "replace/perform.h"
 #include "rg/exec.h"
+#include "rg/expand.h"
 #include "ui/app/app.h"
 #include "ui/line/item.h"
 
@@ -145,8 +146,12 @@ int main(int argc, char** argv) {
 
   model::replacement::ReplacementCriteria criteria;
   if (cli_args.autoreplace) {
-    auto matcher = model::replacement::build_capture_matcher(
-        cli_args.patterns, cli_args.matching_settings, cli_args.fixed_strings);
+    // rg expands what its own syntax holds: no matcher of ours is needed.
+    const bool by_rg = rg::exec::expands_with_rg(cli_args, cli_args.replacement.value_or(""));
+    auto matcher = by_rg
+                       ? common::Result<std::optional<model::replacement::CaptureMatcher>>()
+                       : model::replacement::build_capture_matcher(
+                             cli_args.patterns, cli_args.matching_settings, cli_args.fixed_strings);
     if (matcher) {
       criteria.items = std::move(*messages);
       criteria.replacement = cli_args.replacement.value_or("");
@@ -166,6 +171,13 @@ int main(int argc, char** argv) {
 
   criteria.encoding_label = cli_args.encoding;
   if (cli_args.fixed_strings) criteria.capture_matcher.reset();
+  if (rg::exec::expands_with_rg(cli_args, criteria.replacement)) {
+    auto expanded = rg::exec::expand_with_rg(cli_args, criteria.replacement, criteria.items);
+    if (!expanded)
+      fail_with("An error occurred during replacement: " + expanded.error().outermost());
+    criteria.rg_expansions = std::move(*expanded);
+    criteria.capture_matcher.reset();
+  }
   if (auto done = replace::perform_replacements(criteria); !done) {
     fail_with("An error occurred during replacement: " + done.error().outermost());
   }

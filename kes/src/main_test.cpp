@@ -1,5 +1,6 @@
 // The built program, run as a user would.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -109,6 +110,15 @@ TEST_F(Kes, AutoreplaceWritesEveryMatchSilently) {
   EXPECT_EQ(slurp(dir_ / "a.txt"), "[<o>] bar\nbaz [<o>]\n");
 }
 
+TEST_F(Kes, GroupsComeFromRgWhateverItsOutputOptions) {
+  // rg expands the groups in its own output, whose shape these would change.
+  Ran r = kes({"-y", "-n", "-b", "--vimgrep", "-I", "--column", "-C2", "--heading", "--trim", "-M5",
+               "--stats", "--path-separator=#", "f(o)o", "-r", "<$1>"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(slurp(dir_ / "a.txt"), "<o> bar\nbaz <o>\n");
+}
+
 TEST_F(Kes, FailuresAreLoggedAndPointAtTheLog) {
   const std::string logs = (dir_ / "tmp" / ".kestrum").string();
   Env env = {{"KES_LOG", "error"}, {"TMPDIR", (dir_ / "tmp").string()}};
@@ -143,6 +153,53 @@ TEST_F(Kes, AMatcherFailureInAutoreplaceTouchesNothing) {
   EXPECT_NE(log.find("Running in autoreplace mode"), std::string::npos) << log;
 }
 
+TEST_F(Kes, APreprocessorIsRefusedBeforeRgRuns) {
+  // A filter that drops the first line: rg's offsets would land on the
+  // second line of the file.
+  const std::string drop = temp_.write("drop1.sh", "#!/bin/sh\nsed 1d \"$1\"\n");
+  ASSERT_EQ(::chmod(drop.c_str(), 0755), 0);
+  temp_.write("a.txt", "foo first\nfoo second\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-y", "--pre", "./drop1.sh", "foo", "-r", "BAR", "a.txt"},
+        std::vector<std::string>{"-y", "-z", "foo", "-r", "BAR", "a.txt"}}) {
+    Ran r = kes(args);
+    EXPECT_EQ(r.status, 1) << args[1];
+    EXPECT_TRUE(r.err.starts_with("Failed to parse arguments: ")) << r.err;
+    EXPECT_NE(r.err.find("not of the file's own bytes"), std::string::npos) << r.err;
+    EXPECT_EQ(slurp(dir_ / "a.txt"), "foo first\nfoo second\n");
+  }
+}
+
+TEST_F(Kes, OneFileThroughTwoPathsIsWrittenOnce) {
+  // -L finds a.txt also through the link, and a link given with its target
+  // names it twice.
+  fs::create_symlink("a.txt", dir_ / "l.txt");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-y", "-L", "foo", "-r", "X"},
+        std::vector<std::string>{"-y", "foo", "-r", "X", "l.txt", "a.txt"}}) {
+    temp_.write("a.txt", "foo bar\nbaz foo\n");
+    Ran r = kes(args);
+    EXPECT_EQ(r.status, 0) << args[1];
+    EXPECT_EQ(r.err, "") << args[1];
+    EXPECT_EQ(slurp(dir_ / "a.txt"), "X bar\nbaz X\n");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "l.txt"));
+  }
+}
+
+TEST_F(Kes, TheHelpsSecondExampleDoesWhatItSays) {
+  // Run as the help writes it, with the replacement it names.
+  const std::string help(cli::help_text());
+  const std::string example = R"(rg --json "(fo)o" > rg.json && KES_JSON_FILE=rg.json kes "(fo)o")";
+  ASSERT_NE(help.find(example), std::string::npos) << help;
+  ASSERT_NE(help.find("the replacement `$1$1` turns \"foo\" into \"fofo\""), std::string::npos);
+  auto rg = common::run_process({.argv = {"rg", "--json", "(fo)o"}, .cwd = dir_.string()});
+  ASSERT_TRUE(rg.has_value() && rg->status.success());
+  const std::string json = temp_.write("rg.json", rg->out);
+  Ran r = kes({"-y", "(fo)o", "-r", "$1$1"}, {{"KES_JSON_FILE", json}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(slurp(dir_ / "a.txt"), "fofo bar\nbaz fofo\n");
+}
+
 TEST_F(Kes, AFileThatFailsIsReportedAndTheRunFails) {
   const std::string json =
       R"({"type":"match","data":{"path":{"text":"a.txt"},"lines":{"text":"fox bar\n"},)"
@@ -152,7 +209,8 @@ TEST_F(Kes, AFileThatFailsIsReportedAndTheRunFails) {
   Ran r = kes({"-y", "-r", "x"}, {{"KES_JSON_FILE", file}});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
-            "Failed to make all replacements: Matched bytes at offset 0 no longer match in a.txt\n"
+            "a.txt: Failed to make all replacements: Matched bytes at offset 0 no longer match in "
+            "a.txt\n"
             "An error occurred during replacement: Failed to perform all replacements, see log\n");
   EXPECT_EQ(slurp(dir_ / "a.txt"), "foo bar\nbaz foo\n");
 }

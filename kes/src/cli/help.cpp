@@ -45,9 +45,9 @@ EXAMPLES:
 
         rg --json "foo" > rg.json && KES_JSON_FILE=rg.json kes
             No capture groups: all matches are shown and can be replaced.
-        rg --json "foo" > rg.json && KES_JSON_FILE=rg.json kes "(fo)"
-            The pattern is run on each match, so the replacement `$1$1` turns
-            "foo" into "fofo".
+        rg --json "(fo)o" > rg.json && KES_JSON_FILE=rg.json kes "(fo)o"
+            Given the pattern ripgrep searched with, kes finds its groups in
+            each match, so the replacement `$1$1` turns "foo" into "fofo".
 )help";
   return text;
 }

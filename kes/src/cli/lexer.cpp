@@ -17,6 +17,14 @@ bool Lexer::has_attached_value() const {
 
 std::string Lexer::current_option() const { return last_option_; }
 
+common::Result<void> Lexer::refuse_attached_value() {
+  const bool in_cluster =
+      cluster_pos_ > 1 && cluster_pos_ < cluster_.size() && cluster_[cluster_pos_] == '=';
+  if (!pending_ && !in_cluster) return {};
+  auto item = next();
+  return common::fail(std::move(item.error()));
+}
+
 common::Result<std::optional<LexItem>> Lexer::next() {
   if (pending_) {
     std::string value = *std::exchange(pending_, std::nullopt);

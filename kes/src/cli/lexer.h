@@ -35,6 +35,10 @@ class Lexer {
   // A pending =value or letters left in the current short cluster.
   bool has_attached_value() const;
 
+  // The error next() would give for a value attached to the option just
+  // read ("--help=x", "-h=x"), for an option that acts before next().
+  common::Result<void> refuse_attached_value();
+
   // The option just read, with its dashes, as messages show it.
   std::string current_option() const;
 

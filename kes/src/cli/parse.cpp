@@ -19,11 +19,10 @@ using common::Result;
 // rg's short options that take a value.
 constexpr std::string_view kValueShorts = "ABCEMTdefgjmrt";
 // rg's short options that take none: a cluster such as -ni holds two.
-constexpr std::string_view kFlagShorts = ".0FHILNPSUVabchilnopqsuvwxz";
+constexpr std::string_view kFlagShorts = ".0FHILNPSUVabchilnopqsuvwx";
 
 // rg's long options that take a value.
-constexpr std::array<std::string_view, 35> kValueLongs = {"pre",
-                                                          "file",
+constexpr std::array<std::string_view, 33> kValueLongs = {"file",
                                                           "glob",
                                                           "sort",
                                                           "type",
@@ -38,7 +37,6 @@ constexpr std::array<std::string_view, 35> kValueLongs = {"pre",
                                                           "threads",
                                                           "encoding",
                                                           "generate",
-                                                          "pre-glob",
                                                           "type-add",
                                                           "type-not",
                                                           "max-count",
@@ -91,6 +89,8 @@ enum class Opt {
   CountMode,
   FileListMode,
   SpecialMode,
+  Preprocessor,
+  SearchZip,
 };
 
 Opt short_opt(char32_t c) {
@@ -129,6 +129,8 @@ Opt short_opt(char32_t c) {
       return Opt::CountMode;
     case 'l':
       return Opt::FileListMode;
+    case 'z':
+      return Opt::SearchZip;
     default:
       return Opt::None;
   }
@@ -179,6 +181,9 @@ constexpr LongEntry kLongs[] = {
     {"type-list", Opt::SpecialMode},
     {"generate", Opt::SpecialMode},
     {"pcre2-version", Opt::SpecialMode},
+    {"pre", Opt::Preprocessor},
+    {"pre-glob", Opt::Preprocessor},
+    {"search-zip", Opt::SearchZip},
 };
 
 Opt long_opt(std::string_view name) {
@@ -289,9 +294,10 @@ Result<ParseOutcome> parse_args(Lexer& lexer) {
         continue;
       }
       case Opt::Help:
-        return ParseOutcome{EarlyExit::Help};
       case Opt::Version:
-        return ParseOutcome{EarlyExit::Version};
+        if (auto refused = lexer.refuse_attached_value(); !refused)
+          return fail(std::move(refused.error()));
+        return ParseOutcome{opt == Opt::Help ? EarlyExit::Help : EarlyExit::Version};
       case Opt::Autoreplace:
         args.autoreplace = true;
         continue;
@@ -339,6 +345,15 @@ Result<ParseOutcome> parse_args(Lexer& lexer) {
         return fail("ripgrep file-list output modes are not supported in kes");
       case Opt::SpecialMode:
         return fail("ripgrep special output modes are not supported in kes");
+      // Offsets into what rg searched would land elsewhere in the file.
+      case Opt::Preprocessor:
+        return fail(
+            "ripgrep preprocessors (--pre, --pre-glob) are not supported in kes: rg's offsets "
+            "would be those of the preprocessor's output, not of the file's own bytes");
+      case Opt::SearchZip:
+        return fail(
+            "ripgrep's -z/--search-zip is not supported in kes: rg's offsets would be those of the "
+            "decompressed text, not of the file's own bytes");
       case Opt::Pcre2:
         m.engine = RegexEngine::Pcre2;
         break;

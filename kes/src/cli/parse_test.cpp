@@ -105,6 +105,12 @@ TEST(ParseArgs, MatchingSettings) {
 }
 
 TEST(ParseArgs, Refusals) {
+  const std::string kPreprocessed =
+      "ripgrep preprocessors (--pre, --pre-glob) are not supported in kes: rg's offsets would be "
+      "those of the preprocessor's output, not of the file's own bytes";
+  const std::string kDecompressed =
+      "ripgrep's -z/--search-zip is not supported in kes: rg's offsets would be those of the "
+      "decompressed text, not of the file's own bytes";
   struct Refusal {
     Args argv;
     std::string error;
@@ -117,9 +123,19 @@ TEST(ParseArgs, Refusals) {
       {{"--files"}, "ripgrep special output modes are not supported in kes"},
       {{"--pcre2-version"}, "ripgrep special output modes are not supported in kes"},
       {{"--engine=fast", "foo"}, "unsupported ripgrep regex engine: fast"},
+      // rg's offsets would not be the file's own bytes.
+      {{"--pre", "./x", "foo"}, kPreprocessed},
+      {{"--pre=./x", "foo"}, kPreprocessed},
+      {{"--pre-glob", "*.gz", "foo"}, kPreprocessed},
+      {{"-z", "foo"}, kDecompressed},
+      {{"-iz", "foo"}, kDecompressed},
+      {{"--search-zip", "foo"}, kDecompressed},
       {{"-y", "foo"}, "--autoreplace requires -r/--replace"},
       {{"--autoreplace=yes", "foo"}, "unexpected argument for option '--autoreplace': \"yes\""},
       {{"-y=1", "foo"}, "unexpected argument for option '-y': \"1\""},
+      {{"--help=x"}, "unexpected argument for option '--help': \"x\""},
+      {{"--version=2"}, "unexpected argument for option '--version': \"2\""},
+      {{"-h=1"}, "unexpected argument for option '-h': \"1\""},
       {{"foo", "-r"}, "missing argument for option '-r'"},
       {{"foo", "--max-count"}, "missing argument for option '--max-count'"},
       {{"-f", "-"}, "reading stdin for --file arguments is not yet supported in kes"},

@@ -68,22 +68,27 @@ std::string_view detected_label(std::string_view name) {
 
 Chosen choose_encoding(std::string_view bytes, const Encoding* user) {
   if (auto bom = find_bom(bytes)) {
+    if (*bom == Bom::Utf8 && user != nullptr) {
+      KLOG_DEBUG(kTarget, "Found BOM: {}, using the user's encoder after it: {}", bom_name(*bom),
+                 user->name);
+      return {bom, user, Chosen::By::User};
+    }
     const Encoding& e = *bom == Bom::Utf8      ? utf8()
                         : *bom == Bom::Utf16be ? utf16be()
                                                : utf16le();
     KLOG_DEBUG(kTarget, "Found BOM: {}, using encoder: {}", bom_name(*bom), e.name);
-    return {bom, &e};
+    return {bom, &e, Chosen::By::Bom};
   }
   if (user != nullptr) {
     KLOG_DEBUG(kTarget, "Found user encoding: RgEncoding::Some({}), using encoder: {}", user->name,
                user->name);
-    return {std::nullopt, user};
+    return {std::nullopt, user, Chosen::By::User};
   }
   // Detectors guess a legacy charset for plenty of valid UTF-8 (ASCII
   // above all), so UTF-8 that reads as such is taken first.
   if (common::is_valid_utf8(bytes)) {
     KLOG_DEBUG(kTarget, "Valid UTF-8, using encoder: {}", utf8().name);
-    return {std::nullopt, &utf8()};
+    return {std::nullopt, &utf8(), Chosen::By::Utf8};
   }
   if (auto found = detect(bytes)) {
     KLOG_DEBUG(kTarget, "Attempting to detect encoding - encoding: {}, Confidence: {}", found->name,
@@ -91,13 +96,15 @@ Chosen choose_encoding(std::string_view bytes, const Encoding* user) {
     if (found->confidence > 0.8) {
       if (found->name == "ascii") {
         KLOG_DEBUG(kTarget, "Detected ASCII encoding, defaulting to UTF8");
-        return {std::nullopt, &utf8()};
+        return {std::nullopt, &utf8(), Chosen::By::Utf8};
       }
-      if (const Encoding* e = lookup_label(detected_label(found->name))) return {std::nullopt, e};
+      if (const Encoding* e = lookup_label(detected_label(found->name))) {
+        return {std::nullopt, e, Chosen::By::Detector};
+      }
     }
   }
   KLOG_DEBUG(kTarget, "Failed to detect encoding or confidence was too low, falling back to UTF-8");
-  return {std::nullopt, &utf8()};
+  return {std::nullopt, &utf8(), Chosen::By::Fallback};
 }
 
 }  // namespace encoding

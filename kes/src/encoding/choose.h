@@ -1,6 +1,7 @@
 // Which encoding a file is read and written in: its byte order mark, else
 // the one the user named, else UTF-8 when it reads as such, else what the
-// detector is sure of, else UTF-8.
+// detector is sure of, else UTF-8. As rg does, a named encoding reads what
+// follows a UTF-8 mark.
 #pragma once
 
 #include <optional>
@@ -18,8 +19,13 @@ std::string_view bom_name(Bom bom);
 std::optional<Bom> find_bom(std::string_view bytes);
 
 struct Chosen {
+  // How the encoding was found: only with a mark or a named encoding did
+  // rg decode the file too; otherwise its offsets are the file's bytes.
+  enum class By { Bom, User, Utf8, Detector, Fallback };
+
   std::optional<Bom> bom;
   const Encoding* encoding;
+  By by = By::Utf8;
 };
 
 Chosen choose_encoding(std::string_view bytes, const Encoding* user);

@@ -53,7 +53,9 @@ TEST(Choose, MarkThenUserThenUtf8ThenDetector) {
     std::optional<Bom> bom;
     std::string_view name;
   } cases[] = {
-      {"\xEF\xBB\xBFx", cp1252, Bom::Utf8, "UTF-8"},
+      // As rg does, the named encoding reads what follows a UTF-8 mark.
+      {"\xEF\xBB\xBFx", cp1252, Bom::Utf8, "windows-1252"},
+      {"\xEF\xBB\xBFx", nullptr, Bom::Utf8, "UTF-8"},
       {"\xFF\xFE\x00\x00", nullptr, Bom::Utf16le, "UTF-16LE"},
       {"\xFE\xFFx", cp1252, Bom::Utf16be, "UTF-16BE"},
       {"\xEF\xBB", nullptr, std::nullopt, "UTF-8"},  // too short for a mark; undecodable

@@ -67,7 +67,7 @@ common::Result<void> collect_edits(const std::vector<const ui::line::item::Item*
         return common::fail(
             fmt::format("Matched bytes at offset {} no longer match in {}", start, path));
       }
-      edits.push_back(Edit{start, end, found, item->line_number()});
+      edits.push_back(Edit{start, end, found, item->line_number(), &sub});
     }
   }
   const auto by_range = [](const Edit& a, const Edit& b) {

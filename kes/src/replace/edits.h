@@ -19,6 +19,7 @@ struct Edit {
   std::uint64_t end = 0;
   std::string_view matched;  // in the decoded text
   std::optional<std::uint64_t> line_number;
+  const ui::line::item::SubItem* sub = nullptr;
   std::string replacement{};
 };
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -78,14 +79,24 @@ TEST(Kill, EveryFileIsOldOrNewNeverPartial) {
   std::uniform_int_distribution<long> moment(0, std::chrono::duration_cast<std::chrono::microseconds>(whole).count());
   int interrupted = 0;
   int halfway = 0;  // rounds killed with some files written and some not
-  for (int round = 0; round < 50; ++round) {
+  std::size_t most_left = 0;
+  // A kill leaves the temporaries of one window and one batch at most; a
+  // signal that can be caught leaves none.
+  constexpr std::size_t kMostLeft = 1024;
+  constexpr int kSignals[] = {SIGKILL, SIGTERM, SIGINT, SIGHUP};
+  for (int round = 0; round < 80; ++round) {
+    const int sig = kSignals[round % 4];
     for (const auto& e : fs::directory_iterator(tree)) fs::remove(e.path());
     for (int i = 0; i < kFiles; ++i) temp->write("tree/" + name(i), old_contents(i));
     const pid_t pid = start_kes(tree, json);
     std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-    ::kill(pid, SIGKILL);
+    ::kill(pid, sig);
     ::waitpid(pid, &status, 0);
     interrupted += WIFSIGNALED(status);
+    // Ended by the signal, or done before it came.
+    EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == sig) ||
+                (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        << status;
     int changed = 0;
     for (int i = 0; i < kFiles; ++i) {
       const std::string now = slurp(tree / name(i));
@@ -93,9 +104,17 @@ TEST(Kill, EveryFileIsOldOrNewNeverPartial) {
       changed += now == new_contents(i);
     }
     // Anything else left behind is an unfinished temporary file.
+    std::size_t left = 0;
     for (const auto& e : fs::directory_iterator(tree)) {
       const std::string n = e.path().filename().string();
       EXPECT_TRUE(n.starts_with("f") || n.starts_with(".tmp")) << n;
+      left += n.starts_with(".tmp");
+    }
+    if (sig == SIGKILL) {
+      EXPECT_LE(left, kMostLeft) << "round " << round;
+      most_left = std::max(most_left, left);
+    } else {
+      EXPECT_EQ(left, 0u) << "round " << round << ", signal " << sig;
     }
     halfway += changed > 0 && changed < kFiles;
   }
@@ -103,7 +122,8 @@ TEST(Kill, EveryFileIsOldOrNewNeverPartial) {
   // anything; how many depends on the machine's load.
   EXPECT_GT(interrupted, 0);
   EXPECT_GT(halfway, 0);
-  std::cout << interrupted << " of 50 runs killed, " << halfway << " halfway through\n";
+  std::cout << interrupted << " of 80 runs ended by a signal, " << halfway
+            << " halfway through, at most " << most_left << " temporaries left by a kill\n";
 }
 
 }  // namespace

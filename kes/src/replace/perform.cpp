@@ -1,21 +1,22 @@
 #include "replace/perform.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fmt/format.h>
-#include <algorithm>
-#include <atomic>
+#include <map>
 #include <memory>
 #include <set>
 #include <span>
-#include <thread>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "logger/logger.h"
 #include "model/replacement/replacement.h"
 #include "replace/edits.h"
+#include "replace/quit.h"
 #include "replace/write_file.h"
 
 namespace replace {
@@ -72,6 +74,53 @@ std::vector<FileWork> group_by_file(const ui::line::item::ItemList& items) {
     }
   }
   return files;
+}
+
+// One file reached through several paths (a link and its target, a tree
+// searched with -L) is rewritten once, with the matches of all of them:
+// otherwise the second rewrite would read the first one's result and find
+// its matches gone. Hard links are other paths of the file's contents
+// only: each is rewritten, as a rename splits them.
+void merge_paths_to_one_file(std::vector<FileWork>& files) {
+  struct Seen {
+    std::size_t index;
+    std::string real;  // resolved once a second path of the inode comes
+  };
+  std::map<std::pair<dev_t, ino_t>, std::vector<Seen>> seen;
+  std::vector<FileWork> kept;
+  kept.reserve(files.size());
+  const auto real_path = [](const std::string& path) {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : std::string();
+  };
+  for (FileWork& file : files) {
+    const std::string path = file.path.to_vec();
+    struct stat st;
+    if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &st) != 0 ||
+        !S_ISREG(st.st_mode)) {
+      kept.push_back(std::move(file));
+      continue;
+    }
+    std::vector<Seen>& same = seen[{st.st_dev, st.st_ino}];
+    std::string real;
+    if (!same.empty()) {
+      real = real_path(path);
+      for (Seen& s : same) {
+        if (s.real.empty()) s.real = real_path(kept[s.index].path.to_vec());
+      }
+    }
+    auto first =
+        std::ranges::find_if(same, [&](const Seen& s) { return !real.empty() && s.real == real; });
+    if (first == same.end()) {
+      same.push_back(Seen{kept.size(), std::move(real)});
+      kept.push_back(std::move(file));
+      continue;
+    }
+    FileWork& into = kept[first->index];
+    into.items.insert(into.items.end(), file.items.begin(), file.items.end());
+    into.binary = into.binary || file.binary;
+  }
+  files = std::move(kept);
 }
 
 std::string binary_skipped(const FileWork& file) { return fmt::format("Skipped binary file: {}", file.path); }
@@ -150,20 +199,39 @@ class Outcomes {
   Batch& batch() { return batch_; }
   bool failed() const { return failed_; }
 
-  void staged() { queue_.push_back(Entry{true, {}, false}); }
-  void failure(const std::string& message) { report(message, true); }
+  // After each file staged or added to the batch: its notes follow it.
+  void staged(const FileWork& file) {
+    queue_.push_back(Entry{true, {}, false, shown(file)});
+    for (std::string& w : batch_.take_warnings())
+      queue_.push_back(Entry{false, std::move(w), false, {}});
+  }
+  // Each failure names its file, so a user of thousands can tell which.
+  void failure(const FileWork& file, const std::string& message) {
+    report(failure_line(shown(file), message), true);
+  }
   void skipped(const std::string& message) { report(message, false); }
 
   void commit() {
     auto results = batch_.commit(syncs_);
+    // The process ends by the signal: nothing more is told.
+    if (QuitSignals::noted()) {
+      queue_.clear();
+      return;
+    }
     std::size_t next = 0;
     for (const Entry& e : queue_) {
       if (!e.staged) {
         tell(e.message, e.failure);
       } else if (const auto& r = results[next++]; !r) {
-        tell(r.error().outermost(), true);
+        tell(failure_line(e.path, r.error().outermost()), true);
       }
     }
+    queue_.clear();
+  }
+
+  // Removes every temporary not yet renamed.
+  void abandon() {
+    batch_.abandon();
     queue_.clear();
   }
 
@@ -182,24 +250,30 @@ class Outcomes {
     bool staged;
     std::string message;
     bool failure;
+    std::string path;  // staged
   };
+
+  static std::string shown(const FileWork& file) {
+    std::string out;
+    for (char c : fmt::format("{}", file.path))
+      out += c == '\0' ? std::string("\\0") : std::string(1, c);
+    return out;
+  }
+  static std::string failure_line(const std::string& path, const std::string& message) {
+    return fmt::format("{}: Failed to make all replacements: {}", path, message);
+  }
 
   void report(const std::string& message, bool failure) {
     if (batch_.size() == 0) {
       tell(message, failure);
     } else {
-      queue_.push_back(Entry{false, message, failure});
+      queue_.push_back(Entry{false, message, failure, {}});
     }
   }
   void tell(const std::string& message, bool failure) {
-    if (failure) {
-      failed_ = true;
-      KLOG_WARN(kTarget, "Failed to make all replacements: {}", message);
-      fmt::print(err_, "Failed to make all replacements: {}\n", message);
-    } else {
-      KLOG_WARN(kTarget, "{}", message);
-      fmt::print(err_, "{}\n", message);
-    }
+    if (failure) failed_ = true;
+    KLOG_WARN(kTarget, "{}", message);
+    fmt::print(err_, "{}\n", message);
   }
 
   std::FILE* err_;
@@ -266,7 +340,17 @@ common::Result<NewContents> rewrite(const FileWork& file, const Target& target, 
   KLOG_TRACE(kTarget, "Decoding file");
   std::string decoded, encoded_again;
   auto text = encoding::decode_view(body, *chosen.encoding, decoded);
-  if (!text) return common::fail(fmt::format("Failed to decode file: {}", text.error().outermost()));
+  // rg read such a file's bytes as they are: only the same encoding named
+  // to both puts rg's offsets and ours on one text.
+  const auto pass_encoding = [&](std::string_view message) {
+    return fmt::format("{}; rg searched the bytes of {} undecoded: pass its encoding with -E",
+                       message, shown);
+  };
+  if (!text) {
+    const std::string message = fmt::format("Failed to decode file: {}", text.error().outermost());
+    return common::fail(chosen.by == encoding::Chosen::By::Fallback ? pass_encoding(message)
+                                                                    : message);
+  }
   // Only a file that reads back to the same bytes can be rewritten without
   // touching anything but the matches.
   auto again = encoding::encode_view(*text, *chosen.encoding, encoded_again);
@@ -277,9 +361,24 @@ common::Result<NewContents> rewrite(const FileWork& file, const Target& target, 
 
   encoded_again = std::string();
   auto collected = collect_edits(file.items, *text, shown, edits);
-  if (!collected) return std::unexpected(collected.error());
+  if (!collected) {
+    if (chosen.by != encoding::Chosen::By::Detector) return std::unexpected(collected.error());
+    return common::fail(
+        fmt::format("{}; it reads as {}, but rg searched its bytes undecoded: pass "
+                    "-E {} to replace in it",
+                    collected.error().outermost(), chosen.encoding->name, chosen.encoding->name));
+  }
 
-  if (criteria.capture_matcher) {
+  if (criteria.rg_expansions) {
+    for (Edit& e : edits) {
+      auto it = criteria.rg_expansions->find(e.sub);
+      if (it == criteria.rg_expansions->end()) {
+        return common::fail(
+            fmt::format("Missing capture expansion for range {}..{} in {}", e.start, e.end, shown));
+      }
+      e.replacement = it->second;
+    }
+  } else if (criteria.capture_matcher) {
     std::vector<model::replacement::Range>& ranges = buffers.ranges;
     ranges.clear();
     for (const Edit& e : edits) ranges.push_back({e.start, e.end});
@@ -335,7 +434,7 @@ common::Result<void> replace_in_file(const FileWork& file,
   auto contents = rewrite(file, *target, shown, criteria, user, buffers);
   if (!contents) return std::unexpected(contents.error());
   auto staged = outcomes.batch().stage(target->path, target->st, contents->head, contents->body);
-  if (staged) outcomes.staged();
+  if (staged) outcomes.staged(file);
   return staged;
 }
 
@@ -348,7 +447,8 @@ struct Done {
 };
 
 // Windows of this many files are worked on at once, while the batch waits.
-constexpr std::size_t kWindow = 2048;
+// With the batch, bounds what a kill leaves behind.
+constexpr std::size_t kWindow = 512;
 std::atomic<std::size_t> g_parallel_files{64};
 constexpr std::size_t kMostWorkers = 8;
 
@@ -363,7 +463,9 @@ class Windows {
       : files_(files), criteria_(criteria), user_(user), outcomes_(outcomes) {}
 
   void run() {
-    for (std::size_t first = 0; first < files_.size();) first = window(first);
+    for (std::size_t first = 0; first < files_.size() && !QuitSignals::noted();) {
+      first = window(first);
+    }
   }
 
  private:
@@ -378,10 +480,16 @@ class Windows {
     const auto work = [&] {
       Buffers buffers;
       for (std::size_t g; (g = next.fetch_add(1)) < groups.size();)
-        for (std::size_t i : groups[g]) done[i - first] = prepare(files_[i], buffers);
+        for (std::size_t i : groups[g])
+          if (!QuitSignals::noted()) done[i - first] = prepare(files_[i], buffers);
     };
     const std::size_t cores = std::max(std::thread::hardware_concurrency(), 1u);
     common::run_on_threads(std::min({cores, kMostWorkers, groups.size()}), work);
+    if (QuitSignals::noted()) {
+      for (const Done& d : done)
+        if (d.kind == Done::Kind::Written) Batch::discard(d.written);
+      return end;
+    }
 
     Buffers buffers;
     for (std::size_t i = first; i < end; ++i) {
@@ -393,17 +501,19 @@ class Windows {
       switch (d.kind) {
         case Done::Kind::Untouched: break;
         case Done::Kind::Skipped: outcomes_.skipped(d.message); break;
-        case Done::Kind::Failed: outcomes_.failure(d.message); break;
+        case Done::Kind::Failed:
+          outcomes_.failure(files_[i], d.message);
+          break;
         case Done::Kind::Written:
           outcomes_.batch().add(std::move(d.written), d.st);
-          outcomes_.staged();
+          outcomes_.staged(files_[i]);
           break;
         case Done::Kind::InOrder:
           // The rest was read before this file's turn: it is done again.
           for (std::size_t j = i + 1; j < end; ++j)
             if (done[j - first].kind == Done::Kind::Written) Batch::discard(done[j - first].written);
           if (auto r = replace_in_file(files_[i], criteria_, user_, outcomes_, buffers); !r)
-            outcomes_.failure(r.error().outermost());
+            outcomes_.failure(files_[i], r.error().outermost());
           if (outcomes_.batch().full()) outcomes_.commit();
           return i + 1;
       }
@@ -482,6 +592,10 @@ class Windows {
 };
 
 common::Result<void> finish(Outcomes& outcomes) {
+  if (QuitSignals::noted()) {
+    outcomes.abandon();
+    return common::fail("interrupted");
+  }
   outcomes.finish();
   if (outcomes.failed()) {
     KLOG_WARN(kTarget, "Failed to perform all replacements");
@@ -505,14 +619,18 @@ common::Result<void> perform_replacements(
   KLOG_DEBUG(kTarget, "User passed encoding: {}",
              rg::de::RgEncoding{user ? std::optional<std::string>(user->name) : std::nullopt});
 
+  // Ends the process once the outcomes, and their temporaries, are gone.
+  QuitSignals quit;
   Outcomes outcomes(err);
-  const std::vector<FileWork> files = group_by_file(criteria.items);
+  std::vector<FileWork> files = group_by_file(criteria.items);
+  merge_paths_to_one_file(files);
   if (files.size() >= g_parallel_files.load(std::memory_order_relaxed) && !logging_steps()) {
     Windows(files, criteria, user, outcomes).run();
     return finish(outcomes);
   }
   Buffers buffers;
   for (const FileWork& file : files) {
+    if (QuitSignals::noted()) break;
     if (!any_selected(file)) {
       KLOG_DEBUG(kTarget, "No selected match in {}; left alone", file.path);
       continue;
@@ -522,7 +640,7 @@ common::Result<void> perform_replacements(
       continue;
     }
     if (auto done = replace_in_file(file, criteria, user, outcomes, buffers); !done) {
-      outcomes.failure(done.error().outermost());
+      outcomes.failure(file, done.error().outermost());
     }
     if (outcomes.batch().full()) outcomes.commit();
   }

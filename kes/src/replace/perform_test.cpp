@@ -121,27 +121,111 @@ struct WriteCase {
 };
 
 TEST_P(Tree, FilesAreRewrittenInTheirOwnEncodingOrRefused) {
+  const std::string kShiftJis =
+      "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x65\x83\x4c\x83\x58\x83\x67\x82\xc5\x82\xb7\x81\x42\x82"
+      "\xb1\x82\xea\x82\xcd\x8c\x9f\x8d\xf5\x82\xc6\x92\x75\x8a\xb7\x82\xcc\x83\x65\x83\x58\x83\x67"
+      "\x82\xc5\x82\xb7\x81\x42\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x95\xb6\x8e\x9a\x83\x52\x81"
+      "\x5b\x83\x68\x82\xcd\x83\x56\x83\x74\x83\x67\x4a\x49\x53\x82\xc5\x82\xb7\x81\x42";
+  const std::string kCyrillic =
+      "\xcf\xf0\xe8\xe2\xe5\xf2\x20\xec\xe8\xf0\x2c\x20\xfd\xf2\xee\x20\xef\xf0\xee\xe2\xe5\xf0\xea"
+      "\xe0\x20\xea\xee\xe4\xe8\xf0\xee\xe2\xea\xe8\x20\xf4\xe0\xe9\xeb\xe0";
   const WriteCase cases[] = {
-      {"bom8", "\xEF\xBB\xBF" "foo x foo\n", {}, {}, "bar", "\xEF\xBB\xBF" "bar x bar\n", ""},
-      {"bom16", "\xFF\xFE" + utf16le("a foo\nfoo\n"), {}, {}, "bar",
-       "\xFF\xFE" + utf16le("a bar\nbar\n"), ""},
+      {"bom8",
+       "\xEF\xBB\xBF"
+       "foo x foo\n",
+       {},
+       {},
+       "bar",
+       "\xEF\xBB\xBF"
+       "bar x bar\n",
+       ""},
+      {"bom16",
+       "\xFF\xFE" + utf16le("a foo\nfoo\n"),
+       {},
+       {},
+       "bar",
+       "\xFF\xFE" + utf16le("a bar\nbar\n"),
+       ""},
       // The mark decides, whatever the user named.
-      {"bom16-named", "\xFF\xFE" + utf16le("foo\n"), {}, "windows-1252", "ba",
-       "\xFF\xFE" + utf16le("ba\n"), ""},
-      {"cp1252", "caf\xE9 foo\n", {"-E", "windows-1252"}, "windows-1252", "b\xC3\xA9t",
-       "caf\xE9 b\xE9t\n", ""},
+      {"bom16-named",
+       "\xFF\xFE" + utf16le("foo\n"),
+       {},
+       "windows-1252",
+       "ba",
+       "\xFF\xFE" + utf16le("ba\n"),
+       ""},
+      {"cp1252",
+       "caf\xE9 foo\n",
+       {"-E", "windows-1252"},
+       "windows-1252",
+       "b\xC3\xA9t",
+       "caf\xE9 b\xE9t\n",
+       ""},
+      // rg reads what follows a UTF-8 mark in the named encoding.
+      {"bom8-named",
+       "\xEF\xBB\xBF"
+       "caf\xC3\xA9 foo\n",
+       {"-E", "windows-1252"},
+       "windows-1252",
+       "bar",
+       "\xEF\xBB\xBF"
+       "caf\xC3\xA9 bar\n",
+       ""},
+      // Without -E rg searched the bytes undecoded: the refusal says to name
+      // the encoding, and with it the file is rewritten.
+      {"sj",
+       kShiftJis + " foo\n",
+       {},
+       {},
+       "bar",
+       kShiftJis + " foo\n",
+       "sj: Failed to make all replacements: Matched bytes at offset 90 no longer match in sj; it "
+       "reads as Shift_JIS, but rg searched its bytes undecoded: pass -E Shift_JIS to replace in "
+       "it\n"},
+      {"sj-named",
+       kShiftJis + " foo\n",
+       {"-E", "shift_jis"},
+       "shift_jis",
+       "bar",
+       kShiftJis + " bar\n",
+       ""},
+      {"cyrillic",
+       kCyrillic + " foo\n",
+       {},
+       {},
+       "bar",
+       kCyrillic + " foo\n",
+       "cyrillic: Failed to make all replacements: Failed to decode file: malformed UTF-8; rg "
+       "searched the bytes of cyrillic undecoded: pass its encoding with -E\n"},
+      {"cyrillic-named",
+       kCyrillic + " foo\n",
+       {"-E", "windows-1251"},
+       "windows-1251",
+       "bar",
+       kCyrillic + " bar\n",
+       ""},
       {"longer", "foo-foo-foo\nx\n", {}, {}, "quux", "quux-quux-quux\nx\n", ""},
       {"shorter", "foo-foo-foo\nx\n", {}, {}, "", "--\nx\n", ""},
       {"group0", "foo\n", {}, {}, "<$0>", "<foo>\n", ""},
       // A label nobody knows counts as none.
       {"unknown-label", "foo\n", {}, "no-such-encoding", "bar", "bar\n", ""},
       // ED 40 reads as a character that encodes back as FA 5C.
-      {"sjis", "\xED\x40 foo\n", {"-E", "shift_jis"}, "shift_jis", "bar", "\xED\x40 foo\n",
-       "Failed to make all replacements: sjis does not encode back to its own bytes in "
+      {"sjis",
+       "\xED\x40 foo\n",
+       {"-E", "shift_jis"},
+       "shift_jis",
+       "bar",
+       "\xED\x40 foo\n",
+       "sjis: Failed to make all replacements: sjis does not encode back to its own bytes in "
        "Shift_JIS; not written\n"},
-      {"unencodable", "caf\xE9 foo\n", {"-E", "windows-1252"}, "windows-1252", "\xE2\x98\x83",
+      {"unencodable",
        "caf\xE9 foo\n",
-       "Failed to make all replacements: Failed to encode replaced string: U+2603 cannot be "
+       {"-E", "windows-1252"},
+       "windows-1252",
+       "\xE2\x98\x83",
+       "caf\xE9 foo\n",
+       "unencodable: Failed to make all replacements: Failed to encode replaced string: U+2603 "
+       "cannot be "
        "written in windows-1252\n"},
   };
   for (const auto& c : cases) {
@@ -212,7 +296,8 @@ TEST_P(Tree, AChangeAfterTheSearchRefusesThatFileOnly) {
   write("a", "fox 1\n");
   auto out = perform({std::move(items), "bar", {}, {}});
   EXPECT_FALSE(out.ok);
-  EXPECT_EQ(out.err, "Failed to make all replacements: Matched bytes at offset 0 no longer match in a\n");
+  EXPECT_EQ(out.err,
+            "a: Failed to make all replacements: Matched bytes at offset 0 no longer match in a\n");
   EXPECT_EQ(slurp(a), "fox 1\n");
   EXPECT_EQ(slurp(b), "bar 2\n");
 
@@ -220,7 +305,14 @@ TEST_P(Tree, AChangeAfterTheSearchRefusesThatFileOnly) {
   items = search({"foo", "c"});
   write("c", "x\n");
   out = perform({std::move(items), "bar", {}, {}});
-  EXPECT_EQ(out.err, "Failed to make all replacements: Matched range 0..3 is no longer valid in c\n");
+  EXPECT_EQ(out.err,
+            "c: Failed to make all replacements: Matched range 0..3 is no longer valid in c\n");
+
+  write("d", "foo\n");
+  items = search({"foo", "d"});
+  fs::remove(dir() / "d");
+  out = perform({std::move(items), "bar", {}, {}});
+  EXPECT_EQ(out.err, "d: Failed to make all replacements: No such file or directory\n");
   expect_no_temporaries(dir());
 }
 
@@ -237,7 +329,8 @@ TEST_P(Tree, OverlappingRangesRefuseTheFile) {
   std::string first = rg_output({"bcd", "a"});
   first.erase(first.rfind('\n', first.size() - 2) + 1);
   auto out = perform({read(first + rg_output({"cde", "a"})), "X", {}, {}});
-  EXPECT_EQ(out.err, "Failed to make all replacements: Matched ranges 1..4 and 2..5 overlap in a\n");
+  EXPECT_EQ(out.err,
+            "a: Failed to make all replacements: Matched ranges 1..4 and 2..5 overlap in a\n");
   EXPECT_EQ(slurp(a), "abcdef\n");
 }
 
@@ -301,7 +394,7 @@ TEST_P(Tree, AReadOnlyDirectoryRefusesTheFile) {
   ::waitpid(pid, &status, 0);
   ::chmod((dir() / "ro").c_str(), 0755);
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(err, "Failed to make all replacements: Permission denied\n");
+  EXPECT_EQ(err, "ro/a: Failed to make all replacements: Permission denied\n");
   EXPECT_EQ(slurp(a), "foo\n");
   EXPECT_EQ(slurp(first), "bar\n");
   EXPECT_EQ(slurp(last), "bar\n");
@@ -318,7 +411,7 @@ TEST_P(Tree, ReportsComeInListOrder) {
   write("b", "fox\n");
   auto out = perform({std::move(items), "bar", {}, {}});
   EXPECT_EQ(out.err,
-            "Failed to make all replacements: Matched bytes at offset 0 no longer match in b\n"
+            "b: Failed to make all replacements: Matched bytes at offset 0 no longer match in b\n"
             "Skipped binary file: c\n");
   EXPECT_EQ(slurp(dir() / "a"), "bar\n");
   EXPECT_EQ(slurp(dir() / "d"), "bar\n");
@@ -339,8 +432,8 @@ TEST_P(Tree, TwoPathsToOneFileBothLand) {
 
 TEST_P(Tree, ManyFilesOverSeveralWindows) {
   // 1,300 files in 13 directories; a second path to an earlier file (a
-  // link searched right after the first directory) and a file changed
-  // after the search, in windows of their own.
+  // link searched right after the first directory), rewritten once, and a
+  // file changed after the search.
   std::vector<std::string> paths;
   for (int f = 0; f < 1300; ++f)
     paths.push_back(write(fmt::format("d{:02}/f{:04}", f / 100, f), fmt::format("foo {} foo\n", f)));
@@ -351,8 +444,8 @@ TEST_P(Tree, ManyFilesOverSeveralWindows) {
   write("d07/f0700", "fox\n");
   auto out = perform({std::move(items), "bar", {}, {}});
   EXPECT_EQ(out.err,
-            "Failed to make all replacements: Matched bytes at offset 0 no longer match in d09/f0900l\n"
-            "Failed to make all replacements: Matched bytes at offset 0 no longer match in d07/f0700\n");
+            "d07/f0700: Failed to make all replacements: Matched bytes at offset 0 no longer match "
+            "in d07/f0700\n");
   for (int f = 0; f < 1300; ++f) {
     if (f == 700) continue;
     EXPECT_EQ(slurp(paths[f]), fmt::format("bar {} bar\n", f)) << paths[f];
@@ -369,22 +462,47 @@ TEST_P(Tree, APathWithANulByteNamesNoFile) {
   static const rg::de::DataView nul_path(rg::de::ArbitraryData::Kind::Base64, "YQBi");
   items[1].set_path(&nul_path);
   auto out = perform({std::move(items), "bar", {}, {}});
-  EXPECT_EQ(out.err, "Failed to make all replacements: a\\0b holds a NUL byte and names no file\n");
+  EXPECT_EQ(out.err,
+            "a\\0b: Failed to make all replacements: a\\0b holds a NUL byte and names no file\n");
   EXPECT_EQ(slurp(a), "foo\n");
 }
 
-TEST_P(Tree, SecurityLabelsPassToTheNewFile) {
+std::optional<std::string> attribute(const std::string& path, const char* name) {
+  char value[256];
+  const ssize_t n = ::getxattr(path.c_str(), name, value, sizeof value);
+  if (n < 0) return std::nullopt;
+  return std::string(value, static_cast<std::size_t>(n));
+}
+
+TEST_P(Tree, AccessAclAndAttributesPassToTheNewFile) {
   const std::string a = write("a", "foo\n");
-  if (::setxattr(a.c_str(), "security.kes-test", "label", 5, 0) != 0) {
-    GTEST_SKIP() << "no security attributes here: " << std::strerror(errno);
-  }
+  ASSERT_EQ(::chmod(a.c_str(), 0644), 0);
+  auto acl = common::run_process({.argv = {"setfacl", "-m", "u:1234:rw", a}});
+  if (!acl || !acl->status.success()) GTEST_SKIP() << "setfacl is unavailable here";
   ASSERT_EQ(::setxattr(a.c_str(), "user.kes-test", "u", 1, 0), 0);
-  EXPECT_TRUE(perform({search({"foo", "a"}), "bar", {}, {}}).ok);
+  const bool label = ::setxattr(a.c_str(), "security.kes-test", "label", 5, 0) == 0;
+  const auto before = attribute(a, "system.posix_acl_access");
+  ASSERT_TRUE(before.has_value());
+  struct stat old_st;
+  ASSERT_EQ(::stat(a.c_str(), &old_st), 0);
+
+  auto out = perform({search({"foo", "a"}), "bar", {}, {}});
+  EXPECT_TRUE(out.ok) << out.err;
+  EXPECT_EQ(out.err, "");
   EXPECT_EQ(slurp(a), "bar\n");
-  char value[16] = {};
-  EXPECT_EQ(::getxattr(a.c_str(), "security.kes-test", value, sizeof value), 5);
-  EXPECT_STREQ(value, "label");
-  EXPECT_LT(::getxattr(a.c_str(), "user.kes-test", value, sizeof value), 0);
+  // The owning group's entry is still r--, the mask rw-.
+  EXPECT_EQ(attribute(a, "system.posix_acl_access"), before);
+  struct stat st;
+  ASSERT_EQ(::stat(a.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, old_st.st_mode & 07777);
+  auto shown = common::run_process({.argv = {"getfacl", "-cp", a}});
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_NE(shown->out.find("group::r--\n"), std::string::npos) << shown->out;
+  EXPECT_NE(shown->out.find("user:1234:rw-\n"), std::string::npos) << shown->out;
+  EXPECT_EQ(attribute(a, "user.kes-test"), "u");
+  if (label) {
+    EXPECT_EQ(attribute(a, "security.kes-test"), "label");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, Tree, ::testing::Bool(),

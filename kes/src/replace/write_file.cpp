@@ -1,6 +1,7 @@
 #include "replace/write_file.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -8,7 +9,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fmt/format.h>
 #include <optional>
 #include <random>
 #include <thread>
@@ -16,12 +16,14 @@
 
 #include "common/thread.h"
 #include "logger/logger.h"
+#include "replace/quit.h"
 
 namespace replace {
 namespace {
 
 constexpr const char* kTarget = "kes::replace";
-constexpr std::size_t kMaxFiles = 1000;
+// Bounds what a kill leaves behind, with the files a window works on.
+constexpr std::size_t kMaxFiles = 512;
 constexpr std::size_t kMaxBytes = 64 << 20;
 // Batches of this many files rename on worker threads.
 constexpr std::size_t kParallelRenames = 64;
@@ -72,27 +74,47 @@ int retry(F&& call) {
   return r;
 }
 
-// Only the security namespace: it carries labels that decide who may read
-// the file, which a plain rewrite must not drop.
-void copy_security_xattrs(const std::string& from, int to, std::vector<std::string>& warnings) {
-  const ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
-  if (size <= 0) return;
-  std::vector<char> names(static_cast<std::size_t>(size));
-  const ssize_t got = ::listxattr(from.c_str(), names.data(), names.size());
-  if (got <= 0) return;
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+
+struct Attribute {
+  std::string name;
+  std::string value;
+};
+
+// Every extended attribute of `path` this process can read, the access ACL
+// among them.
+std::vector<Attribute> read_attributes(const std::string& path) {
+  std::vector<Attribute> out;
+  std::vector<char> names;
+  ssize_t got;
+  // The list may grow between the two calls: asked again until it fits.
+  do {
+    const ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
+    if (size <= 0) return out;
+    names.resize(static_cast<std::size_t>(size));
+    got = ::listxattr(path.c_str(), names.data(), names.size());
+  } while (got < 0 && errno == ERANGE);
+  if (got <= 0) return out;
   for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
-    const std::string name(names.data() + at);
+    std::string name(names.data() + at);
     at += name.size() + 1;
-    if (!name.starts_with("security.")) continue;
-    const ssize_t vsize = ::getxattr(from.c_str(), name.c_str(), nullptr, 0);
-    if (vsize < 0) continue;
-    std::vector<char> value(static_cast<std::size_t>(vsize));
-    const ssize_t vgot = ::getxattr(from.c_str(), name.c_str(), value.data(), value.size());
+    std::string value;
+    ssize_t vgot = -1;
+    do {
+      const ssize_t vsize = ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
+      if (vsize < 0) break;
+      value.resize(static_cast<std::size_t>(vsize));
+      vgot = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+      if (vgot >= 0) value.resize(static_cast<std::size_t>(vgot));
+    } while (vgot < 0 && errno == ERANGE);
     if (vgot < 0) continue;
-    if (::fsetxattr(to, name.c_str(), value.data(), static_cast<std::size_t>(vgot), 0) != 0) {
-      warnings.push_back(fmt::format("Could not copy {} to the new file: {}", name, std::strerror(errno)));
-    }
+    out.push_back(Attribute{std::move(name), std::move(value)});
   }
+  return out;
+}
+
+bool has_access_acl(const std::vector<Attribute>& attributes) {
+  return std::ranges::any_of(attributes, [](const Attribute& a) { return a.name == kAccessAcl; });
 }
 
 }  // namespace
@@ -134,6 +156,8 @@ common::Result<Written> write_open(const std::string& path, const struct stat& s
   if (path.empty() || path == "/" || (slash != std::string::npos && slash + 1 == path.size())) {
     return common::fail(fmt::format("Failed to get parent directory for file: {}", path));
   }
+  const std::vector<Attribute> attributes = read_attributes(path);
+  const bool acl = has_access_acl(attributes);
   Written w;
   w.dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
   w.path = path;
@@ -149,9 +173,11 @@ common::Result<Written> write_open(const std::string& path, const struct stat& s
     w.temp = w.dir + "/.tmp";
     for (int i = 0; i < 6; ++i) w.temp += kAlphabet[pick(random)];
     // Made with the file's permission bits, less the umask's: never wider
-    // than the file's own.
+    // than the file's own. With an ACL the group bits are its mask, wider
+    // than the owning group's entry: the file is private until the ACL is
+    // on it.
     const int made = ::open(w.temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                            static_cast<mode_t>(st.st_mode & 0777));
+                            acl ? mode_t{0600} : static_cast<mode_t>(st.st_mode & 0777));
     if (made >= 0) {
       fd.reset(made);
       break;
@@ -170,11 +196,27 @@ common::Result<Written> write_open(const std::string& path, const struct stat& s
     if (chown && retry([&] { return ::fchown(fd.get(), st.st_uid, st.st_gid); }) != 0) {
       retry([&] { return ::fchown(fd.get(), static_cast<uid_t>(-1), st.st_gid); });
     }
+    // The ACL before the mode: its entries set the mode's bits as they
+    // were, and without it the mask would become the owning group's bits.
+    for (const Attribute& a : attributes) {
+      if (a.name != kAccessAcl) continue;
+      if (::fsetxattr(fd.get(), a.name.c_str(), a.value.data(), a.value.size(), 0) != 0) {
+        return common::fail(fmt::format("Could not keep the access ACL of {}: {}; not written",
+                                        path, std::strerror(errno)));
+      }
+      if (::fstat(fd.get(), &temp_st) != 0) return common::fail(common::Error::os(errno));
+    }
     if ((chown || (temp_st.st_mode & 07777) != (st.st_mode & 07777)) &&
         retry([&] { return ::fchmod(fd.get(), st.st_mode & 07777); }) != 0) {
       return common::fail(common::Error::os(errno));
     }
-    copy_security_xattrs(path, fd.get(), w.warnings);
+    for (const Attribute& a : attributes) {
+      if (a.name == kAccessAcl) continue;
+      if (::fsetxattr(fd.get(), a.name.c_str(), a.value.data(), a.value.size(), 0) != 0) {
+        w.warnings.push_back(fmt::format("{}: could not copy the attribute {} to the new file: {}",
+                                         path, a.name, std::strerror(errno)));
+      }
+    }
     if (!head.empty()) {
       KLOG_DEBUG(kTarget, "Writing BOM: {}", byte_list(head));
       if (auto done = write_all(fd.get(), head); !done) return done;
@@ -215,8 +257,6 @@ common::Result<void> Batch::stage(const std::string& path, const struct stat& st
   Fd fd;
   auto written = write_open(path, st, head, body, fd);
   if (!written) return std::unexpected(written.error());
-  for (const std::string& w : written->warnings) KLOG_WARN(kTarget, "{}", w);
-  written->warnings.clear();
   if (!sync_fds_.contains(written->dev)) {
     sync_fds_.emplace(written->dev, fd.release());
   } else if (auto closed = close_written(fd, *written); !closed) {
@@ -241,13 +281,38 @@ common::Result<dev_t> Batch::watch(const std::string& dir) {
 }
 
 void Batch::add(Written written, const struct stat& st) {
-  for (const std::string& w : written.warnings) KLOG_WARN(kTarget, "{}", w);
+  for (std::string& w : written.warnings) warnings_.push_back(std::move(w));
   bytes_ += written.bytes;
   targets_.insert({st.st_dev, st.st_ino});
-  staged_.push_back(Staged{std::move(written.dir), std::move(written.temp), std::move(written.path), written.dev});
+  staged_.push_back(Staged{std::move(written.dir), std::move(written.temp), std::move(written.path),
+                           written.dev, st});
 }
 
 void Batch::discard(const Written& written) { ::unlink(written.temp.c_str()); }
+
+void Batch::abandon() {
+  for (const Staged& s : staged_) ::unlink(s.temp.c_str());
+  staged_.clear();
+  targets_.clear();
+  bytes_ = 0;
+}
+
+namespace {
+
+// Rename outcomes that are no system error.
+constexpr int kChanged = -1;
+constexpr int kQuit = -2;
+
+// Whether the file is still the one read: whatever was written to it since
+// would be lost with the rename.
+bool unchanged(const std::string& path, const struct stat& read) {
+  struct stat now;
+  if (::lstat(path.c_str(), &now) != 0) return false;
+  return now.st_dev == read.st_dev && now.st_ino == read.st_ino && now.st_size == read.st_size &&
+         now.st_mtim.tv_sec == read.st_mtim.tv_sec && now.st_mtim.tv_nsec == read.st_mtim.tv_nsec;
+}
+
+}  // namespace
 
 std::vector<common::Result<void>> Batch::commit(DirectorySyncs& syncs) {
   std::map<dev_t, int> sync_errors;
@@ -264,6 +329,14 @@ std::vector<common::Result<void>> Batch::commit(DirectorySyncs& syncs) {
     const Staged& s = staged_[i];
     if (auto it = sync_errors.find(s.dev); it != sync_errors.end()) {
       errors[i] = it->second;
+      return;
+    }
+    if (QuitSignals::noted()) {
+      errors[i] = kQuit;
+      return;
+    }
+    if (!unchanged(s.path, s.read)) {
+      errors[i] = kChanged;
       return;
     }
     KLOG_DEBUG(kTarget, "Moving {} to {}", s.temp, s.path);
@@ -295,7 +368,14 @@ std::vector<common::Result<void>> Batch::commit(DirectorySyncs& syncs) {
     const Staged& s = staged_[i];
     if (errors[i] != 0) {
       ::unlink(s.temp.c_str());
-      results.push_back(common::fail(common::Error::os(errors[i])));
+      if (errors[i] == kChanged) {
+        results.push_back(
+            common::fail(fmt::format("{} changed since it was read; not written", s.path)));
+      } else if (errors[i] == kQuit) {
+        results.push_back(common::fail("interrupted"));
+      } else {
+        results.push_back(common::fail(common::Error::os(errors[i])));
+      }
       continue;
     }
     // The rename is only durable once the directory is.

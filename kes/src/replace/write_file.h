@@ -40,7 +40,7 @@ struct Written {
   std::string path;
   dev_t dev = 0;  // the temporary's file system
   std::size_t bytes = 0;
-  std::vector<std::string> warnings;  // for the log, in the files' order
+  std::vector<std::string> warnings;  // attributes not kept, for the user
 };
 
 // As Batch::stage writes the new file, closed, outside any batch. Nothing
@@ -61,9 +61,11 @@ class Batch {
   ~Batch();
 
   // `path` names a regular file (links already resolved) whose status is
-  // `st`. Its mode, and its owner and group where the process may set them,
-  // and its security.* extended attributes pass to the new file, which is
-  // written and closed. Nothing is left behind on failure.
+  // `st`. Its mode, its owner and group where the process may set them,
+  // its access ACL (or the file fails) and every extended attribute the
+  // process may set pass to the new file, which is written and closed; an
+  // attribute not kept is a warning, taken with take_warnings. Nothing is
+  // left behind on failure.
   common::Result<void> stage(const std::string& path, const struct stat& st,
                              std::string_view head, std::string_view body);
 
@@ -76,6 +78,11 @@ class Batch {
   void add(Written written, const struct stat& st);
   // Removes a temporary that will not be added.
   static void discard(const Written& written);
+  // Removes every staged temporary; their targets stay as they were.
+  void abandon();
+
+  // The warnings of the files staged or added since the last call.
+  std::vector<std::string> take_warnings() { return std::exchange(warnings_, {}); }
 
   std::size_t size() const { return staged_.size(); }
   // Whether a staged file replaces this file: it must be in place before
@@ -86,8 +93,10 @@ class Batch {
   bool full() const;
 
   // Syncs, then renames each staged file over its target in staging order;
-  // one result per staged file in that order. A failed file's temporary is
-  // removed and its target left as it was. Directories renamed into go to
+  // one result per staged file in that order. A target changed since it was
+  // read (device, inode, size, modification time), or any after a quit
+  // signal, is not renamed over. A failed file's temporary is removed and
+  // its target left as it was. Directories renamed into go to
   // `syncs`. The batch is empty afterwards.
   std::vector<common::Result<void>> commit(DirectorySyncs& syncs);
 
@@ -97,6 +106,7 @@ class Batch {
     std::string temp;  // dir/.tmpXXXXXX
     std::string path;
     dev_t dev;  // the temporary's file system
+    struct stat read;  // the target's, when it was read
   };
   std::vector<Staged> staged_;
   std::set<std::pair<dev_t, ino_t>> targets_;
@@ -104,6 +114,7 @@ class Batch {
   // data was written so that its sync reports every write error since.
   std::map<dev_t, int> sync_fds_;
   std::size_t bytes_ = 0;
+  std::vector<std::string> warnings_;
 };
 
 }  // namespace replace

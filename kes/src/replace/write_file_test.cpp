@@ -62,24 +62,57 @@ TEST(Batch, StagedFilesChangeOnlyWhenCommitted) {
 TEST(Batch, AFailedRenameLeavesThatFileAndTheOthersAreWritten) {
   test_support::TempDir temp;
   const std::string a = temp.write("a", "old a");
-  const std::string b = temp.write("b", "old b");
+  const std::string b = temp.write("sub/b", "old b");
   const std::string c = temp.write("c", "old c");
   Batch batch;
   DirectorySyncs syncs;
   for (const std::string& p : {a, b, c}) ASSERT_TRUE(batch.stage(p, status(p), "", "new").has_value());
-  // A directory that is not empty cannot be renamed over.
-  fs::remove(b);
-  temp.write("b/inside", "x");
+  // b's temporary gone: its rename fails, b untouched.
+  const auto gone = temporaries(temp.path() / "sub");
+  ASSERT_EQ(gone.size(), 1u);
+  fs::remove(gone[0]);
 
   auto results = batch.commit(syncs);
   ASSERT_EQ(results.size(), 3u);
   EXPECT_TRUE(results[0].has_value());
   ASSERT_FALSE(results[1].has_value());
-  EXPECT_EQ(results[1].error().outermost(), "Is a directory");
+  EXPECT_EQ(results[1].error().outermost(), "No such file or directory");
   EXPECT_TRUE(results[2].has_value());
   EXPECT_EQ(slurp(a), "new");
+  EXPECT_EQ(slurp(b), "old b");
   EXPECT_EQ(slurp(c), "new");
-  EXPECT_EQ(slurp(temp.path() / "b/inside"), "x");
+  EXPECT_TRUE(temporaries(temp.path()).empty());
+}
+
+TEST(Batch, AFileChangedSinceItWasReadIsNotRenamedOver) {
+  test_support::TempDir temp;
+  const std::string a = temp.write("a", "old a");
+  const std::string b = temp.write("b", "old b");
+  const std::string c = temp.write("c", "old c");
+  const std::string d = temp.write("d", "old d");
+  Batch batch;
+  DirectorySyncs syncs;
+  const std::vector<std::string> all = {a, b, c, d};
+  for (const std::string& p : all) ASSERT_TRUE(batch.stage(p, status(p), "", "new").has_value());
+  // Appended to, replaced by another file, replaced by a directory.
+  std::ofstream(b, std::ios::app) << " appended";
+  fs::remove(c);
+  temp.write("c", "other");
+  fs::remove(d);
+  temp.write("d/inside", "x");
+
+  auto results = batch.commit(syncs);
+  ASSERT_EQ(results.size(), 4u);
+  EXPECT_TRUE(results[0].has_value());
+  EXPECT_EQ(slurp(a), "new");
+  for (std::size_t i : {1u, 2u, 3u}) {
+    const std::string& p = all[i];
+    ASSERT_FALSE(results[i].has_value()) << p;
+    EXPECT_EQ(results[i].error().outermost(), p + " changed since it was read; not written");
+  }
+  EXPECT_EQ(slurp(b), "old b appended");
+  EXPECT_EQ(slurp(c), "other");
+  EXPECT_EQ(slurp(temp.path() / "d/inside"), "x");
   EXPECT_TRUE(temporaries(temp.path()).empty());
 }
 
@@ -87,19 +120,23 @@ TEST(Batch, ALargeBatchRenamesByDirectoryAndReportsInOrder) {
   // 200 files in 8 directories, the renames on workers; one fails.
   test_support::TempDir temp;
   std::vector<std::string> paths;
-  for (int f = 0; f < 200; ++f) paths.push_back(temp.write(fmt::format("d{}/f{:03}", f % 8, f), "old"));
+  // The one that fails alone in its directory.
+  for (int f = 0; f < 200; ++f)
+    paths.push_back(temp.write(f == 117 ? "e/f117" : fmt::format("d{}/f{:03}", f % 8, f), "old"));
   Batch batch;
   DirectorySyncs syncs;
   for (const std::string& p : paths) ASSERT_TRUE(batch.stage(p, status(p), "", fmt::format("new {}", p)).has_value());
-  fs::remove(paths[117]);
-  temp.write(fmt::format("d5/f117/inside"), "x");
+  const auto gone = temporaries(temp.path() / "e");
+  ASSERT_EQ(gone.size(), 1u);
+  fs::remove(gone[0]);
 
   auto results = batch.commit(syncs);
   ASSERT_EQ(results.size(), paths.size());
   for (std::size_t i = 0; i < paths.size(); ++i) {
     if (i == 117) {
       ASSERT_FALSE(results[i].has_value());
-      EXPECT_EQ(results[i].error().outermost(), "Is a directory");
+      EXPECT_EQ(results[i].error().outermost(), "No such file or directory");
+      EXPECT_EQ(slurp(paths[i]), "old");
       continue;
     }
     EXPECT_TRUE(results[i].has_value()) << i;

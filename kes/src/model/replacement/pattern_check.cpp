@@ -59,6 +59,15 @@ bool only_line_feed(std::string_view body) {
 
 std::optional<std::string> default_engine_refusal(std::string_view p, bool multiline) {
   const std::string line_feed = "the literal '\"\\n\"' is not allowed in a regex";
+  // Any x among a group's flags before a '-': rg's (?x) leaves white space
+  // in classes out too, PCRE2's only outside them.
+  bool extended = false;
+  for (std::size_t at = p.find("(?"); at != std::string_view::npos; at = p.find("(?", at + 2)) {
+    for (std::size_t k = at + 2; k < p.size() && std::isalpha(static_cast<unsigned char>(p[k]));
+         ++k) {
+      if (p[k] == 'x') extended = true;
+    }
+  }
   bool after_quantifier = false;
   std::size_t i = 0;
   while (i < p.size()) {
@@ -101,6 +110,16 @@ std::optional<std::string> default_engine_refusal(std::string_view p, bool multi
           std::size_t close = p.find(":]", j + 2);
           j = close == std::string_view::npos ? j + 1 : close + 2;
         } else {
+          // What PCRE2 would read as other characters of one class.
+          if (p[j] == '[') return "nested character classes are not supported by kes's matcher";
+          const std::string_view two = p.substr(j, 2);
+          if (two == "&&" || two == "--" || two == "~~") {
+            return "character class set operations (&&, --, ~~) are not supported by kes's matcher";
+          }
+          if (extended && (p[j] == ' ' || p[j] == '\t')) {
+            return "white space inside a character class under (?x) is not supported by kes's "
+                   "matcher";
+          }
           ++j;
         }
       }

@@ -29,9 +29,12 @@ std::string_view clamp(std::string_view text, std::uint64_t start, std::uint64_t
 
 }  // namespace
 
-void interpolate(std::string_view replacement, const CaptureMatcher* matcher,
-                 const Captures* captures, std::string_view text, std::string_view matched,
-                 std::string& out) {
+namespace {
+
+// The interpolation rules, each reference given to `resolve` as its group
+// number or name, whose text (if any) is appended.
+template <class Resolve>
+void interpolate_with(std::string_view replacement, Resolve&& resolve, std::string& out) {
   std::size_t i = 0;
   while (i < replacement.size()) {
     std::size_t dollar = replacement.find('$', i);
@@ -67,16 +70,47 @@ void interpolate(std::string_view replacement, const CaptureMatcher* matcher,
       continue;
     }
     i = dollar + 1 + consumed;
-    std::optional<std::uint32_t> number = group_number(name);
-    if (!matcher || !captures) {
-      if (number == 0u) out.append(matched);
-      continue;
-    }
-    std::optional<std::size_t> index =
-        number ? std::optional<std::size_t>(*number) : matcher->group_index(name);
-    if (!index || *index >= captures->groups.size()) continue;
-    if (const auto& g = captures->groups[*index]) out.append(clamp(text, g->start, g->end));
+    resolve(group_number(name), name, out);
   }
+}
+
+}  // namespace
+
+void interpolate(std::string_view replacement, const CaptureMatcher* matcher,
+                 const Captures* captures, std::string_view text, std::string_view matched,
+                 std::string& out) {
+  interpolate_with(
+      replacement,
+      [&](std::optional<std::uint32_t> number, std::string_view name, std::string& to) {
+        if (!matcher || !captures) {
+          if (number == 0u) to.append(matched);
+          return;
+        }
+        std::optional<std::size_t> index =
+            number ? std::optional<std::size_t>(*number) : matcher->group_index(name);
+        if (!index || *index >= captures->groups.size()) return;
+        if (const auto& g = captures->groups[*index]) to.append(clamp(text, g->start, g->end));
+      },
+      out);
+}
+
+void interpolate_texts(std::string_view replacement, const GroupTexts& groups,
+                       std::span<const std::string> texts, std::string& out) {
+  interpolate_with(
+      replacement,
+      [&](std::optional<std::uint32_t> number, std::string_view name, std::string& to) {
+        if (number) {
+          if (*number < groups.numbered && *number < texts.size()) to.append(texts[*number]);
+          return;
+        }
+        for (std::size_t n = 0; n < groups.names.size(); ++n) {
+          if (groups.names[n] == name && groups.numbered + n < texts.size()) {
+            to.append(texts[groups.numbered + n]);
+            return;
+          }
+        }
+      },
+      out);
 }
 
 common::Result<CaptureMatcher> build_matcher(std::string_view pattern,

@@ -36,6 +36,19 @@ void interpolate(std::string_view replacement, const CaptureMatcher* matcher,
                  const Captures* captures, std::string_view text, std::string_view matched,
                  std::string& out);
 
+// The texts of a pattern's groups for each submatch, as rg found them: by
+// number up to `numbered`, then by the names in `names`. A group the
+// pattern lacks has an empty text, as one that took no part.
+struct GroupTexts {
+  std::size_t numbered = 0;
+  std::vector<std::string> names;
+  std::unordered_map<const void*, std::vector<std::string>> by_submatch;
+};
+
+// `replacement` expanded with one submatch's group texts.
+void interpolate_texts(std::string_view replacement, const GroupTexts& groups,
+                       std::span<const std::string> texts, std::string& out);
+
 // The expansion of every requested range, found in one search of `text`.
 common::Result<Expansions> expand_captures(const CaptureMatcher& matcher, std::string_view text,
                                            const RangeSet& ranges, std::string_view replacement);

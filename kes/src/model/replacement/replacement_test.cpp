@@ -212,6 +212,14 @@ TEST(DefaultEngine, RefusesWhatItsSyntaxLacks) {
       {"a\\x0Ab", "'\"\\n\"'"},
       {"a\\x{a}b", "'\"\\n\"'"},
       {"[\\n]", "'\"\\n\"'"},
+      // rg's class syntax that PCRE2 reads otherwise.
+      {"[a-z&&[^aeiou]]", "set operations"},
+      {"[a[0-9]]", "nested"},
+      {"[a-z&&b]", "set operations"},
+      {"[a-z--b]", "set operations"},
+      {"[a-z~~b]", "set operations"},
+      {"(?x)([a b]+)", "white space inside a character class"},
+      {"(?ix)[a\tb]", "white space inside a character class"},
   };
   for (const auto& [pattern, why] : refused) {
     auto r = default_engine_refusal(pattern, false);
@@ -219,7 +227,8 @@ TEST(DefaultEngine, RefusesWhatItsSyntaxLacks) {
     EXPECT_NE(r->find(why), std::string::npos) << pattern << ": " << *r;
   }
   for (const char* fine : {"a+?", "a*?b", "a{2,3}?", "[(?=]", "\\(?=", "(?i)a", "(?P<n>a)", "(?:a)",
-                           "[\\na]", "\\Q(?=\\E", "a{,2}+", "(?-i:a)", "\\x0B"}) {
+                           "[\\na]", "\\Q(?=\\E", "a{,2}+", "(?-i:a)", "\\x0B", "[[:alpha:]-]",
+                           "[a-]", "[ a]", "(?x) [a]", "(?-x:[a b])"}) {
     EXPECT_EQ(default_engine_refusal(fine, false), std::nullopt) << fine;
   }
   EXPECT_EQ(default_engine_refusal("a\\nb", true), std::nullopt);
@@ -255,6 +264,27 @@ TEST(SmartCase, BothEngines) {
   for (const auto& c : cases) {
     EXPECT_EQ(default_smart_case_insensitive(c.pattern), c.default_insensitive) << c.pattern;
     EXPECT_EQ(pcre2_smart_case_insensitive(c.pattern), c.pcre2_insensitive) << c.pattern;
+  }
+}
+
+}  // namespace
+}  // namespace model::replacement
+
+namespace model::replacement {
+namespace {
+
+TEST(InterpolateTexts, RgsGroupTextsByNumberAndName) {
+  // Texts of groups 0 to 2, then of the name "w".
+  const GroupTexts groups{3, {"w"}, {}};
+  const std::vector<std::string> texts = {"ab", "a", "", "b"};
+  const std::pair<std::string, std::string> cases[] = {
+      {"[$1$2]", "[a]"}, {"${0}x", "abx"}, {"$w|${w}", "b|b"}, {"$3$9$v", ""},
+      {"$$1", "$1"},     {"$", "$"},       {"${}", "${}"},     {"$1x", ""},
+  };
+  for (const auto& [replacement, expected] : cases) {
+    std::string out;
+    interpolate_texts(replacement, groups, texts, out);
+    EXPECT_EQ(out, expected) << replacement;
   }
 }
 

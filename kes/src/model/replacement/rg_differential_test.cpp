@@ -182,5 +182,61 @@ TEST(AgainstRg, ExpansionEqualsRgReplace) {
   }
 }
 
+// kes -y writes what rg -r prints: the groups are rg's, whatever of rg's
+// syntax the pattern uses.
+TEST(AgainstRg, WrittenFilesEqualRgReplace) {
+  struct Case {
+    std::string pattern;
+    Args options;
+    std::string replacement;
+  };
+  const Case cases[] = {
+      // rg's \w holds the vowel signs of Devanagari.
+      {"(\\w+)", {}, "<$1>"},
+      {"([a-z&&[^aeiou]]+)", {}, "<$1>"},
+      {"([a[0-9]]+)", {}, "<$1>"},
+      {"(?x)([a b]+)", {}, "<$1>"},
+      {"(\\u0041)", {}, "<$1>"},
+      {"(?-u:\\w)", {}, "<$0>"},
+      {"(\\p{Lu})oo", {"-S"}, "<$1>"},
+      {"([0-9]++)", {}, "<$1>"},
+      {"(?P<head>\\w)(\\w*)", {}, "${head}|$2|$3$$"},
+      {"(fo)o", {"-w", "-i"}, "[$1]"},
+  };
+  const std::string texts[] = {
+      kTexts[0],
+      kTexts[2],
+      "\xe0\xa4\xa8\xe0\xa4\xae\xe0\xa4\xb8\xe0\xa5\x8d\xe0\xa4\xa4\xe0\xa5\x87 "
+      "\xe0\xa4\xa6\xe0\xa5\x81\xe0\xa4\xa8\xe0\xa4\xbf\xe0\xa4\xaf\xe0\xa4\xbe foo\n"
+      "bcd aei xyz 12 345\n  Abc Foo xoo AA\ne\xcc\x81t\xc3\xa9 ba\xcc\x88r\n",
+  };
+  const char* bin = std::getenv("VELTRANE_BIN");
+  const std::string kes = (fs::path(bin ? bin : "build/bin") / "kes").string();
+  for (std::size_t t = 0; t < std::size(texts); ++t) {
+    for (const auto& c : cases) {
+      test_support::TempDir dir;
+      const std::string path = dir.write("text", texts[t]);
+      Args expect_args = {"--passthru", "-N", "--no-filename", "-r", c.replacement};
+      expect_args.insert(expect_args.end(), c.options.begin(), c.options.end());
+      expect_args.insert(expect_args.end(), {"-e", c.pattern, path});
+      const common::ProcessOutput expected = rg(expect_args);
+      if (!expected.status.success()) continue;  // nothing matched in this text
+
+      Args argv = {kes, "-y", "-r", c.replacement};
+      argv.insert(argv.end(), c.options.begin(), c.options.end());
+      argv.insert(argv.end(), {"-e", c.pattern, "text"});
+      auto ran = common::run_process(
+          {.argv = argv, .cwd = dir.path().string(), .env = {{"KES_JSON_FILE", std::nullopt}}});
+      ASSERT_TRUE(ran.has_value());
+      std::string shown = c.pattern;
+      for (const auto& o : c.options) shown += " " + o;
+      EXPECT_EQ(ran->status.code, 0) << shown << " over text " << t << ": " << ran->err;
+      std::ifstream in(path, std::ios::binary);
+      const std::string written((std::istreambuf_iterator<char>(in)), {});
+      EXPECT_EQ(written, expected.out) << shown << " over text " << t;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace model::replacement

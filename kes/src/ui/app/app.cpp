@@ -13,6 +13,7 @@
 #include "common/utf8.h"
 #include "common/utf8_decode.h"
 #include "model/replacement/replacement.h"
+#include "rg/expand.h"
 #include "ui/app/help_text.h"
 
 namespace ui::app {
@@ -222,6 +223,16 @@ void App::handle_key(const KeyEvent& key, term::Rect area) {
   if (key.kind != term::KeyKind::Press) return;
   const bool ctrl = key.mods & Mods::kControl;
   const Kind kind = ui_state_.kind;
+  // The decoder reads ESC and a key in one read as Alt with the key, which
+  // is also what a quick Esc and key give. kes binds no Alt key but Alt+Enter
+  // in the replacement: the rest is the Esc, then the key.
+  if ((key.mods & Mods::kAlt) && !(kind == Kind::InputReplacement && key.code == KeyCode::Enter)) {
+    handle_key(KeyEvent::key(KeyCode::Esc), area);
+    KeyEvent rest = key;
+    rest.mods &= static_cast<std::uint8_t>(~Mods::kAlt);
+    if (exit_state_ == ExitState::Running) handle_key(rest, area);
+    return;
+  }
   if (ctrl && key.code == KeyCode::Char) {
     const std::size_t page = list_area(area).height;
     switch (key.ch) {
@@ -402,11 +413,17 @@ common::Result<std::optional<model::replacement::ReplacementCriteria>> App::run(
     term::Terminal& terminal, int tty, line::item::ItemList items,
     const cli::CliArgs& args) {
   std::optional<model::replacement::CaptureMatcher> matcher;
+  // rg finds the groups of its own engine, for the preview as for the
+  // files: kes's matcher is then not needed.
+  std::optional<model::replacement::GroupTexts> groups;
+  if (rg::exec::expands_with_rg(args, "$") && args.patterns[0].find('(') != std::string::npos) {
+    if (auto g = rg::exec::group_texts_with_rg(args, items)) groups = std::move(*g);
+  }
   auto built_matcher = model::replacement::build_capture_matcher(
       args.patterns, args.matching_settings, args.fixed_strings);
   if (built_matcher) {
     matcher = std::move(*built_matcher);
-  } else {
+  } else if (!groups) {
     auto shown = show_error_dialog(
         terminal, tty,
         built_matcher.error().outermost() +
@@ -417,6 +434,7 @@ common::Result<std::optional<model::replacement::ReplacementCriteria>> App::run(
   if (!items.summary()) return common::fail("failed to find RgMessage::Summary from rg!");
   rg::de::Summary summary = *items.summary();
   App app(std::move(items), std::move(summary), args, std::move(matcher));
+  if (groups) app.set_group_texts(std::move(*groups));
 
   auto resize = term::ResizeSignal::install();
   if (!resize) return std::unexpected(resize.error());

@@ -13,6 +13,7 @@
 #include "common/term/geometry.h"
 #include "common/term/terminal.h"
 #include "model/replacement/criteria.h"
+#include "model/replacement/replacement.h"
 #include "rg/de/message.h"
 #include "ui/app/state.h"
 #include "ui/app/styles.h"
@@ -34,6 +35,9 @@ class App {
   static common::Result<std::optional<model::replacement::ReplacementCriteria>> run(
       term::Terminal& terminal, int tty, line::item::ItemList items,
       const cli::CliArgs& args);
+
+  // rg's group texts for the preview, taken before the matcher.
+  void set_group_texts(model::replacement::GroupTexts groups) { groups_ = std::move(groups); }
 
   // One key; `area` is the terminal's.
   void handle_key(const term::KeyEvent& key, term::Rect area);
@@ -82,6 +86,7 @@ class App {
   std::string replacement_text_;
   std::string command_text_;
   std::optional<model::replacement::CaptureMatcher> capture_matcher_;
+  std::optional<model::replacement::GroupTexts> groups_;
   std::size_t help_lines_ = 0;
   std::size_t help_scroll_ = 0;
   AppStyles styles_ = AppStyles::make();

@@ -137,6 +137,26 @@ TEST(Keys, ReplacementInputAndConfirm) {
   EXPECT_FALSE(criteria->encoding_label);
 }
 
+TEST(Keys, EscAndAKeyInOneReadAreBoth) {
+  // The decoder gives them as Alt and the key.
+  App app = make_app();
+  App apart = make_app();
+  walk(app, {key(KeyCode::Enter), ch('x'), ch('j', Mods::kAlt)});
+  walk(apart, {key(KeyCode::Enter), ch('x'), key(KeyCode::Esc), ch('j')});
+  EXPECT_EQ(app.ui_state().kind, Kind::SelectMatches);
+  EXPECT_EQ(app.replacement_text(), "x");
+  EXPECT_EQ(app.current_item(), apart.current_item());
+  EXPECT_EQ(app.current_submatch(), apart.current_submatch());
+  walk(app, {ch('r'), ch('r', Mods::kAlt)});
+  EXPECT_EQ(app.ui_state().kind, Kind::InputReplacement);
+  EXPECT_EQ(app.ui_state().text, "x");
+  // Alt+Enter alone is a key of the replacement: a line feed.
+  walk(app, {key(KeyCode::Enter, Mods::kAlt)});
+  EXPECT_EQ(app.ui_state().text, "x\n");
+  walk(app, {key(KeyCode::Esc), ch('j', Mods::kAlt)});
+  EXPECT_EQ(app.exit_state(), ExitState::Cancel);
+}
+
 TEST(Keys, CriteriaOnlyFromTheReplacementStates) {
   App app = make_app();
   EXPECT_EQ(app.get_replacement_criteria().error().outermost(),
@@ -284,6 +304,19 @@ TEST(Draw, HelpScreen) {
   EXPECT_NE(d.rows[3].find("MODE: ALL"), std::string::npos);
   EXPECT_TRUE(d.rows[28].starts_with(" HELP  "));
   EXPECT_TRUE(d.rows[29].starts_with("Viewing Help. Press <esc> or <q> to return..."));
+
+  // Below 130 columns the actions wrap instead of being cut.
+  d = draw(app, {90, 40});
+  std::string keys;
+  for (const auto& r : d.rows) {
+    // The right box's text: after the third border of the row.
+    std::size_t at = 0;
+    for (int i = 0; i < 3 && at != std::string::npos; ++i) at = r.find("│", at == 0 ? 0 : at + 1);
+    if (at != std::string::npos) keys += r.substr(at) + "\n";
+  }
+  EXPECT_NE(keys.find("toggle how control"), std::string::npos) << keys;
+  EXPECT_NE(keys.find("rendered"), std::string::npos) << keys;
+  EXPECT_NE(keys.find("current item"), std::string::npos) << keys;
 }
 
 }  // namespace

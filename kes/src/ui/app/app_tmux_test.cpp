@@ -111,10 +111,28 @@ TEST_F(Session, UnsupportedGroupsAreToldAndTheSessionGoesOn) {
   tmux_.start(dir(), "-e '(f)oo' -e bar");
   ASSERT_TRUE(tmux_.wait_for("Unsupported Arguments!", &screen_)) << screen_;
   EXPECT_NE(screen_.find("Either pass a single pattern"), std::string::npos) << screen_;
+  // Its last sentence whole, though it wraps to more rows than it has lines.
+  EXPECT_NE(screen_.find("session."), std::string::npos) << screen_;
   tmux_.keys({"Enter"});
   ASSERT_TRUE(tmux_.wait_for("Select (or deselect) Matches", &screen_)) << screen_;
   tmux_.keys({"C-c"});
   ASSERT_TRUE(tmux_.wait_for("status=0", &screen_)) << screen_;
+}
+
+TEST_F(Session, ThePreviewShowsRgsGroups) {
+  // A class set kes's own matcher refuses: rg finds the groups.
+  tmux_.start(dir(), "'([a-z&&[^aeiou]])oo' a.txt");
+  ASSERT_TRUE(tmux_.wait_for("Select (or deselect) Matches", &screen_)) << screen_;
+  EXPECT_EQ(screen_.find("Unsupported Arguments!"), std::string::npos) << screen_;
+  tmux_.keys({"Enter"});
+  ASSERT_TRUE(tmux_.wait_for("Replacement: <empty>", &screen_)) << screen_;
+  tmux_.literal("<$1>");
+  ASSERT_TRUE(tmux_.wait_for("1:foo<f>1 foo<f>2", &screen_)) << screen_;
+  tmux_.keys({"Enter"});
+  ASSERT_TRUE(tmux_.wait_for("Press <enter> to write changes", &screen_)) << screen_;
+  tmux_.keys({"Enter"});
+  ASSERT_TRUE(tmux_.wait_for("status=0", &screen_)) << screen_;
+  EXPECT_EQ(slurp(dir() / "a.txt"), "<f>1 <f>2\nbar <f>3\n");
 }
 
 TEST_F(Session, TypingIsKeptBehindSlowFrames) {

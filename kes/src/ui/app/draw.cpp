@@ -1,6 +1,8 @@
 // Drawing the App: the match list, the two status rows and the help screen.
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "common/term/block.h"
 #include "common/term/layout.h"
 #include "common/term/list.h"
@@ -105,6 +107,7 @@ void App::draw_list(term::Rect main, term::Buffer& buffer) {
   ctx.current_item = current_item_;
   ctx.current_submatch = current_submatch_;
   ctx.matcher = capture_matcher_ ? &*capture_matcher_ : nullptr;
+  ctx.groups = groups_ ? &*groups_ : nullptr;
   if (ui_state_.kind != Kind::SelectMatches) ctx.replacement = ui_state_.text;
   ctx.width = width;
   ctx.mode = ctrl_char_mode_;
@@ -207,17 +210,25 @@ void App::draw_help(term::Rect area, term::Buffer& buffer) const {
 
   term::Table table;
   table.header = term::Row{{Line("[Key]"), Line("[Action]")}, styles_.table_header, 1};
+  // Actions wrap in what the half leaves them, rather than being cut.
+  const std::uint16_t inner = halves[1].width > 2 ? halves[1].width - 2 : 0;
+  const std::uint16_t action_width =
+      static_cast<std::uint16_t>(std::clamp<int>(inner - 20 - table.column_spacing, 1, 50));
   for (const KeyRow& k : kKeys) {
-    term::Row row;
     if (k.action == nullptr) {
-      row.cells = {Line({Span(k.key, styles_.heading)})};
-    } else {
-      row.cells = {Line(k.key), Line(k.action)};
+      table.rows.push_back(term::Row{{Line({Span(k.key, styles_.heading)})}, {}, 0});
+      continue;
     }
-    row.bottom_margin = k.gap ? 1 : 0;
-    table.rows.push_back(std::move(row));
+    const auto pieces = term::wrap_line(Line(k.action), action_width, true);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      std::string piece;
+      for (const term::Grapheme& g : pieces[i]) piece += g.symbol;
+      term::Row row{{Line(i == 0 ? k.key : ""), Line(piece)}, {}, 0};
+      if (i + 1 == pieces.size()) row.bottom_margin = k.gap ? 1 : 0;
+      table.rows.push_back(std::move(row));
+    }
   }
-  table.widths = {Constraint::length(20), Constraint::length(50)};
+  table.widths = {Constraint::length(20), Constraint::length(action_width)};
   table.block = term::Block::bordered().titled(Line({Span("Keybindings", styles_.heading)}));
   table.render(halves[1], buffer);
 }

@@ -2,6 +2,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "common/term/block.h"
@@ -23,9 +24,17 @@ common::Result<void> show_error_dialog(term::Terminal& terminal, int tty, const 
     if (!size) return std::unexpected(size.error());
     auto drawn = terminal.draw(*size, [&](term::Frame& f) {
       const term::Rect a = f.area();
-      const std::uint16_t h = static_cast<std::uint16_t>(std::min<std::size_t>(lines + 6, a.height / 2));
-      const term::Rect box{static_cast<std::uint16_t>(a.width / 4), static_cast<std::uint16_t>(a.height / 4),
-                           static_cast<std::uint16_t>(a.width / 2), h};
+      const std::uint16_t w = static_cast<std::uint16_t>(a.width / 2);
+      // The rows the text wraps to, not its lines: a long sentence takes
+      // several. Past half the screen the box goes on to its bottom edge.
+      std::size_t rows = 0;
+      const std::uint16_t text_width = w > 4 ? static_cast<std::uint16_t>(w - 4) : 1;
+      for (const term::Line& l : term::Text::raw(text).lines)
+        rows += std::max<std::size_t>(1, term::wrap_line(l, text_width, true).size());
+      const std::size_t most = std::max<std::size_t>(a.height / 2, a.height - a.height / 4);
+      const std::uint16_t h = static_cast<std::uint16_t>(std::min(std::max(lines, rows) + 6, most));
+      const term::Rect box{static_cast<std::uint16_t>(a.width / 4),
+                           static_cast<std::uint16_t>(a.height / 4), w, h};
       term::Block block = term::Block::bordered().titled(term::Line("Unsupported Arguments!"));
       block.render(box, f.buffer());
       term::Paragraph p;

@@ -97,9 +97,9 @@ This occurs because the files themselves have not yet been read (the information
 
 _During replacement_ encoding is handled in the following manner:
 
-* If a BOM (Byte Order Mark) is found, then that encoding is used, otherwise
+* If a BOM (Byte Order Mark) is found, then that encoding is used (after a UTF-8 one, the encoding passed to ripgrep, as ripgrep reads it), otherwise
 * If an encoding was passed to ripgrep, then that encoding is used, otherwise
-* If the text is valid UTF-8, then UTF-8 is used, otherwise the ICU charset detector is used to detect the encoding
+* If the text is valid UTF-8, then UTF-8 is used, otherwise the ICU charset detector is used to detect the encoding; ripgrep searched such a file undecoded, so where its offsets and the decoded text part, the file is refused with the advice to pass its encoding with *-E*
 * If that fails, then UTF8 is assumed
 
 Note that *kes* _will never replace_ a match that it doesn't expect.

@@ -148,8 +148,19 @@ Layout lay_out(const Item& item, const RenderContext& ctx) {
 
     if (sub.selected && ctx.replacement) {
       std::string replaced;
-      auto r = model::replacement::replacement_text(ctx.matcher, bytes, sub.start, sub.end,
-                                                    *ctx.replacement, replaced);
+      common::Result<void> r;
+      if (ctx.groups) {
+        auto it = ctx.groups->by_submatch.find(&sub);
+        if (it == ctx.groups->by_submatch.end()) {
+          r = common::fail("rg gave no groups for this match");
+        } else {
+          model::replacement::interpolate_texts(*ctx.replacement, *ctx.groups, it->second,
+                                                replaced);
+        }
+      } else {
+        r = model::replacement::replacement_text(ctx.matcher, bytes, sub.start, sub.end,
+                                                 *ctx.replacement, replaced);
+      }
       if (!r) {
         KLOG_WARN("kes::ui::line::item", "failed to expand replacement preview: {}",
                   r.error().outermost());

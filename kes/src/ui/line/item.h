@@ -21,6 +21,10 @@
 #include "ui/line/text_store.h"
 #include "ui/line/wrap.h"
 
+namespace model::replacement {
+struct GroupTexts;
+}
+
 namespace ui::line::item {
 
 enum class ItemKind : std::uint8_t { Begin, End, Match, Context };
@@ -39,6 +43,8 @@ struct RenderContext {
   std::size_t current_item = 0;
   std::size_t current_submatch = 0;
   const model::replacement::CaptureMatcher* matcher = nullptr;
+  // rg's group texts: taken before the matcher when present.
+  const model::replacement::GroupTexts* groups = nullptr;
   std::optional<std::string> replacement{};
   std::uint16_t width = 0;
   CtrlCharMode mode{};
