@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <utility>
 
 #include "diff/nodes.h"
@@ -13,6 +14,9 @@ namespace {
 using code::NodeId;
 
 constexpr std::uint32_t kLast = std::numeric_limits<std::uint32_t>::max();
+// Subtrees and lists of copies up to this size are walked: a set pays
+// only for the wide ones.
+constexpr std::uint32_t kWalked = 256;
 constexpr ASTMapping kTwin{MappingOrigin::Tag::RenamedTwins, 0, MappingKind::Identical};
 
 bool named_leaf(const code::ASTNodeMetadata* record) {
@@ -116,6 +120,15 @@ std::vector<NodeId> UnpairedLeaves::in_subtree(NodeId root, const code::ASTNodeM
   const std::optional<std::uint32_t> first = tree_.preorder_of(root);
   if (!first) return out;
   const std::uint32_t end = *first + tree_.subtree_sizes.by_preorder(*first);
+  if (end - *first <= kWalked) {
+    for (std::uint32_t at = end; at-- > *first && out.size() < limit;) {
+      const code::ASTNodeMetadata& record = tree_.node_metadata.by_preorder(at);
+      if (record.children.empty() && record.is_named && record.kind == leaf.kind &&
+          record.text == leaf.text && !map_.is_paired_at(*tree_.index, at))
+        out.push_back(tree_.index->id_at(at));
+    }
+    return out;
+  }
   const std::set<std::uint32_t>& set = of(leaf.kind, leaf.text);
   for (auto at = set.lower_bound(end); at != set.begin() && out.size() < limit;) {
     if (*--at < *first) break;
@@ -125,7 +138,15 @@ std::vector<NodeId> UnpairedLeaves::in_subtree(NodeId root, const code::ASTNodeM
 }
 
 std::size_t UnpairedLeaves::count(const code::ASTNodeMetadata& leaf, std::size_t limit) {
-  return std::min(of(leaf.kind, leaf.text).size(), limit);
+  const std::span<const NodeId> copies = index_.leaves(leaf.kind, leaf.text);
+  if (copies.size() > kWalked || sets_.contains(std::pair{leaf.kind, leaf.text}))
+    return std::min(of(leaf.kind, leaf.text).size(), limit);
+  std::size_t n = 0;
+  for (NodeId id : copies) {
+    if (n >= limit) break;
+    if (!map_.is_paired(id) && tree_.node_metadata.at(id).is_named) ++n;
+  }
+  return n;
 }
 
 void UnpairedLeaves::changed(NodeId id) {
