@@ -100,7 +100,7 @@ void BM_HighlightCppInOneNamespace(benchmark::State& state) { colour(state, code
 
 BENCHMARK(BM_HighlightCpp)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HighlightTypeScript)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HighlightCppInOneNamespace)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HighlightCppInOneNamespace)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

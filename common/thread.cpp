@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "common/huge_pages.h"
 #include "common/task_pool.h"
 
 namespace common {
@@ -17,6 +18,7 @@ void* thread_entry(void* arg) {
   // Names longer than the OS allows are cut rather than refused.
   std::string name = start->name.substr(0, 15);
   if (!name.empty()) pthread_setname_np(pthread_self(), name.c_str());
+  advise_thread_heap();
   start->body();  // catches everything itself
   return nullptr;
 }

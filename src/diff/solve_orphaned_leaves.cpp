@@ -12,10 +12,13 @@ constexpr ASTMapping kOrphan{MappingOrigin::Tag::OrphanedLeaves, 0, MappingKind:
 
 bool recorded_alone(const DirectionMap& held, NodeId id) { return held.get(id) == NodeId{0}; }
 
-std::optional<std::size_t> position(std::span<const NodeId> children, NodeId id) {
-  auto it = std::find(children.begin(), children.end(), id);
-  if (it == children.end()) return std::nullopt;
-  return static_cast<std::size_t>(it - children.begin());
+// Where each child recorded alone sits among its siblings: looked up once
+// per parent, not searched once per orphan.
+code::NodeMap<std::size_t> positions(std::span<const NodeId> children, const DirectionMap& held) {
+  code::NodeMap<std::size_t> out;
+  for (std::size_t k = 0; k < children.size(); ++k)
+    if (recorded_alone(held, children[k])) out.try_emplace(children[k], k);
+  return out;
 }
 
 // A paired before neighbour must be paired with the after neighbour; an
@@ -84,15 +87,19 @@ void solve(const code::ASTMetadata& before_meta, const code::ASTMetadata& after_
     if (before_groups.empty()) continue;
     const LeafGroups after_groups = leaf_groups(am->children, after_meta, diff.after_to_before);
     if (after_groups.empty()) continue;
+    const code::NodeMap<std::size_t> before_at = positions(bm->children, diff.before_to_after);
+    const code::NodeMap<std::size_t> after_at = positions(am->children, diff.after_to_before);
     for (const auto& [key, before_leaves] : before_groups) {
       auto found = after_groups.find(key);
       if (found == after_groups.end() || found->second.size() != before_leaves.size()) continue;
       for (std::size_t i = 0; i < before_leaves.size(); ++i) {
         const NodeId bl = before_leaves[i];
         const NodeId al = found->second[i];
-        const auto p = position(bm->children, bl);
-        const auto q = position(am->children, al);
-        if (!p || !q || !neighbours_agree(bm->children, *p, am->children, *q, diff)) continue;
+        const auto p = before_at.find(bl);
+        const auto q = after_at.find(al);
+        if (p == before_at.end() || q == after_at.end() ||
+            !neighbours_agree(bm->children, p->second, am->children, q->second, diff))
+          continue;
         diff.remove_delete_mapping(bl);
         diff.remove_insert_mapping(al);
         diff.add_mapping(bl, al, kOrphan);

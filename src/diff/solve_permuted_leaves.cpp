@@ -45,12 +45,24 @@ void repair_group(const Sides& sides, std::vector<std::pair<NodeId, NodeId>>& pa
     bt[i] = leaf_text(sides.before_meta, bs[i]);
     at[i] = leaf_text(sides.after_meta, as[i]);
   }
+  // A text on each side: how often it occurs before, and where it first
+  // occurs after and how often.
+  struct Seen {
+    std::size_t before = 0, after = 0, first_after = 0;
+  };
+  absl::flat_hash_map<std::string_view, Seen> seen;
+  for (std::size_t i = 0; i < n; ++i) ++seen[bt[i]].before;
+  for (std::size_t j = 0; j < n; ++j) {
+    auto found = seen.find(at[j]);
+    if (found == seen.end()) continue;
+    if (found->second.after++ == 0) found->second.first_after = j;
+  }
   std::vector<std::pair<std::size_t, std::size_t>> moves;
   std::vector<bool> moved_from(n, false), moved_to(n, false);
   for (std::size_t i = 0; i < n; ++i) {
-    if (std::count(bt.begin(), bt.end(), bt[i]) != 1) continue;
-    if (std::count(at.begin(), at.end(), bt[i]) != 1) continue;
-    const std::size_t j = static_cast<std::size_t>(std::find(at.begin(), at.end(), bt[i]) - at.begin());
+    const Seen& text = seen.at(bt[i]);
+    if (text.before != 1 || text.after != 1) continue;
+    const std::size_t j = text.first_after;
     moves.emplace_back(i, j);
     moved_from[i] = moved_to[j] = true;
   }
@@ -75,15 +87,18 @@ void repair_group(const Sides& sides, std::vector<std::pair<NodeId, NodeId>>& pa
 
 struct Split {
   std::vector<TSNode> named;
+  std::vector<std::size_t> named_at;  // each named child's place among all children
   std::vector<TSNode> anonymous;
   std::vector<std::string_view> anonymous_texts;
 };
 
 Split split_children(const std::vector<TSNode>& children, std::string_view source) {
   Split out;
-  for (TSNode child : children) {
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const TSNode child = children[i];
     if (ts_node_is_named(child)) {
       out.named.push_back(child);
+      out.named_at.push_back(i);
     } else {
       out.anonymous.push_back(child);
       out.anonymous_texts.push_back(node_text(child, source));
@@ -112,24 +127,49 @@ bool same_token(TSNode x, TSNode y, std::string_view xs, std::string_view ys) {
   return std::string_view(ts_node_type(x)) == ts_node_type(y) && node_text(x, xs) == node_text(y, ys);
 }
 
-std::ptrdiff_t index_of(const std::vector<TSNode>& nodes, TSNode node) {
-  for (std::size_t i = 0; i < nodes.size(); ++i)
-    if (ts_node_eq(nodes[i], node)) return static_cast<std::ptrdiff_t>(i);
-  return -1;
+// The sibling after children[at]. The runtime's own search starts from the
+// root and passes every earlier sibling; the list answers the same unless
+// a node of no width is involved, which the runtime skips.
+TSNode next_sibling(const std::vector<TSNode>& children, std::size_t at) {
+  const TSNode node = children[at];
+  if (at + 1 < children.size() && ts_node_start_byte(node) < ts_node_end_byte(node) &&
+      ts_node_end_byte(children[at + 1]) > ts_node_end_byte(node))
+    return children[at + 1];
+  return ts_node_next_sibling(node);
+}
+
+// Each node's place in `nodes`, the first where it occurs twice.
+code::NodeMap<std::size_t> places(const std::vector<TSNode>& nodes) {
+  code::NodeMap<std::size_t> out;
+  for (std::size_t i = 0; i < nodes.size(); ++i) out.try_emplace(code::node_id(nodes[i]), i);
+  return out;
+}
+
+std::ptrdiff_t index_of(const code::NodeMap<std::size_t>& places, TSNode node) {
+  if (ts_node_is_null(node)) return -1;
+  auto found = places.find(code::node_id(node));
+  return found == places.end() ? -1 : static_cast<std::ptrdiff_t>(found->second);
 }
 
 // Every gathered node is free to re-pair: in no group, and matched, if at
 // all, inside the other side's parent but not with the parent itself.
 bool safe_to_clear(const std::vector<TSNode>& gathered, const code::NodeMap<std::size_t>& groups,
-                   const DirectionMap& partners, const TreeNodes& other_nodes, TSNode other_parent) {
+                   const DirectionMap& partners, const TreeNodes& other_nodes, const code::ASTMetadata& other_meta,
+                   TSNode other_parent) {
   const NodeId parent = code::node_id(other_parent);
+  // A subtree is a preorder span: the runtime's walk up from each node
+  // would cross every wide parent on the way.
+  const std::optional<std::uint32_t> first = other_meta.preorder_of(parent);
+  const std::uint32_t end = first ? *first + other_meta.subtree_sizes.by_preorder(*first) : 0;
   for (TSNode node : gathered) {
     const NodeId id = code::node_id(node);
     if (groups.contains(id)) return false;
     const std::optional<NodeId> partner = partners.get(id);
     if (!partner || *partner == 0) continue;
     const TSNode* other = other_nodes.find(*partner);
-    if (!other || *partner == parent || !within(*other, other_parent)) return false;
+    if (!other || *partner == parent) return false;
+    const std::optional<std::uint32_t> at = first ? other_meta.preorder_of(*partner) : std::nullopt;
+    if (at ? *at < *first || *at >= end : !within(*other, other_parent)) return false;
   }
   return true;
 }
@@ -185,17 +225,19 @@ std::optional<std::vector<std::pair<TSNode, TSNode>>> reordering_pairs(TSNode be
   for (TSNode n : a.named) after_texts.push_back(node_text(n, after_source));
   if (before_texts == after_texts) return std::nullopt;
 
+  // Each named child takes the first equal one not yet taken: the equals of
+  // one text and type queue up in order.
+  absl::flat_hash_map<std::pair<std::string_view, std::string_view>, std::vector<std::size_t>> equals;
+  for (std::size_t j = a.named.size(); j-- > 0;)
+    equals[{after_texts[j], ts_node_type(a.named[j])}].push_back(j);
   std::vector<std::pair<TSNode, TSNode>> pairs;
-  std::vector<bool> taken(a.named.size(), false);
+  std::vector<std::size_t> partner_of;  // for each named child before, its equal's place after
   for (std::size_t i = 0; i < b.named.size(); ++i) {
-    std::size_t j = 0;
-    while (j < a.named.size() &&
-           (taken[j] || after_texts[j] != before_texts[i] ||
-            std::string_view(ts_node_type(a.named[j])) != ts_node_type(b.named[i])))
-      ++j;
-    if (j == a.named.size()) return std::nullopt;
-    taken[j] = true;
-    pairs.emplace_back(b.named[i], a.named[j]);
+    auto found = equals.find(std::pair<std::string_view, std::string_view>{before_texts[i], ts_node_type(b.named[i])});
+    if (found == equals.end() || found->second.empty()) return std::nullopt;
+    partner_of.push_back(found->second.back());
+    pairs.emplace_back(b.named[i], a.named[found->second.back()]);
+    found->second.pop_back();
   }
 
   const auto [before_delimiters, before_separators] = punctuation(before_children);
@@ -205,9 +247,11 @@ std::optional<std::vector<std::pair<TSNode, TSNode>>> reordering_pairs(TSNode be
     extra.emplace_back(before_delimiters[i], after_delimiters[i]);
   std::vector<bool> before_used(before_separators.size(), false), after_used(after_separators.size(), false);
   const std::size_t named_pairs = pairs.size();
+  const code::NodeMap<std::size_t> before_places = places(before_separators);
+  const code::NodeMap<std::size_t> after_places = places(after_separators);
   for (std::size_t k = 0; k < named_pairs; ++k) {
-    const std::ptrdiff_t i = index_of(before_separators, ts_node_next_sibling(pairs[k].first));
-    const std::ptrdiff_t j = index_of(after_separators, ts_node_next_sibling(pairs[k].second));
+    const std::ptrdiff_t i = index_of(before_places, next_sibling(before_children, b.named_at[k]));
+    const std::ptrdiff_t j = index_of(after_places, next_sibling(after_children, a.named_at[partner_of[k]]));
     if (i < 0 || j < 0 || before_used[static_cast<std::size_t>(i)] || after_used[static_cast<std::size_t>(j)])
       continue;
     before_used[static_cast<std::size_t>(i)] = after_used[static_cast<std::size_t>(j)] = true;
@@ -281,8 +325,10 @@ void solve_reordered_sequences(const Sides& sides, ASTDiff& diff) {
       gathered_before.insert(gathered_before.end(), xs.begin(), xs.end());
       gathered_after.insert(gathered_after.end(), ys.begin(), ys.end());
     }
-    if (!safe_to_clear(gathered_before, diff.before_group, diff.before_to_after, sides.cache.after, *at) ||
-        !safe_to_clear(gathered_after, diff.after_group, diff.after_to_before, sides.cache.before, *bt))
+    if (!safe_to_clear(gathered_before, diff.before_group, diff.before_to_after, sides.cache.after, sides.after_meta,
+                       *at) ||
+        !safe_to_clear(gathered_after, diff.after_group, diff.after_to_before, sides.cache.before,
+                       sides.before_meta, *bt))
       continue;
     for (TSNode node : gathered_before) {
       const NodeId id = code::node_id(node);

@@ -6,13 +6,14 @@
 #pragma once
 
 #include <cstddef>
-#include <limits>
+#include <cstdint>
 #include <optional>
-#include <span>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include <absl/container/flat_hash_map.h>
 
 #include "code/metadata.h"
 #include "diff/ast_diff.h"
@@ -23,22 +24,36 @@ namespace diff::solve_renamed_twins {
 
 void solve(const code::ASTMetadata& before, const code::ASTMetadata& after, ASTDiff& diff);
 
-// The named leaves of `root`'s subtree with the leaf's kind and text that
-// `map` leaves unpaired, in the order of a depth-first walk.
-std::vector<code::NodeId> unpaired_twins(const code::ASTMetadata& tree, code::NodeId root,
-                                         const code::ASTNodeMetadata& leaf, const DirectionMap& map);
+// The named leaves of one tree that its map leaves unpaired, by kind and
+// text, each set in preorder: the twins in a subtree are a range of one set,
+// not a walk over the subtree. A text's set is filled on its first
+// question; after that every change of pairing must be reported.
+class UnpairedLeaves {
+ public:
+  UnpairedLeaves(const code::ASTMetadata& tree, const DirectionMap& map, const LeafIndex& index)
+      : tree_(tree), map_(map), index_(index) {}
+  // Up to `limit` of those reading like `leaf` in `root`'s subtree, last first.
+  std::vector<code::NodeId> in_subtree(code::NodeId root, const code::ASTNodeMetadata& leaf,
+                                       std::size_t limit);
+  // How many in the whole tree, counted up to `limit`.
+  std::size_t count(const code::ASTNodeMetadata& leaf, std::size_t limit);
+  // `id`'s pairing in the map changed.
+  void changed(code::NodeId id);
 
-// The named leaves of the whole tree with the leaf's kind and text that
-// `map` leaves unpaired, counted up to `enough`: a common name has
-// thousands of copies, and a caller asking for a sole one stops at two.
-std::size_t unpaired_copies(const code::ASTMetadata& tree, const LeafIndex& index,
-                            const code::ASTNodeMetadata& leaf, const DirectionMap& map,
-                            std::size_t enough = std::numeric_limits<std::size_t>::max());
+ private:
+  std::set<std::uint32_t>& of(std::string_view kind, std::string_view text);
+
+  const code::ASTMetadata& tree_;
+  const DirectionMap& map_;
+  const LeafIndex& index_;
+  absl::flat_hash_map<std::pair<std::string_view, std::string_view>, std::set<std::uint32_t>> sets_;
+};
 
 struct Side {
   const code::ASTMetadata& tree;
   const DirectionMap& map;  // this side to the other
   const LeafIndex& index;
+  UnpairedLeaves& unpaired;
 };
 
 // The one unpaired twin on the other side that `node` (paired with

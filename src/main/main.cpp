@@ -13,7 +13,7 @@
 #include "main/args.h"
 #include "main/broken_pipe.h"
 #include "main/git_tail.h"
-#include "main/heap_restart.h"
+#include "main/large_inputs.h"
 #include "main/run.h"
 #include "tui/headless/printable.h"
 #include "tui/headless/write_stdout.h"
@@ -42,7 +42,7 @@ int report(const common::Error& error) {
 int main(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 0; i < argc && argv[i] != nullptr; ++i) args.emplace_back(argv[i]);
-  const bool huge_pages = veltrane::restart_for_large_inputs(argv, args);
+  const bool huge_pages = veltrane::use_huge_pages_for(args);
   // One pair per process: what its diff leaves is reclaimed with the process.
   common::set_keep_until_exit(true);
   // Each kept worker would hold a malloc arena of its own; a few shared

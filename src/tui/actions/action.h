@@ -26,7 +26,8 @@ struct DirEntryInfo {
 
 struct DiffReadyOutcome {
   DiffSessionData data;
-  // Both texts coloured on the job thread; none when that failed.
+  // Both texts coloured on the job thread; none when that failed or the
+  // texts are long enough to be coloured after they are shown.
   widgets::code_viewer::HighlightPair highlight;
   friend bool operator==(const DiffReadyOutcome&, const DiffReadyOutcome&) = default;
 };

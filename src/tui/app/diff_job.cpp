@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -10,6 +11,21 @@
 #include "tui/panic_guard.h"
 
 namespace tui::app {
+
+namespace {
+
+// Lines of both texts up to which colouring them delays the diff by no more
+// than a frame or two.
+constexpr std::size_t kColouredWithTheDiff = 1000;
+
+bool colours_with_the_diff(const actions::DiffSessionData& data) {
+  const auto lines = [](const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  };
+  return lines(data.before_contents) + lines(data.after_contents) <= kColouredWithTheDiff;
+}
+
+}  // namespace
 
 actions::DiffOutcome run_diff_job(const DiffRequest& request) {
   std::optional<common::Result<std::pair<actions::DiffSessionData, bool>>> result;
@@ -21,8 +37,10 @@ actions::DiffOutcome run_diff_job(const DiffRequest& request) {
     try {
       result = diff::on_pipeline_stack(
           [&] { return job::compute_diff_with_options(request.before_path, request.after_path, request.options); });
-      // Colouring here keeps a slow grammar off the interface thread.
-      if (*result) {
+      // Colouring here keeps a slow grammar off the interface thread. Long
+      // texts are shown first and coloured behind (the viewer asks for
+      // their colours once it shows them): the first frame waits for none.
+      if (*result && colours_with_the_diff((*result)->first)) {
         const actions::DiffSessionData& data = (*result)->first;
         highlight = widgets::code_viewer::highlight_sides({data.before_path, data.before_contents, request.highlight},
                                                           {data.after_path, data.after_contents, request.highlight});

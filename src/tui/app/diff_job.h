@@ -26,7 +26,8 @@ struct DiffRequest {
 };
 
 // The job's whole work: diff on a pipeline thread, internal failures
-// contained and reported as a failed outcome.
+// contained and reported as a failed outcome. Short texts come coloured;
+// long ones without colours, which the viewer asks for once it shows them.
 actions::DiffOutcome run_diff_job(const DiffRequest& request);
 
 class DiffJobs {

@@ -41,6 +41,22 @@ TEST_F(DiffJobTest, ReportsTheDiffOrTheReadError) {
             "Failed to read file " + path("missing.c") + ": No such file or directory");
 }
 
+// Long texts are not held back for their colours: the viewer asks for them.
+TEST_F(DiffJobTest, LongTextsComeWithoutColours) {
+  std::string before, after;
+  for (int i = 0; i < 600; ++i) {
+    before += "int f" + std::to_string(i) + "(void) { return 1; }\n";
+    after += "int f" + std::to_string(i) + "(void) { return " + std::to_string(i % 50 ? 1 : 2) + "; }\n";
+  }
+  dir_.write("long_a.c", before);
+  dir_.write("long_b.c", after);
+  auto ready = run_diff_job({path("long_a.c"), path("long_b.c"), {}, 1, {}});
+  ASSERT_TRUE(std::holds_alternative<actions::DiffReadyOutcome>(ready));
+  const auto& outcome = std::get<actions::DiffReadyOutcome>(ready);
+  EXPECT_FALSE(outcome.data.after_ranges.empty());
+  EXPECT_FALSE(outcome.highlight);
+}
+
 TEST_F(DiffJobTest, AnInternalFailureBecomesAFailedOutcome) {
   job::set_diff_probe([] { common::panic("probe"); });
   auto failed = run_diff_job({path("a.c"), path("b.c"), {}, 1, {}});

@@ -106,6 +106,39 @@ TEST(HighlightText, PartsGuessingWrongAreColouredAgainFromTheTrueState) {
   }
 }
 
+// Long enough that the later parts are guessed again from where the first
+// part rests (inside the block), at lines that start with a word met only
+// there; where that guess is wrong too, the true state still decides.
+TEST(HighlightText, PartsInsideOneLongBlockAreGuessedAgainFromWhereTheFirstRests) {
+  const auto set = set_of({{"source.block",
+                            R"({"scopeName":"source.block","patterns":[
+                                {"begin":"\\{","end":"\\}","name":"comment","patterns":[{"match":"x","name":"keyword"}]},
+                                {"match":"x","name":"string"}]})",
+                            {}}});
+  const Grammar& grammar = grammar_of(*set, "source.block");
+  const auto theme = small_theme();
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+  };
+  std::vector<std::string> one_block = {"{"}, reopened = {"{"};
+  for (int i = 0; i < 3000; ++i) {
+    one_block.push_back(i % 3 ? "  x y" : "x y");
+    // Closed and opened again now and then: a guess inside the block is
+    // wrong where a part starts between two.
+    reopened.push_back(i % 700 == 699 ? "} x" : i % 700 == 0 && i ? "{ x" : i % 3 ? "  x" : "x");
+  }
+  one_block.push_back("}");
+  const Case cases[] = {{"one block", one_block}, {"blocks closed and opened", reopened}};
+  for (const Case& c : cases) {
+    const std::vector<std::string_view> lines(c.lines.begin(), c.lines.end());
+    const auto expected = one_by_one(grammar, theme, lines);
+    ASSERT_TRUE(expected) << c.name;
+    for (std::size_t parts : {2u, 4u, 8u})
+      EXPECT_EQ(in_parts(grammar, theme, lines, {300, parts}), expected) << c.name << ", " << parts << " parts";
+  }
+}
+
 TEST(HighlightText, AFailureCountsOnlyOnALineReachedFromTheTrueState) {
   // "a…a" backtracks past the limit at the root, never inside a block.
   const auto set = set_of({{"source.slow",

@@ -89,6 +89,22 @@ bool LineHighlighter::Checkpoint::operator==(const Checkpoint& other) const {
   return a == b;
 }
 
+void LineHighlighter::start_from(const Checkpoint& at) {
+  std::vector<const State*> chain;
+  for (const State* s = at.state_.get(); s != nullptr; s = s->parent.get()) chain.push_back(s);
+  StatePtr copy;
+  for (auto s = chain.rbegin(); s != chain.rend(); ++s) {
+    auto next = std::make_shared<State>(**s);
+    next->parent = std::move(copy);
+    // As a highlighter going on would leave them before its next line.
+    next->enter = -1;
+    next->anchor = -1;
+    copy = std::move(next);
+  }
+  release(stack_);
+  stack_ = std::move(copy);
+}
+
 void LineHighlighter::Tokens::produce(const ScopeStack& scopes, int end) {
   if (last_end >= end) return;
   if (starts.empty() || starts.back().second != scopes.foreground) starts.emplace_back(last_end, scopes.foreground);

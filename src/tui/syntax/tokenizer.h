@@ -55,6 +55,9 @@ class LineHighlighter {
     StatePtr state_;
   };
   Checkpoint checkpoint() const { return Checkpoint(stack_); }
+  // Colours the next lines as a highlighter at `at` would. Its own copy of
+  // the state: another thread may go on from the same checkpoint.
+  void start_from(const Checkpoint& at);
 
  private:
   struct Found {
