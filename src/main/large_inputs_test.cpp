@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "main/program_test_util.h"
-#include "review/test_repo.h"
+#include "testing/test_repo.h"
 #include "testing/temp_dir.h"
 
 namespace {
