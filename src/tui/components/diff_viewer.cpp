@@ -195,10 +195,6 @@ std::optional<term::Position> CodeViewer::cursor_screen_position(term::Rect area
                         static_cast<std::uint16_t>(area.y + cursor_.line - top)};
 }
 
-void CodeViewer::center_on(std::size_t line_index) {
-  top = line_index > height / 2 ? line_index - height / 2 : 0;
-  if (line_count() > 0) top = std::min(top, line_count() - 1);
-}
 
 const std::vector<std::uint32_t>& CodeViewer::ranges_on(std::size_t line_index) const {
   static const std::vector<std::uint32_t> kNone;

@@ -100,7 +100,6 @@ class CodeViewer {
   // `area`; none when the cursor is scrolled out of it.
   std::optional<term::Position> cursor_screen_position(term::Rect area) const;
   std::size_t cursor_display_col() const;
-  void center_on(std::size_t line);
   // The painted range under the cursor, if any.
   std::optional<std::size_t> range_at_cursor() const;
   // Indices of ranges that touch `line`.
