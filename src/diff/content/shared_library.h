@@ -3,17 +3,25 @@
 // more than the diff itself.
 #pragma once
 
+#include <string>
+
+#include "common/error.h"
+
 namespace diff::content {
 
 class SharedLibrary {
  public:
-  // Opens the library by its soname. A library that cannot be opened ends
-  // the process as the loader does at start: its message and status 127.
+  // Opens the library by its soname. One that cannot be opened, or that
+  // lacks a function bound from it, leaves ready() failing with its name:
+  // the content diff that needs it fails and its pair falls back.
   explicit SharedLibrary(const char* soname);
 
-  // The address of `name`; a missing one ends the process like a missing
-  // library does.
+  // The address of `name`; null when the library or the function is
+  // missing.
   void* address(const char* name) const;
+
+  // Whether the library opened and every function looked up was found.
+  common::Result<void> ready() const;
 
   template <class Pointer>
   Pointer symbol(const char* name) const {
@@ -23,6 +31,9 @@ class SharedLibrary {
  private:
   // Never closed: the process end unmaps it.
   void* handle_;
+  const char* soname_;
+  // The first failure; written only while the binding members are built.
+  mutable std::string missing_;
 };
 
 }  // namespace diff::content

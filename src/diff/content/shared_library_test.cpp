@@ -19,15 +19,24 @@ TEST(SharedLibrary, BindsTheFunctionsOfTheLibraryItOpens) {
   EXPECT_EQ(z.crc32(0, bytes, 9), 0xcbf43926u);
 }
 
-TEST(SharedLibraryDeathTest, AMissingLibraryEndsTheRunAsAtStart) {
-  EXPECT_EXIT(SharedLibrary("libveltrane-absent.so.0"), ::testing::ExitedWithCode(127),
-              "^[^\n]*: error while loading shared libraries: libveltrane-absent\\.so\\.0: cannot "
-              "open shared object file: No such file or directory\n$");
+TEST(SharedLibrary, ItIsReadyWhenEveryBoundFunctionWasFound) {
+  const Zlib z;
+  EXPECT_TRUE(z.library.ready());
 }
 
-TEST(SharedLibraryDeathTest, AMissingFunctionEndsTheRunAsAtStart) {
-  EXPECT_EXIT(SharedLibrary("libz.so.1").address("veltrane_absent"), ::testing::ExitedWithCode(127),
-              "^[^\n]*: symbol lookup error: [^\n]*: undefined symbol: veltrane_absent\n$");
+TEST(SharedLibrary, AMissingLibraryOrFunctionIsAnErrorThatNamesIt) {
+  const SharedLibrary absent("libveltrane-absent.so.0");
+  EXPECT_EQ(absent.address("anything"), nullptr);
+  ASSERT_FALSE(absent.ready());
+  EXPECT_EQ(absent.ready().error().message(),
+            "the library libveltrane-absent.so.0 is missing: libveltrane-absent.so.0: cannot open shared object "
+            "file: No such file or directory");
+
+  const SharedLibrary zlib("libz.so.1");
+  EXPECT_EQ(zlib.address("veltrane_absent"), nullptr);
+  EXPECT_NE(zlib.address("crc32"), nullptr);
+  ASSERT_FALSE(zlib.ready());
+  EXPECT_EQ(zlib.ready().error().message(), "the library libz.so.1 has no function veltrane_absent");
 }
 
 }  // namespace

@@ -61,6 +61,13 @@ struct Libraries {
   VELTRANE_BIND(rsvg, rsvg_handle_get_intrinsic_size_in_pixels);
   VELTRANE_BIND(rsvg, rsvg_handle_get_intrinsic_dimensions);
   VELTRANE_BIND(rsvg, rsvg_handle_render_document);
+
+  common::Result<void> ready() const {
+    for (const SharedLibrary* l : {&xml, &glib, &gobject, &gio, &cairo, &rsvg}) {
+      if (auto ok = l->ready(); !ok) return ok;
+    }
+    return {};
+  }
 };
 
 const Libraries& lib() {
@@ -285,6 +292,7 @@ common::Result<std::shared_ptr<const Parsed>> from_entry(const Entry& e) {
 }  // namespace
 
 common::Result<std::shared_ptr<const Parsed>> parse(std::string_view bytes, bool allow_nested) {
+  if (auto ready = lib().ready(); !ready) return common::fail(std::move(ready.error()).context("reading the SVG"));
   if (!common::is_valid_utf8(bytes))
     return common::fail(common::Error("the bytes are not UTF-8").context("an SVG that is not UTF-8"));
   setup_xml();

@@ -52,6 +52,7 @@ common::Error reader_error(struct archive* a) {
 
 common::Result<std::unique_ptr<container::Loaded>> tar(std::string_view bytes, std::string format,
                                                        std::uint64_t reported) {
+  if (auto ready = lib().library.ready(); !ready) return common::fail(std::move(ready.error()).context("reading the tar"));
   std::unique_ptr<struct archive, Free> a(lib().archive_read_new());
   if (!a) return common::fail("cannot set up the tar reader");
   lib().archive_read_support_format_tar(a.get());

@@ -224,6 +224,7 @@ struct Zip::Directories {
 };
 
 common::Result<std::unique_ptr<Zip>> Zip::create(std::string_view input) {
+  if (auto ready = lib().library.ready(); !ready) return common::fail(std::move(ready.error()).context("reading the zip"));
   auto listed = list(input);
   if (listed) return listed;
   if (auto unflagged = without_utf8_flags(input)) {
@@ -311,6 +312,7 @@ common::Result<container::MemberContent> Zip::open(std::size_t index) const {
 }
 
 std::optional<std::vector<std::string>> Zip::names(std::string_view bytes) {
+  if (!lib().library.ready()) return std::nullopt;
   std::optional<std::string> unflagged;
   auto archive = open_archive(bytes);
   if (!archive && (unflagged = without_utf8_flags(bytes))) archive = open_archive(*unflagged);

@@ -121,9 +121,10 @@ namespace {
 using ConvertWoff2 = bool (*)(const std::uint8_t*, std::size_t, woff2::WOFF2Out*);
 static_assert(std::is_same_v<ConvertWoff2, decltype(static_cast<ConvertWoff2>(&woff2::ConvertWOFF2ToTTF))>);
 
-ConvertWoff2 convert_woff2() {
+common::Result<ConvertWoff2> convert_woff2() {
   static const SharedLibrary library{"libwoff2dec.so.1.0.2"};
   static const auto convert = library.symbol<ConvertWoff2>("_ZN5woff217ConvertWOFF2ToTTFEPKhmPNS_8WOFF2OutE");
+  if (auto ready = library.ready(); !ready) return std::unexpected(std::move(ready.error()));
   return convert;
 }
 
@@ -154,7 +155,9 @@ common::Result<std::string> unwrap_woff2(std::string_view bytes) {
   std::string out;
   LimitedOut sink(out, unwrap_limit(bytes.size()));
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  if (!convert_woff2()(data, bytes.size(), &sink)) {
+  auto convert = convert_woff2();
+  if (!convert) return common::fail(std::move(convert.error()).context("reading the WOFF2"));
+  if (!(*convert)(data, bytes.size(), &sink)) {
     return common::fail(common::Error("InvalidFont").context("reading the WOFF2"));
   }
   out.resize(sink.Size());
