@@ -89,7 +89,8 @@ common::Result<bool> diff_pair(const Args& args, Road road, const std::optional<
   auto pair = tui::headless::Pair::read(std::string(paths.before), std::string(paths.after));
   if (!pair) return std::unexpected(std::move(pair.error()));
   if (const auto* binary = std::get_if<tui::headless::BinaryContents>(&pair->contents)) {
-    auto printed = run_binary(args, paths.before, paths.after, binary->before, binary->after, tag);
+    auto printed = run_binary(args, paths.before, paths.after, binary->before, binary->after, tag, pair->differ,
+                              binary->whole);
     if (!printed) return std::unexpected(std::move(printed.error()));
     return pair->differ;
   }
@@ -146,10 +147,11 @@ common::Result<std::optional<int>> settle_before_viewer(const Args& args) {
   auto pair = tui::headless::Pair::read(std::string(paths.before), std::string(paths.after));
   if (!pair) return std::unexpected(std::move(pair.error()));
   const auto* binary = std::get_if<tui::headless::BinaryContents>(&pair->contents);
-  if (binary == nullptr || diff::content::pair_kind(binary->before, binary->after).is_content()) {
+  if (binary == nullptr || (binary->whole && diff::content::pair_kind(binary->before, binary->after).is_content())) {
     return std::nullopt;
   }
-  auto status = run_binary(args, paths.before, paths.after, binary->before, binary->after, std::nullopt);
+  auto status = run_binary(args, paths.before, paths.after, binary->before, binary->after, std::nullopt,
+                           pair->differ, binary->whole);
   if (!status) return std::unexpected(std::move(status.error()));
   return *status;
 }

@@ -31,9 +31,10 @@ std::string binary_notice(const Args& args, std::string_view before_path,
 
 common::Result<int> run_binary(const Args& args, std::string_view before_path,
                                std::string_view after_path, std::string_view before,
-                               std::string_view after, const std::optional<std::string>& tag_path) {
-  const bool differ = before != after;
-  std::optional<diff::content::ContentDiff> content = content_diff(before, after);
+                               std::string_view after, const std::optional<std::string>& tag_path,
+                               bool differ, bool whole) {
+  std::optional<diff::content::ContentDiff> content;
+  if (whole) content = content_diff(before, after);
   std::string text;
   if (args.mode == Mode::Json) {
     auto doc = tui::json_output::binary_diff_json(std::string(before_path), std::string(after_path));
