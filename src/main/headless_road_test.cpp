@@ -284,6 +284,32 @@ TEST_F(HeadlessRoad, UnderGitEveryHandledOutcomeExitsZero) {
   }
 }
 
+// Under git identical contents may still be a change: of mode, or of name.
+TEST_F(HeadlessRoad, UnderGitAModeOrNameChangeIsSaidWhenTheContentsAreIdentical) {
+  file("old", "same\n");
+  file("new", "same\n");
+  struct Case {
+    std::vector<std::string> tail;
+    std::string line;
+  } cases[] = {
+      {{"run.sh", "old", "1111111", "100644", "new", "1111111", "100755"},
+       "Mode changed 100644 -> 100755 - contents identical\n\n"},
+      {{"a.txt", "old", "1111111", "100644", "new", "1111111", "100644", "b.txt",
+        "similarity index 100%\nrename from a.txt\nrename to b.txt\n"},
+       "Renamed from a.txt to b.txt - contents identical\n\n"},
+      {{"a.txt", "old", "1111111", "100644", "new", "1111111", "100644"}, "No changes - files are identical\n\n"},
+  };
+  for (const Case& c : cases) {
+    for (std::string layout : {"stacked", "side-by-side"}) {
+      std::vector<std::string> args = {"--headless", "--color", "never", "--layout", layout, "--width", "60"};
+      args.insert(args.end(), c.tail.begin(), c.tail.end());
+      const Ran run = veltrane(args, {{"GIT_DIFF_PATH_TOTAL", "1"}});
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_TRUE(run.out.starts_with(c.line)) << layout << "\n" << run.out;
+    }
+  }
+}
+
 TEST_F(HeadlessRoad, ClosedPipeExitsZeroSilently) {
   file("a.txt", kBefore);
   file("b.txt", kAfter);

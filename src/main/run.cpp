@@ -78,6 +78,7 @@ common::Result<bool> headless_text(const Args& args, tui::headless::Pair pair,
   options.context = args.context;
   options.render = render_options(args);
   options.display_names = tui::positional::display_names(args.paths);
+  options.unchanged_note = tui::positional::git_change_note(args.paths);
   options.tag_path = tag;
   options.layout = layout_request(args);
   return tui::headless::run(std::move(pair), options);

@@ -207,12 +207,16 @@ std::string MoveNotes::note(std::size_t first, std::size_t last) {
   return fmt::format("Moved {} lines {}-{}", word, *low + 1, *high + 1);
 }
 
+std::string summary_line(std::string_view text, bool color) {
+  if (color) return fmt::format("\x1b[1m{}\x1b[0m\n\n", text);
+  return fmt::format("{}\n\n", text);
+}
+
 std::optional<std::string> summary_header(const actions::DiffSessionData& data, bool color,
                                           const OriginalTexts* originals) {
   const std::optional<DiffSummary> kind = summary_kind(data, originals);
   if (!kind) return std::nullopt;
-  if (color) return fmt::format("\x1b[1m{}\x1b[0m\n\n", summary_text(*kind));
-  return fmt::format("{}\n\n", summary_text(*kind));
+  return summary_line(summary_text(*kind), color);
 }
 
 std::string render_side(std::string_view text, std::span<const RangeMatch> ranges, bool is_before,

@@ -57,6 +57,9 @@ std::string render_side(std::string_view text,
                         const osc1717::SectionRecords* records = nullptr,
                         const std::optional<ParsedSide>& known = std::nullopt);
 
+// `text` as the summary line: bold in colour, then two line feeds.
+std::string summary_line(std::string_view text, bool color);
+
 // The summary line and two line feeds, or nothing; judged as `summary_kind`.
 std::optional<std::string> summary_header(const actions::DiffSessionData& data, bool color,
                                           const OriginalTexts* originals = nullptr);
