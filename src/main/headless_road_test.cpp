@@ -185,13 +185,14 @@ TEST_F(HeadlessRoad, BadInputGivesItsMessageAndStatus) {
        "=== after: empty2 ===\n"
        "      ... 1 unchanged line ...\n",
        ""},
-      // Texts that only show alike are not called identical.
+      // Texts differing in a control are not called identical, and each
+      // control shows as its own picture.
       {{"ctl1", "ctl2", "--exit-code"}, 1,
        "=== before: ctl1 ===\n"
-       "1  ~ a b\n"
+       "1  ~ a\xe2\x90\x81" "b\n"
        "2    \n"
        "=== after: ctl2 ===\n"
-       "1  ~ a b\n"
+       "1  ~ a\xe2\x90\x82" "b\n"
        "2    \n",
        ""},
       {{"bom", "empty1", "--exit-code"}, 1,
@@ -250,6 +251,24 @@ TEST_F(HeadlessRoad, ChangeOnlyInAControlIsSummarisedAsAChange) {
       EXPECT_EQ(run.status, 0) << what << run.err;
       const std::string first = c.line.empty() ? (layout == "stacked" ? "=== before: " : "── before") : c.line;
       EXPECT_TRUE(run.out.starts_with(first)) << what << " " << layout << "\n" << run.out;
+    }
+  }
+}
+
+// Controls that are shown as blanks in the text each show as their own
+// picture in the printed lines, so a change in one is seen.
+TEST_F(HeadlessRoad, AChangedControlShowsAsItself) {
+  file("c0-1", "a\x01" "b\n");
+  file("c0-2", "a\x02" "b\tc\x7f\n");
+  for (std::string layout : {"stacked", "side-by-side"}) {
+    for (std::string color : {"never", "always"}) {
+      const Ran run =
+          veltrane({"c0-1", "c0-2", "--headless", "--color", color, "--layout", layout, "--width", "60"});
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_NE(run.out.find("a\xe2\x90\x81"), std::string::npos) << layout << color << "\n" << run.out;
+      EXPECT_NE(run.out.find("\xe2\x90\x82"), std::string::npos) << layout << color << "\n" << run.out;
+      EXPECT_NE(run.out.find("\xe2\x90\xa1"), std::string::npos) << layout << color << "\n" << run.out;
+      EXPECT_EQ(run.out.find('\x01'), std::string::npos);
     }
   }
 }

@@ -221,7 +221,8 @@ std::optional<std::string> summary_header(const actions::DiffSessionData& data, 
 
 std::string render_side(std::string_view text, std::span<const RangeMatch> ranges, bool is_before,
                         bool color, std::string_view path, std::size_t context,
-                        const osc1717::SectionRecords* records, const std::optional<ParsedSide>& known) {
+                        const osc1717::SectionRecords* records, const std::optional<ParsedSide>& known,
+                        std::string_view read) {
   std::vector<std::size_t> annotated;
   if (records) {
     const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
@@ -229,7 +230,8 @@ std::string render_side(std::string_view text, std::span<const RangeMatch> range
       if (records->lists(i)) annotated.push_back(i + 1);
     }
   }
-  const SideLines side = SideLines::build(text, ranges, annotated);
+  SideLines side = SideLines::build(text, ranges, annotated);
+  if (!read.empty()) side.show_controls_of(read);
   const ShownTree shown(path, text, known);
   const code::Language language = shown.language().value_or(code::Language::Unknown);
   const std::size_t width = digits(side.lines.size());
@@ -267,12 +269,14 @@ std::string render_annotated_text_diff(const actions::DiffSessionData& data, boo
     after_records = annotation->section(true);
   }
   auto render_before = [&] {
+    const std::string_view read = originals != nullptr && originals->before ? *originals->before : "";
     return render_side(data.before_contents, data.before_ranges, true, color, data.before_path,
-                       context, before_records ? &*before_records : nullptr, parsed.before);
+                       context, before_records ? &*before_records : nullptr, parsed.before, read);
   };
   auto render_after = [&] {
+    const std::string_view read = originals != nullptr && originals->after ? *originals->after : "";
     return render_side(data.after_contents, data.after_ranges, false, color, data.after_path,
-                       context, after_records ? &*after_records : nullptr, parsed.after);
+                       context, after_records ? &*after_records : nullptr, parsed.after, read);
   };
   const auto [before, after] = diff::parallel_sides(
       data.before_contents.size(), data.after_contents.size(), render_before, render_after);
