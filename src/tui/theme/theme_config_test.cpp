@@ -247,6 +247,11 @@ TEST(EditConfig, ChangesOnlyTheSettingsThatDiffer) {
        "# c\r\ntheme = \"Nord\"\r\n",
        [](ThemeConfig& c) { c.wide_columns = 100; },
        "# c\r\ntheme = \"Nord\"\r\nwide_columns = 100\r\n"},
+      {"a table whose sub-table comes first",
+       "[render_options.extra]\nz = 1\n[render_options]\nleading_whitespace = true\nstructural_punctuation = true\n",
+       [](ThemeConfig& c) { c.render_options.interior_whitespace = true; },
+       "[render_options.extra]\nz = 1\n[render_options]\nleading_whitespace = true\nstructural_punctuation = true\n"
+       "interior_whitespace = true\n"},
       {"nothing changed, nothing written differently",
        "# only a comment\n", [](ThemeConfig&) {}, "# only a comment\n"},
   };
