@@ -123,10 +123,10 @@ std::uint64_t ReadLimits::default_held_limit() {
   return limit;
 }
 
-// Both files are read side by side a chunk at a time. They are held only
-// while both may still be text, or their first bytes name a known content
-// format; past that they are only compared, so a large binary pair costs
-// two chunks.
+// Both files are read side by side a chunk at a time. A large pair is held
+// only while both may still be text, or their first bytes name a known
+// content format; past that it is only compared, so a large binary pair
+// costs two chunks.
 common::Result<Pair> Pair::read(const std::string& before_path, const std::string& after_path,
                                 const ReadLimits& limits) {
   Side before(before_path);
@@ -180,7 +180,9 @@ common::Result<Pair> Pair::read(const std::string& before_path, const std::strin
       content = diff::content::pair_kind(head(before), head(after)).is_content();
     }
     const bool text = before.check.valid() && after.check.valid();
-    if (hold && ((kinds_known && !text && !content) || before.read + after.read > limits.held)) {
+    const std::uint64_t seen = before.read + after.read;
+    const std::uint64_t total = both_regular ? std::max(seen, before.size + after.size) : seen;
+    if (hold && ((kinds_known && !text && !content && total > limits.whole) || seen > limits.held)) {
       release();
     }
     if (!hold && !text && (differ || (before.ended && after.ended))) break;

@@ -38,7 +38,9 @@ struct ReadLimits {
   std::uint64_t held = default_held_limit();
   // One side that is not a regular file (a pipe, a device) may never end.
   std::uint64_t stream = common::kMaxStreamBytes;
-  // The part of each file that names its format.
+  // Up to this for the two, a pair is held whatever it holds: its format is
+  // named from all of it. Past it, from each file's first `head` bytes.
+  std::uint64_t whole = std::uint64_t{64} << 20;
   std::size_t head = std::size_t{1} << 16;
   std::size_t chunk = std::size_t{1} << 20;
 

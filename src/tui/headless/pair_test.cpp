@@ -57,12 +57,11 @@ TEST_F(PairFiles, ReadsTextOrBinaryAndWhetherTheBytesDiffer) {
       EXPECT_EQ(text->before, c.before_text);
       EXPECT_EQ(text->after, c.after_text);
     } else {
-      // Neither is content: only compared, never held.
       const auto* binary = std::get_if<BinaryContents>(&pair->contents);
       ASSERT_NE(binary, nullptr) << c.before;
-      EXPECT_FALSE(binary->whole);
-      EXPECT_EQ(binary->before, "");
-      EXPECT_EQ(binary->after, "");
+      EXPECT_TRUE(binary->whole);
+      EXPECT_EQ(binary->before, c.before_text);
+      EXPECT_EQ(binary->after, c.after_text);
     }
   }
 }
@@ -96,10 +95,11 @@ TEST_F(PairFiles, UnreadableFileIsAReadError) {
 }
 
 // Small limits stand for the real ones: a chunk of 8 bytes, a head of 16,
-// 64 bytes held.
+// 64 bytes held, 32 held whatever they hold.
 ReadLimits small_limits() {
   ReadLimits limits;
   limits.held = 64;
+  limits.whole = 32;
   limits.stream = 100;
   limits.head = 16;
   limits.chunk = 8;
@@ -147,6 +147,14 @@ TEST_F(PairFiles, LargeBinaryPairIsComparedWithoutBeingHeld) {
     EXPECT_EQ(binary->before, "");
     EXPECT_EQ(binary->after, "");
   }
+  // A small pair is held whatever it holds: only all of a file names some
+  // formats.
+  auto small = Pair::read(file("before", bytes.substr(0, 16)), file("after", bytes.substr(0, 15)), small_limits());
+  ASSERT_TRUE(small);
+  const auto* held = std::get_if<BinaryContents>(&small->contents);
+  ASSERT_NE(held, nullptr);
+  EXPECT_TRUE(held->whole);
+  EXPECT_EQ(held->before, bytes.substr(0, 16));
   // A known format under the limit is held whole for its reader; over it,
   // it is only bytes.
   const std::string gzip = "\x1f\x8b\x08" + bytes;
