@@ -269,12 +269,14 @@ std::string render_annotated_text_diff(const actions::DiffSessionData& data, boo
     after_records = annotation->section(true);
   }
   auto render_before = [&] {
-    const std::string_view read = originals != nullptr && originals->before ? *originals->before : "";
+    const std::string_view read =
+        originals != nullptr && originals->before ? std::string_view(*originals->before) : std::string_view();
     return render_side(data.before_contents, data.before_ranges, true, color, data.before_path,
                        context, before_records ? &*before_records : nullptr, parsed.before, read);
   };
   auto render_after = [&] {
-    const std::string_view read = originals != nullptr && originals->after ? *originals->after : "";
+    const std::string_view read =
+        originals != nullptr && originals->after ? std::string_view(*originals->after) : std::string_view();
     return render_side(data.after_contents, data.after_ranges, false, color, data.after_path,
                        context, after_records ? &*after_records : nullptr, parsed.after, read);
   };
