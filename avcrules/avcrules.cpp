@@ -462,8 +462,11 @@ int main(int argc, char **argv) {
     return 1;
   }
 
+  // The script stops at its first failure: a policy whose copy or inject
+  // failed is never loaded. Each path given on the command line follows
+  // `--`, so that one spelled like an option stays a path.
   if (g_script) {
-    fputs("cp ", stdout);
+    fputs("set -e\ncp -- ", stdout);
     fputs(kLivePolicy, stdout);
     putchar(' ');
     print_word(g_policy_path);
@@ -481,8 +484,9 @@ int main(int argc, char **argv) {
     if (!fgets(line, sizeof line, in)) break;
     bool full = line[kLineSize - 1] == '\0' && line[kLineSize - 2] != '\n';
     if (full) {
+      // A line that fills the buffer exactly ends with what comes next.
       const int next = getc(in);
-      if (next == EOF) {
+      if (next == EOF || next == '\n') {
         full = false;
       } else {
         ungetc(next, in);
@@ -512,7 +516,7 @@ int main(int argc, char **argv) {
   }
 
   if (g_script) {
-    fputs("cp ", stdout);
+    fputs("cp -- ", stdout);
     print_word(g_output_path);
     printf(" %s\n", kLivePolicy);
     printf("load_policy %s\n", kLivePolicy);

@@ -168,8 +168,8 @@ const std::string kDenial = denial("write read");
 const std::string kInjectArgs = " -s untrusted_app -t app_data_file -c file -p read,write";
 const std::string kLive = "/sys/fs/selinux/policy";
 const std::string kTmp = "/data/local/tmp/policy";
-const std::string kScriptOpen = "cp " + kLive + " " + kTmp + "\n";
-const std::string kScriptClose = "cp " + kTmp + " " + kLive + "\nload_policy " + kLive + "\n";
+const std::string kScriptOpen = "set -e\ncp -- " + kLive + " " + kTmp + "\n";
+const std::string kScriptClose = "cp -- " + kTmp + " " + kLive + "\nload_policy " + kLive + "\n";
 const std::string kMagiskRule = " --live 'allow untrusted_app app_data_file file { read write }'\n";
 const std::string kUnknown = "Try 'avcrules --help' for more information.\n";
 
@@ -317,7 +317,16 @@ const Case kCases[] = {
      {"-P", "/a", "-P", "/p", "--sepolicy-script", "-o", "/o"},
      kDenial,
      "@/empty",
-     "cp " + kLive + " /p\nsepolicy-inject" + kInjectArgs + " -P /p -o /o\ncp /o " + kLive +
+     "set -e\ncp -- " + kLive + " /p\nsepolicy-inject" + kInjectArgs + " -P /p -o /o\ncp -- /o " + kLive +
+         "\nload_policy " + kLive + "\n",
+     "",
+     0},
+    // Paths that look like options stay paths.
+    {"ScriptPathsLikeOptions",
+     {"-S", "-P", "-x", "-o", "-o"},
+     kDenial,
+     "@/empty",
+     "set -e\ncp -- " + kLive + " -x\nsepolicy-inject" + kInjectArgs + " -P -x -o -o\ncp -- -o " + kLive +
          "\nload_policy " + kLive + "\n",
      "",
      0},
@@ -373,8 +382,8 @@ const Case kCases[] = {
      {"-S", "-P", "/p q", "-o", "/o'$(id)"},
      kDenial,
      "@/empty",
-     "cp " + kLive + " '/p q'\nsepolicy-inject" + kInjectArgs + " -P '/p q' -o '/o'\\''$(id)'\n" +
-         "cp '/o'\\''$(id)' " + kLive + "\nload_policy " + kLive + "\n",
+     "set -e\ncp -- " + kLive + " '/p q'\nsepolicy-inject" + kInjectArgs + " -P '/p q' -o '/o'\\''$(id)'\n" +
+         "cp -- '/o'\\''$(id)' " + kLive + "\nload_policy " + kLive + "\n",
      "",
      0},
     {"MissingInputFile",
@@ -420,6 +429,22 @@ const Case kCases[] = {
      "@/empty",
      "allow untrusted_app app_data_file:file { open };\n",
      "avcrules: 2 denial lines longer than 8191 bytes skipped\n",
+     1},
+    // A line that fills the buffer to its last byte, its line feed
+    // unread, is whole; one byte more is not.
+    {"LineOfTheBufferSize",
+     {},
+     [] {
+       std::string line = denial("open");
+       line.back() = ' ';
+       std::string at_size = line + std::string(8191 - line.size(), 'x') + "\n";
+       std::string over = denial("read");
+       over.back() = ' ';
+       return at_size + over + std::string(8192 - over.size(), 'x') + "\n";
+     }(),
+     "@/empty",
+     "allow untrusted_app app_data_file:file { open };\n",
+     "avcrules: 1 denial line longer than 8191 bytes skipped\n",
      1},
     {"ContextWithoutLevel",
      {},
@@ -548,6 +573,45 @@ TEST(AvcrulesOutput, ToolPathIsQuoted) {
   rmdir(odd.c_str());
   EXPECT_EQ(o.out, "'" + tree.root() + "/a b'\\''c=d/magiskpolicy'" + kMagiskRule);
   EXPECT_EQ(o.status, 0);
+}
+
+// The script stops at its first failing step: a failed copy loads nothing.
+TEST(AvcrulesOutput, ScriptStopsAtTheFirstFailure) {
+  test_support::TempDir tree;
+  const std::string root = tree.path().string();
+  const std::string tools = root + "/tools";
+  mkdir(tools.c_str(), 0755);
+  auto tool = [&](const std::string &name, const std::string &body) {
+    const std::string path = tools + "/" + name;
+    FILE *f = fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs(("#!/bin/sh\n" + body + "\n").c_str(), f);
+    fclose(f);
+    chmod(path.c_str(), 0755);
+  };
+  const std::string ran = root + "/ran";
+  tool("cp", "echo cp >> " + ran + "; exit 1");
+  tool("sepolicy-inject", "echo inject >> " + ran);
+  tool("load_policy", "echo load_policy >> " + ran);
+  Invocation r;
+  r.args = {"-S"};
+  r.input = kDenial;
+  r.path = tools;
+  Outcome o = run(r);
+  ASSERT_EQ(o.status, 0);
+  const std::string script = root + "/script.sh";
+  FILE *f = fopen(script.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fputs(o.out.c_str(), f);
+  fclose(f);
+  const std::string command = "PATH=" + tools + " /bin/sh " + script + " 2>/dev/null";
+  EXPECT_NE(std::system(command.c_str()), 0);
+  FILE *log = fopen(ran.c_str(), "r");
+  ASSERT_NE(log, nullptr);
+  char text[64] = {};
+  size_t n = fread(text, 1, sizeof text - 1, log);
+  fclose(log);
+  EXPECT_EQ(std::string(text, n), "cp\n");
 }
 
 // A script cut short must not end as a success.

@@ -11,7 +11,7 @@ namespace common {
 
 // What is read at most from an input that is not a regular file (a device,
 // a pipe): such an input may never end.
-inline constexpr std::size_t kMaxStreamBytes = std::size_t{1} << 31;
+inline constexpr std::size_t kMaxStreamBytes = std::size_t{1} << 27;
 
 // Every byte from `fd` to its end, interrupted reads retried; the error of
 // a failed read carries its errno. Past `limit` bytes it fails with

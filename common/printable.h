@@ -12,8 +12,8 @@ namespace common {
 
 // C0 and C1 controls, DEL, the bidirectional marks, embeddings, overrides
 // and isolates, the line and paragraph separators (which break a line), the
-// zero width no-break space and the tag characters (both invisible, so two
-// names differing only in them would look the same).
+// zero width space, the zero width no-break space and the tag characters
+// (all invisible, so two names differing only in them would look the same).
 bool needs_escape(char32_t c);
 
 // `text` itself when nothing needs escaping; otherwise a copy with tab, line

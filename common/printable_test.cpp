@@ -30,6 +30,7 @@ TEST(Printable, EscapesControlAndBidiCharacters) {
       {"\xD8\x9C" "a", "\\u{61c}a"},         // Arabic letter mark
       {"a\xE2\x80\xA8" "b\xE2\x80\xA9", "a\\u{2028}b\\u{2029}"},  // line, paragraph separators
       {"\xEF\xBB\xBF" "name", "\\u{feff}name"},
+      {"a\xE2\x80\x8B" "b", "a\\u{200b}b"},  // zero width space
       {"x\xF3\xA0\x80\x80\xF3\xA0\x81\xBF", "x\\u{e0000}\\u{e007f}"},  // tag characters
   };
   for (const auto& c : cases) {
@@ -52,7 +53,8 @@ TEST(Printable, LeavesNeighboursOfEscapableRangesAlone) {
 TEST(Printable, NamesDifferingOnlyInAControlStayDifferent) {
   // Each differs from "ab" by one invisible or control character.
   const std::string names[] = {"ab", "a\x01" "b", "a\x02" "b", "a\xD8\x9C" "b", "a\xE2\x80\xA8" "b",
-                               "a\xEF\xBB\xBF" "b", "a\xF3\xA0\x80\x81" "b", "a\xE2\x80\xAE" "b"};
+                               "a\xEF\xBB\xBF" "b", "a\xF3\xA0\x80\x81" "b", "a\xE2\x80\xAE" "b",
+                               "a\xE2\x80\x8B" "b"};
   for (const auto& x : names) {
     for (const auto& y : names) {
       if (&x != &y) {

@@ -102,9 +102,9 @@ struct ParserDelete {
 };
 using Parser = std::unique_ptr<TSParser, ParserDelete>;
 
-Code build(std::string_view text, Language language, bool with_metadata) {
+Code build(std::string text, Language language, bool with_metadata) {
   Code code;
-  code.text = std::string(text);
+  code.text = std::move(text);
   code.metadata.language = language;
   Parser parser(ts_parser_new());
   code.parse(parser.get());
@@ -227,11 +227,15 @@ void Code::parse(TSParser* parser, const ParseBudget& budget) {
 }
 
 Code Code::from_string(std::string_view text, Language language) {
-  return build(text, language, true);
+  return build(std::string(text), language, true);
 }
 
 Code Code::parse_only(std::string_view text, Language language) {
-  return build(text, language, false);
+  return build(std::string(text), language, false);
+}
+
+Code Code::parse_owned(std::string text, Language language) {
+  return build(std::move(text), language, false);
 }
 
 void Code::compute_metadata() {

@@ -74,6 +74,8 @@ struct Code {
   static Code from_string(std::string_view text, Language language);
   // As from_string, without metadata.
   static Code parse_only(std::string_view text, Language language);
+  // As parse_only, keeping `text` itself: a large text is not held twice.
+  static Code parse_owned(std::string text, Language language);
   // The metadata parse_only left out; nothing without a tree. Failures are
   // reported as from_string reports them.
   void compute_metadata();

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <exception>
+#include <new>
 
 #include "common/panic.h"
 #include "main/broken_pipe.h"
@@ -17,6 +18,9 @@ Outcome contained(const std::function<common::Result<bool>()>& body) {
     return body();
   } catch (const common::Panic& panic) {
     return Caught{panic.message()};
+  } catch (const std::bad_alloc&) {
+    // Not a fault of the program: the pair needs more memory than it may take.
+    return common::Result<bool>(common::fail("not enough memory to compare these files"));
   } catch (const std::exception& e) {
     return Caught{e.what()};
   } catch (...) {

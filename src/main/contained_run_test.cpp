@@ -1,6 +1,7 @@
 #include "main/contained_run.h"
 
 #include <cerrno>
+#include <new>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,14 @@ TEST(Contained, CatchesInternalFailures) {
   }
   const Outcome fine = contained([] { return common::Result<bool>(true); });
   EXPECT_EQ(std::get<common::Result<bool>>(fine), true);
+}
+
+TEST(Contained, RunningOutOfMemoryIsAnErrorNotAnInternalFailure) {
+  const Outcome outcome = contained([]() -> common::Result<bool> { throw std::bad_alloc(); });
+  const auto* result = std::get_if<common::Result<bool>>(&outcome);
+  ASSERT_NE(result, nullptr);
+  ASSERT_FALSE(*result);
+  EXPECT_EQ(result->error().message(), "not enough memory to compare these files");
 }
 
 Args args_for(std::size_t count, bool exit_code) {

@@ -180,12 +180,13 @@ TEST_F(HeadlessRoad, BadInputGivesItsMessageAndStatus) {
        "=== before: empty1 ===\n"
        "=== after: empty2 ===\n",
        ""},
-      // Texts that only show alike are not called identical.
+      // Texts differing in a control are not called identical, and each
+      // control shows as its own picture.
       {{"ctl1", "ctl2", "--exit-code"}, 1,
        "=== before: ctl1 ===\n"
-       "1  ~ a b\n"
+       "1  ~ a\xe2\x90\x81" "b\n"
        "=== after: ctl2 ===\n"
-       "1  ~ a b\n",
+       "1  ~ a\xe2\x90\x82" "b\n",
        ""},
       {{"bom", "empty1", "--exit-code"}, 1,
        "Deleted file - everything removed\n\n"
@@ -246,6 +247,24 @@ TEST_F(HeadlessRoad, ChangeOnlyInAControlIsSummarisedAsAChange) {
   }
 }
 
+// Controls that are shown as blanks in the text each show as their own
+// picture in the printed lines, so a change in one is seen.
+TEST_F(HeadlessRoad, AChangedControlShowsAsItself) {
+  file("c0-1", "a\x01" "b\n");
+  file("c0-2", "a\x02" "b\tc\x7f\n");
+  for (std::string layout : {"stacked", "side-by-side"}) {
+    for (std::string color : {"never", "always"}) {
+      const Ran run =
+          veltrane({"c0-1", "c0-2", "--headless", "--color", color, "--layout", layout, "--width", "60"});
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_NE(run.out.find("a\xe2\x90\x81"), std::string::npos) << layout << color << "\n" << run.out;
+      EXPECT_NE(run.out.find("\xe2\x90\x82"), std::string::npos) << layout << color << "\n" << run.out;
+      EXPECT_NE(run.out.find("\xe2\x90\xa1"), std::string::npos) << layout << color << "\n" << run.out;
+      EXPECT_EQ(run.out.find('\x01'), std::string::npos);
+    }
+  }
+}
+
 TEST_F(HeadlessRoad, UnderGitEveryHandledOutcomeExitsZero) {
   file("text.txt", "text\n");
   file("bin1", std::string_view("\x89\0\x01", 3));
@@ -272,6 +291,32 @@ TEST_F(HeadlessRoad, UnderGitEveryHandledOutcomeExitsZero) {
                 "directory\n");
     } else {
       EXPECT_EQ(run.err, "");
+    }
+  }
+}
+
+// Under git identical contents may still be a change: of mode, or of name.
+TEST_F(HeadlessRoad, UnderGitAModeOrNameChangeIsSaidWhenTheContentsAreIdentical) {
+  file("old", "same\n");
+  file("new", "same\n");
+  struct Case {
+    std::vector<std::string> tail;
+    std::string line;
+  } cases[] = {
+      {{"run.sh", "old", "1111111", "100644", "new", "1111111", "100755"},
+       "Mode changed 100644 -> 100755 - contents identical\n\n"},
+      {{"a.txt", "old", "1111111", "100644", "new", "1111111", "100644", "b.txt",
+        "similarity index 100%\nrename from a.txt\nrename to b.txt\n"},
+       "Renamed from a.txt to b.txt - contents identical\n\n"},
+      {{"a.txt", "old", "1111111", "100644", "new", "1111111", "100644"}, "No changes - files are identical\n\n"},
+  };
+  for (const Case& c : cases) {
+    for (std::string layout : {"stacked", "side-by-side"}) {
+      std::vector<std::string> args = {"--headless", "--color", "never", "--layout", layout, "--width", "60"};
+      args.insert(args.end(), c.tail.begin(), c.tail.end());
+      const Ran run = veltrane(args, {{"GIT_DIFF_PATH_TOTAL", "1"}});
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_TRUE(run.out.starts_with(c.line)) << layout << "\n" << run.out;
     }
   }
 }

@@ -78,6 +78,7 @@ common::Result<bool> headless_text(const Args& args, tui::headless::Pair pair,
   options.context = args.context;
   options.render = render_options(args);
   options.display_names = tui::positional::display_names(args.paths);
+  options.unchanged_note = tui::positional::git_change_note(args.paths);
   options.tag_path = tag;
   options.layout = layout_request(args);
   return tui::headless::run(std::move(pair), options);
@@ -89,7 +90,8 @@ common::Result<bool> diff_pair(const Args& args, Road road, const std::optional<
   auto pair = tui::headless::Pair::read(std::string(paths.before), std::string(paths.after));
   if (!pair) return std::unexpected(std::move(pair.error()));
   if (const auto* binary = std::get_if<tui::headless::BinaryContents>(&pair->contents)) {
-    auto printed = run_binary(args, paths.before, paths.after, binary->before, binary->after, tag);
+    auto printed = run_binary(args, paths.before, paths.after, binary->before, binary->after, tag, pair->differ,
+                              binary->whole);
     if (!printed) return std::unexpected(std::move(printed.error()));
     return pair->differ;
   }
@@ -152,10 +154,11 @@ common::Result<std::optional<int>> settle_before_viewer(const Args& args) {
   auto pair = tui::headless::Pair::read(std::string(paths.before), std::string(paths.after));
   if (!pair) return std::unexpected(std::move(pair.error()));
   const auto* binary = std::get_if<tui::headless::BinaryContents>(&pair->contents);
-  if (binary == nullptr || diff::content::pair_kind(binary->before, binary->after).is_content()) {
+  if (binary == nullptr || (binary->whole && diff::content::pair_kind(binary->before, binary->after).is_content())) {
     return std::nullopt;
   }
-  auto status = run_binary(args, paths.before, paths.after, binary->before, binary->after, std::nullopt);
+  auto status = run_binary(args, paths.before, paths.after, binary->before, binary->after, std::nullopt,
+                           pair->differ, binary->whole);
   if (!status) return std::unexpected(std::move(status.error()));
   return *status;
 }

@@ -73,10 +73,11 @@ common::Result<void> write_compared(const Args& args, std::string_view before_pa
 
 common::Result<int> run_binary(const Args& args, std::string_view before_path,
                                std::string_view after_path, std::string_view before,
-                               std::string_view after, const std::optional<std::string>& tag_path) {
-  const bool differ = before != after;
-  auto written = write_compared(args, before_path, after_path, true, differ,
-                                content_diff(args, before, after), tag_path);
+                               std::string_view after, const std::optional<std::string>& tag_path,
+                               bool differ, bool whole) {
+  std::optional<diff::content::ContentDiff> content;
+  if (whole) content = content_diff(args, before, after);
+  auto written = write_compared(args, before_path, after_path, true, differ, std::move(content), tag_path);
   if (!written) return std::unexpected(std::move(written.error()));
   return diff_status(args, differ);
 }

@@ -11,9 +11,12 @@
 namespace veltrane {
 
 // Prints the result for a pair that is not text and returns the exit status.
+// `differ` is the pair's; without `whole`, the pair was only compared as it
+// was read and `before` and `after` are not its bytes.
 common::Result<int> run_binary(const Args& args, std::string_view before_path,
                                std::string_view after_path, std::string_view before,
-                               std::string_view after, const std::optional<std::string>& tag_path);
+                               std::string_view after, const std::optional<std::string>& tag_path,
+                               bool differ, bool whole);
 
 // The content comparison of a pair, when it holds known content; a failed
 // comparison counts as none. Changed lines are kept only where a notice

@@ -42,7 +42,7 @@ std::pair<common::Result<int>, std::string> captured(const Args& args, std::stri
   FILE* file = std::tmpfile();
   const int saved = dup(1);
   dup2(fileno(file), 1);
-  auto result = run_binary(args, args.paths[0], args.paths[1], before, after, tag);
+  auto result = run_binary(args, args.paths[0], args.paths[1], before, after, tag, before != after, true);
   std::fflush(stdout);
   dup2(saved, 1);
   close(saved);

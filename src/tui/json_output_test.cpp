@@ -44,13 +44,13 @@ TEST(JsonOutput, IdenticalPairDocument) {
 
 TEST(JsonOutput, InvisibleAndControlCharactersAreEscapedNotRaw) {
   // ESC, line feed, DEL, a C1 control, the right-to-left override, a
-  // byte-order mark and a tag character.
-  const std::string path = "a\x1b[31m\n\x7f\xc2\x9b\xe2\x80\xae\xef\xbb\xbf\xf3\xa0\x80\x81z.txt";
+  // byte-order mark, a zero width space and a tag character.
+  const std::string path = "a\x1b[31m\n\x7f\xc2\x9b\xe2\x80\xae\xef\xbb\xbf\xe2\x80\x8b\xf3\xa0\x80\x81z.txt";
   JsonDiff diff;
   diff.before = {path, std::nullopt, std::nullopt, {}};
   diff.after = {"b\xc3\xa9.txt", std::nullopt, std::nullopt, {}};
   const std::string out = *serialize(diff);
-  EXPECT_NE(out.find("\"a\\u001b[31m\\n\\u007f\\u009b\\u202e\\ufeff\\udb40\\udc01z.txt\""), std::string::npos)
+  EXPECT_NE(out.find("\"a\\u001b[31m\\n\\u007f\\u009b\\u202e\\ufeff\\u200b\\udb40\\udc01z.txt\""), std::string::npos)
       << out;
   EXPECT_NE(out.find("\"b\xc3\xa9.txt\""), std::string::npos) << out;  // other text stays as it is
   const auto back = nlohmann::json::parse(out);

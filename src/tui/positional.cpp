@@ -1,6 +1,7 @@
 #include "tui/positional.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "tui/headless/printable.h"
 
@@ -189,6 +190,22 @@ std::optional<std::pair<std::string, std::string>> display_names(const std::vect
   std::string before = paths[2] == "." ? "/dev/null" : paths[0];
   std::string after = paths[5] == "." ? "/dev/null" : paths.size() == 9 ? paths[7] : paths[0];
   return std::pair{std::move(before), std::move(after)};
+}
+
+std::string git_change_note(const std::vector<std::string>& paths) {
+  if (paths.size() != 7 && paths.size() != 9) return "";
+  std::vector<std::string> parts;
+  if (paths.size() == 9 && paths[7] != paths[0]) {
+    const bool copied = paths[8].find("\ncopy from ") != std::string::npos;
+    parts.push_back(fmt::format("{} from {} to {}", copied ? "Copied" : "Renamed", printable_path(paths[0]),
+                                printable_path(paths[7])));
+  }
+  if (paths[3] != "." && paths[6] != "." && paths[3] != paths[6]) {
+    parts.push_back(fmt::format("{} {} -> {}", parts.empty() ? "Mode changed" : "mode", printable(paths[3]),
+                                printable(paths[6])));
+  }
+  if (parts.empty()) return "";
+  return fmt::format("{} - contents identical", fmt::join(parts, ", "));
 }
 
 std::string picture_notice(const std::optional<diff::picture::PictureInfo>& info) {

@@ -18,6 +18,10 @@ namespace tui::positional {
 // Nothing for any other count.
 std::optional<std::pair<std::string, std::string>> display_names(const std::vector<std::string>& paths);
 
+// What the summary says for identical contents when git's form reports a
+// change beside them (a mode, a rename or copy); empty when it reports none.
+std::string git_change_note(const std::vector<std::string>& paths);
+
 // "Archives", "Pictures", ...: the family's name in titles and status lines.
 std::string_view family_plural(diff::content::Family family);
 

@@ -28,6 +28,29 @@ TEST(Positional, DisplayNamesOfGitsForms) {
   EXPECT_EQ(display_names({"a", "b", "c", "d", "e"}), std::nullopt);
 }
 
+TEST(Positional, WhatGitSaysChangedBesideTheContents) {
+  const std::string hex = "1234567";
+  struct Case {
+    std::vector<std::string> paths;
+    std::string note;
+  } cases[] = {
+      {{"run.sh", "/tmp/o", hex, "100644", "/tmp/n", hex, "100755"}, "Mode changed 100644 -> 100755 - contents identical"},
+      {{"old.rs", "/tmp/o", hex, "100644", "/tmp/n", hex, "100644", "new.rs",
+        "similarity index 100%\nrename from old.rs\nrename to new.rs\n"},
+       "Renamed from old.rs to new.rs - contents identical"},
+      {{"old.rs", "/tmp/o", hex, "100644", "/tmp/n", hex, "100644", "new.rs",
+        "similarity index 100%\ncopy from old.rs\ncopy to new.rs\n"},
+       "Copied from old.rs to new.rs - contents identical"},
+      {{"o\x1b.sh", "/tmp/o", hex, "100644", "/tmp/n", hex, "100755", "n.sh", "similarity index 100%\n"},
+       "Renamed from o\\x1b.sh to n.sh, mode 100644 -> 100755 - contents identical"},
+      // Nothing beside the contents, or no git form at all.
+      {{"a.rs", "/tmp/o", hex, "100644", "/tmp/n", hex, "100644"}, ""},
+      {{"a.rs", "/dev/null", ".", ".", "a.rs", hex, "100644"}, ""},
+      {{"a", "b"}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(git_change_note(c.paths), c.note) << c.paths[0];
+}
+
 using namespace diff::content;
 using namespace diff::content::container;
 

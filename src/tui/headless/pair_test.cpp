@@ -59,6 +59,7 @@ TEST_F(PairFiles, ReadsTextOrBinaryAndWhetherTheBytesDiffer) {
     } else {
       const auto* binary = std::get_if<BinaryContents>(&pair->contents);
       ASSERT_NE(binary, nullptr) << c.before;
+      EXPECT_TRUE(binary->whole);
       EXPECT_EQ(binary->before, c.before_text);
       EXPECT_EQ(binary->after, c.after_text);
     }
@@ -90,6 +91,108 @@ TEST_F(PairFiles, UnreadableFileIsAReadError) {
   auto pair = Pair::read(file("open", "x\n"), unreadable);
   ASSERT_FALSE(pair);
   EXPECT_EQ(pair.error().message(), "Failed to read file " + unreadable + ": Not a directory");
+}
+
+// Small limits stand for the real ones: a chunk of 8 bytes, a head of 16,
+// 64 bytes held, 32 held whatever they hold.
+ReadLimits small_limits() {
+  ReadLimits limits;
+  limits.held = 64;
+  limits.whole = 32;
+  limits.stream = 100;
+  limits.head = 16;
+  limits.chunk = 8;
+  return limits;
+}
+
+TEST_F(PairFiles, ReadingInChunksDecidesTextAndDifferenceAsWhole) {
+  const std::string text(40, 't');
+  // A character cut by every chunk boundary in turn, a bad byte late.
+  std::string cut_chars;
+  for (int i = 0; i < 10; ++i) cut_chars += "a\xe2\x82\xac\xf0\x9f\x98\x80";
+  struct Case {
+    std::string name;
+    std::string before, after;
+    bool text, differ;
+  } cases[] = {
+      {"characters across chunks", cut_chars, cut_chars, true, false},
+      {"a bad byte past the first chunks", text, text.substr(0, 30) + "\xff" + text.substr(31), false, true},
+      {"a character cut at the very end", text, text + "\xe2\x82", false, true},
+      {"a change in the last byte", text, text.substr(0, 39) + "u", true, true},
+      {"one side longer", text, text + "t", true, true},
+  };
+  ReadLimits limits = small_limits();
+  limits.held = 1000;
+  for (const Case& c : cases) {
+    auto pair = Pair::read(file("before", c.before), file("after", c.after), limits);
+    ASSERT_TRUE(pair) << c.name << ": " << pair.error().message();
+    EXPECT_EQ(pair->differ, c.differ) << c.name;
+    EXPECT_EQ(std::holds_alternative<TextContents>(pair->contents), c.text) << c.name;
+  }
+}
+
+TEST_F(PairFiles, LargeBinaryPairIsComparedWithoutBeingHeld) {
+  std::string bytes(200, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0x80 + i % 64);
+  std::string changed = bytes;
+  changed[199] = 'x';
+  for (const auto& [after, differ] : {std::pair{bytes, false}, std::pair{changed, true}}) {
+    auto pair = Pair::read(file("before", bytes), file("after", after), small_limits());
+    ASSERT_TRUE(pair) << pair.error().message();
+    EXPECT_EQ(pair->differ, differ);
+    const auto* binary = std::get_if<BinaryContents>(&pair->contents);
+    ASSERT_NE(binary, nullptr);
+    EXPECT_FALSE(binary->whole);
+    EXPECT_EQ(binary->before, "");
+    EXPECT_EQ(binary->after, "");
+  }
+  // A small pair is held whatever it holds: only all of a file names some
+  // formats.
+  auto small = Pair::read(file("before", bytes.substr(0, 16)), file("after", bytes.substr(0, 15)), small_limits());
+  ASSERT_TRUE(small);
+  const auto* held = std::get_if<BinaryContents>(&small->contents);
+  ASSERT_NE(held, nullptr);
+  EXPECT_TRUE(held->whole);
+  EXPECT_EQ(held->before, bytes.substr(0, 16));
+  // A known format under the limit is held whole for its reader; over it,
+  // it is only bytes.
+  const std::string gzip = "\x1f\x8b\x08" + bytes;
+  for (const auto& [size, whole] : {std::pair{std::size_t{30}, true}, std::pair{std::size_t{60}, false}}) {
+    auto pair = Pair::read(file("before", gzip.substr(0, size)), file("after", gzip.substr(0, size) + "x"),
+                           small_limits());
+    ASSERT_TRUE(pair) << pair.error().message();
+    EXPECT_TRUE(pair->differ);
+    const auto* binary = std::get_if<BinaryContents>(&pair->contents);
+    ASSERT_NE(binary, nullptr);
+    EXPECT_EQ(binary->whole, whole) << size;
+    EXPECT_EQ(binary->before, whole ? gzip.substr(0, size) : "");
+  }
+}
+
+TEST_F(PairFiles, TextPairOverTheHeldLimitIsRefusedClearly) {
+  const std::string before = file("before", std::string(40, 'a'));
+  const std::string after = file("after", std::string(40, 'b'));
+  auto pair = Pair::read(before, after, small_limits());
+  ASSERT_FALSE(pair);
+  EXPECT_EQ(pair.error().message(), before + " and " + after +
+                                        " are too large to compare: 80 bytes of text together, more than the 64 "
+                                        "that can be held");
+}
+
+TEST_F(PairFiles, EndlessInputStopsAtTheStreamLimit) {
+  auto pair = Pair::read("/dev/zero", file("after", "x\n"), small_limits());
+  ASSERT_FALSE(pair);
+  EXPECT_EQ(pair.error().message(), "Failed to read file /dev/zero: not a regular file, and longer than 100 bytes");
+  // A pipe of a short text is read whole.
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_EQ(::write(fds[1], "x\n", 2), 2);
+  ::close(fds[1]);
+  auto piped = Pair::read("/dev/fd/" + std::to_string(fds[0]), file("after", "x\n"), small_limits());
+  ::close(fds[0]);
+  ASSERT_TRUE(piped) << piped.error().message();
+  EXPECT_FALSE(piped->differ);
+  EXPECT_TRUE(std::holds_alternative<TextContents>(piped->contents));
 }
 
 TEST_F(PairFiles, BinaryPairIsNotDiffedAsText) {

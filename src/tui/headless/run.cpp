@@ -82,6 +82,11 @@ common::Result<bool> run(Pair pair, const RunOptions& options) {
     text = render_annotated_text_diff(data, options.color, options.context, annotation ? &*annotation : nullptr,
                                       &originals, parsed);
   }
+  // Both layouts open with the summary line.
+  if (!options.unchanged_note.empty()) {
+    const std::string identical = summary_line("No changes - files are identical", options.color);
+    if (text->starts_with(identical)) text->replace(0, identical.size(), summary_line(options.unchanged_note, options.color));
+  }
   auto written = write_stdout(*text);
   common::drop_at_exit(std::move(*diff));
   common::drop_at_exit(std::move(*text));

@@ -31,6 +31,9 @@ struct RunOptions {
   // Present only when annotation records are on: the path they name.
   std::optional<std::string> tag_path;
   LayoutRequest layout;
+  // Said instead of "No changes - files are identical" when something
+  // beside the contents changed (git's form reports a mode or a rename).
+  std::string unchanged_note;
 };
 
 // Diffs the pair, prints it side by side or stacked in one write, and

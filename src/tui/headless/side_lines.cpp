@@ -4,6 +4,7 @@
 
 #include "common/lines.h"
 #include "common/utf8.h"
+#include "common/utf8_decode.h"
 #include "diff/text_range.h"
 #include "tui/display_columns.h"
 
@@ -21,6 +22,30 @@ std::size_t boundary(std::string_view line, std::size_t offset) {
   offset = std::min(offset, line.size());
   while (offset > 0 && offset < line.size() && is_continuation(line[offset])) --offset;
   return offset;
+}
+
+bool is_blanked_control(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return (b < 0x20 && b != '\t' && b != '\n') || b == 0x7F;
+}
+
+// `shown` from `column`, tabs expanded, with the controls `read` holds at
+// the same bytes as their pictures.
+void push_shown(std::string& out, std::string_view shown, std::string_view read, std::size_t& column) {
+  if (read.size() != shown.size()) {
+    display_columns::push_expanded(out, shown, column);
+    return;
+  }
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    if (!is_blanked_control(read[i]) || shown[i] != ' ') continue;
+    display_columns::push_expanded(out, shown.substr(from, i - from), column);
+    const auto b = static_cast<unsigned char>(read[i]);
+    common::append_utf8(out, b == 0x7F ? 0x2421 : 0x2400 + b);
+    ++column;
+    from = i + 1;
+  }
+  display_columns::push_expanded(out, shown.substr(from), column);
 }
 
 }  // namespace
@@ -81,11 +106,25 @@ SideLines SideLines::build(std::string_view text, std::span<const RangeMatch> ra
   return side;
 }
 
+void SideLines::show_controls_of(std::string_view read) {
+  std::vector<std::string_view> split = common::split_lines(read);
+  if (split.size() == lines.size()) read_lines = std::move(split);
+}
+
 std::vector<Piece> SideLines::pieces(std::size_t line, bool color) const {
   const std::string_view text = lines[line];
+  const std::string_view read = read_lines.empty() ? std::string_view() : read_lines[line];
   std::vector<Piece> out;
   if (!color || spans[line].empty()) {
-    if (!text.empty()) out.push_back({display_columns::expand_tabs(text), std::nullopt});
+    if (text.empty()) return out;
+    if (read_lines.empty()) {
+      out.push_back({display_columns::expand_tabs(text), std::nullopt});
+    } else {
+      Piece piece{{}, std::nullopt};
+      std::size_t column = 0;
+      push_shown(piece.text, text, read, column);
+      out.push_back(std::move(piece));
+    }
     return out;
   }
   std::size_t cursor = 0;
@@ -93,7 +132,7 @@ std::vector<Piece> SideLines::pieces(std::size_t line, bool color) const {
   auto emit = [&](std::size_t from, std::size_t to, std::optional<std::string_view> code) {
     if (from >= to) return;
     Piece piece{{}, code};
-    display_columns::push_expanded(piece.text, text.substr(from, to - from), column);
+    push_shown(piece.text, text.substr(from, to - from), read.empty() ? read : read.substr(from, to - from), column);
     out.push_back(std::move(piece));
   };
   for (const Span& span : spans[line]) {

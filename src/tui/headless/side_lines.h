@@ -54,6 +54,9 @@ struct SideLines {
   std::vector<LineFlags> flags;
   std::vector<std::vector<Span>> spans;  // per line, by start byte
   std::vector<bool> annotated;
+  // The lines as read, when they hold controls the text shows as blanks;
+  // byte for byte beside `lines`.
+  std::vector<std::string_view> read_lines;
 
   // Moves mark their lines but are never painted; identical and undecided
   // ranges, empty ranges and ranges starting past the last line are
@@ -61,6 +64,12 @@ struct SideLines {
   static SideLines build(std::string_view text,
                          std::span<const diff::text::render_options::RangeMatch> ranges,
                          std::span<const std::size_t> annotated_lines = {});
+
+  // Shows each control of `read` that the text made a blank as its own
+  // picture (U+2400 on), one column wide like the blank, so that two lines
+  // differing in a control look different. Ignored unless `read` has the
+  // text's lines.
+  void show_controls_of(std::string_view read);
 
   // The line's text in pieces; without colour or spans one unpainted piece.
   std::vector<Piece> pieces(std::size_t line, bool color) const;

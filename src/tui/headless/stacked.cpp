@@ -266,17 +266,22 @@ std::optional<std::string> MoveNotes::note(std::size_t first, std::size_t last) 
   return out;
 }
 
+std::string summary_line(std::string_view text, bool color) {
+  if (color) return fmt::format("\x1b[1m{}\x1b[0m\n\n", text);
+  return fmt::format("{}\n\n", text);
+}
+
 std::optional<std::string> summary_header(const actions::DiffSessionData& data, bool color,
                                           const OriginalTexts* originals) {
   const std::optional<DiffSummary> kind = summary_kind(data, originals);
   if (!kind) return std::nullopt;
-  if (color) return fmt::format("\x1b[1m{}\x1b[0m\n\n", diff::text::summary::summary_sentence(*kind));
-  return fmt::format("{}\n\n", diff::text::summary::summary_sentence(*kind));
+  return summary_line(diff::text::summary::summary_sentence(*kind), color);
 }
 
 std::string render_side(std::string_view text, std::span<const RangeMatch> ranges, bool is_before,
                         bool color, std::string_view path, std::size_t context,
-                        const osc1717::SectionRecords* records, const std::optional<ParsedSide>& known) {
+                        const osc1717::SectionRecords* records, const std::optional<ParsedSide>& known,
+                        std::string_view read) {
   std::vector<std::size_t> annotated;
   if (records) {
     const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
@@ -284,7 +289,8 @@ std::string render_side(std::string_view text, std::span<const RangeMatch> range
       if (records->lists(i)) annotated.push_back(i + 1);
     }
   }
-  const SideLines side = SideLines::build(text, ranges, annotated);
+  SideLines side = SideLines::build(text, ranges, annotated);
+  if (!read.empty()) side.show_controls_of(read);
   const ShownTree shown(path, text, known);
   const code::Language language = shown.language().value_or(code::Language::Unknown);
   const std::size_t width = digits(shown_lines(side));
@@ -322,12 +328,16 @@ std::string render_annotated_text_diff(const actions::DiffSessionData& data, boo
     after_records = annotation->section(true);
   }
   auto render_before = [&] {
+    const std::string_view read =
+        originals != nullptr && originals->before ? std::string_view(*originals->before) : std::string_view();
     return render_side(data.before_contents, data.before_ranges, true, color, data.before_path,
-                       context, before_records ? &*before_records : nullptr, parsed.before);
+                       context, before_records ? &*before_records : nullptr, parsed.before, read);
   };
   auto render_after = [&] {
+    const std::string_view read =
+        originals != nullptr && originals->after ? std::string_view(*originals->after) : std::string_view();
     return render_side(data.after_contents, data.after_ranges, false, color, data.after_path,
-                       context, after_records ? &*after_records : nullptr, parsed.after);
+                       context, after_records ? &*after_records : nullptr, parsed.after, read);
   };
   const auto [before, after] = diff::parallel_sides(
       data.before_contents.size(), data.after_contents.size(), render_before, render_after);

@@ -55,7 +55,11 @@ std::string render_side(std::string_view text,
                         std::span<const diff::text::render_options::RangeMatch> ranges,
                         bool is_before, bool color, std::string_view path, std::size_t context,
                         const osc1717::SectionRecords* records = nullptr,
-                        const std::optional<ParsedSide>& known = std::nullopt);
+                        const std::optional<ParsedSide>& known = std::nullopt,
+                        std::string_view read = {});
+
+// `text` as the summary line: bold in colour, then two line feeds.
+std::string summary_line(std::string_view text, bool color);
 
 // The summary line and two line feeds, or nothing; judged as `summary_kind`.
 std::optional<std::string> summary_header(const actions::DiffSessionData& data, bool color,

@@ -55,6 +55,12 @@ code::Code parsed_side(std::string_view name, std::string_view text, std::option
   return side;
 }
 
+code::Code owned_side(std::string_view name, std::string text, std::optional<code::Language> language) {
+  code::Code side = code::Code::parse_owned(std::move(text), language.value_or(code::Language::Unknown));
+  side.metadata.path = std::string(name);
+  return side;
+}
+
 // A side as side_from_text builds it, without metadata yet.
 code::Code parsed_side_from_text(std::string_view name, std::string_view text) {
   return parsed_side(name, text, code::language::language_for_path_and_content(name, text));
@@ -232,8 +238,8 @@ common::Result<DiffOutput> compute_diff_of_decoded(DecodedJob job) {
   const auto after_language = language_for_path_and_content(job.after_path, job.after_text);
   auto [before, after] = diff::parallel_sides(
       job.before_text.size(), job.after_text.size(),
-      [&] { return parsed_side(job.before_path, job.before_text, before_language); },
-      [&] { return parsed_side(job.after_path, job.after_text, after_language); });
+      [&] { return owned_side(job.before_path, std::move(job.before_text), before_language); },
+      [&] { return owned_side(job.after_path, std::move(job.after_text), after_language); });
   substitute_both(before, job.before_path, after, job.after_path);
   compute_metadata_of_both(before, after);
   if (job.display_names) {

@@ -85,9 +85,15 @@ std::expected<void, ConfigError> create_parent(const fs::path& path) {
   return {};
 }
 
+// A loaded file: its record, and its text for a save to edit.
+struct Loaded {
+  ThemeConfig config;
+  std::string text;
+};
+
 // Creates the file where there was none: a plain write, not atomic.
-std::expected<void, ConfigError> write_new(const fs::path& path, const ThemeConfig& config) {
-  if (auto created = create_parent(path); !created) return created;
+std::expected<std::string, ConfigError> write_new(const fs::path& path, const ThemeConfig& config) {
+  if (auto created = create_parent(path); !created) return std::unexpected(created.error());
   auto text = write_config(config);
   if (!text) return std::unexpected(ConfigError::Serialize);
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -95,13 +101,13 @@ std::expected<void, ConfigError> write_new(const fs::path& path, const ThemeConf
   bool written = write_all(fd, *text);
   if (::close(fd) != 0) written = false;
   if (!written) return std::unexpected(ConfigError::WriteFile);
-  return {};
+  return std::move(*text);
 }
 
 // Only a regular file of bounded size is a configuration: a device would
 // be read forever and a FIFO would block the opening. Opened without
 // blocking so that a FIFO can be refused.
-std::expected<ThemeConfig, ConfigError> load(const fs::path& path) {
+std::expected<Loaded, ConfigError> load(const fs::path& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     struct stat st;
@@ -111,10 +117,9 @@ std::expected<ThemeConfig, ConfigError> load(const fs::path& path) {
       return std::unexpected(ConfigError::LoadFile);
     }
     ThemeConfig defaults;
-    if (auto created = write_new(path, defaults); !created) {
-      return std::unexpected(created.error());
-    }
-    return defaults;
+    auto created = write_new(path, defaults);
+    if (!created) return std::unexpected(created.error());
+    return Loaded{defaults, std::move(*created)};
   }
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
@@ -127,7 +132,7 @@ std::expected<ThemeConfig, ConfigError> load(const fs::path& path) {
   if (!text) return std::unexpected(text.error());
   auto config = parse_config(*text);
   if (!config) return std::unexpected(ConfigError::BadToml);
-  return std::move(*config);
+  return Loaded{std::move(*config), std::move(*text)};
 }
 
 // The file name of a target that may not be canonical yet.
@@ -161,13 +166,26 @@ std::vector<std::string_view> components(const fs::path& path) {
 
 bool same_path(const fs::path& a, const fs::path& b) { return components(a) == components(b); }
 
+std::optional<Loaded> read_loaded(const fs::path& path);
+
+// The file's text with only what `change` changed edited in; nothing is
+// written when the edit cannot be made without losing what the user wrote.
+template <class Change>
+void save_to(const fs::path& path, bool follow_links, Change change) {
+  auto loaded = read_loaded(path);
+  if (!loaded) return;
+  ThemeConfig changed = loaded->config;
+  change(changed);
+  if (changed == loaded->config) return;
+  auto text = edit_config(loaded->text, loaded->config, changed);
+  if (!text) return;
+  (void)store_text(path, *text, follow_links);
+}
+
 template <class Change>
 void save_with(Change change) {
   ConfigLocation location = config_file();
-  auto config = read_config(location.path);
-  if (!config) return;
-  change(*config);
-  (void)store(location.path, *config, !location.project_local);
+  save_to(location.path, !location.project_local, change);
 }
 
 }  // namespace
@@ -194,18 +212,32 @@ std::string_view config_error_text(ConfigError error) {
   return "";
 }
 
-std::optional<ThemeConfig> read_config(const fs::path& path) {
-  auto config = load(path);
-  if (config) {
+namespace {
+
+std::optional<Loaded> read_loaded(const fs::path& path) {
+  auto loaded = load(path);
+  if (loaded) {
     CONFIG_ERROR.reset();
-    return std::move(*config);
+    return std::move(*loaded);
   }
   struct stat st;
   // A file that could not even be created: run on defaults and try again
   // next time. Only a file that exists (a dangling link counts) is
   // reported, and then left alone.
-  if (::lstat(path.c_str(), &st) != 0) return ThemeConfig{};
-  CONFIG_ERROR.set(fmt::format("{}: {}", path_text(path), error_text(config.error(), path)));
+  if (::lstat(path.c_str(), &st) != 0) {
+    ThemeConfig defaults;
+    auto text = write_config(defaults);
+    return Loaded{defaults, text ? std::move(*text) : std::string()};
+  }
+  CONFIG_ERROR.set(fmt::format("{}: {}", path_text(path), error_text(loaded.error(), path)));
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ThemeConfig> read_config(const fs::path& path) {
+  auto loaded = read_loaded(path);
+  if (loaded) return std::move(loaded->config);
   return std::nullopt;
 }
 
@@ -218,6 +250,12 @@ diff::text::render_options::RenderOptions load_render_options() {
 }
 
 common::Result<void> store(const fs::path& path, const ThemeConfig& config, bool follow_links) {
+  auto text = write_config(config);
+  if (!text) return common::fail(error_text(ConfigError::Serialize, path));
+  return store_text(path, *text, follow_links);
+}
+
+common::Result<void> store_text(const fs::path& path, std::string_view text, bool follow_links) {
   fs::path target = path;
   if (follow_links) {
     std::error_code ec;
@@ -231,9 +269,6 @@ common::Result<void> store(const fs::path& path, const ThemeConfig& config, bool
     fs::create_directories(dir, ec);
     if (ec) return common::fail_os(error_text(ConfigError::CreateDirectory, dir), ec.value());
   }
-
-  auto text = write_config(config);
-  if (!text) return common::fail(error_text(ConfigError::Serialize, target));
 
   // The temporary file carries the target's permission bits from its
   // creation, so the settings are never readable more widely than before.
@@ -262,7 +297,7 @@ common::Result<void> store(const fs::path& path, const ThemeConfig& config, bool
   }
   // Flushed before the rename: a crash must not leave an empty file that
   // would silently load as defaults.
-  if (!write_all(fd, *text) || ::fsync(fd) != 0) {
+  if (!write_all(fd, text) || ::fsync(fd) != 0) {
     return give_up(common::Error::last_os(error_text(ConfigError::WriteFile, target)));
   }
   if (::close(fd) != 0) {
@@ -311,15 +346,14 @@ void record_recent_pair(const fs::path& before, const fs::path& after) {
   // Recent pairs are personal: a project file never holds them.
   ConfigLocation location = config_file();
   fs::path path = location.project_local ? user_config_file() : location.path;
-  auto config = read_config(path);
-  if (!config) return;
-  auto& pairs = config->recent_pairs;
-  std::erase_if(pairs, [&](const RecentPair& p) {
-    return same_path(p.first, before) && same_path(p.second, after);
+  save_to(path, true, [&](ThemeConfig& config) {
+    auto& pairs = config.recent_pairs;
+    std::erase_if(pairs, [&](const RecentPair& p) {
+      return same_path(p.first, before) && same_path(p.second, after);
+    });
+    pairs.insert(pairs.begin(), RecentPair(before, after));
+    if (pairs.size() > MAX_RECENT_PAIRS) pairs.resize(MAX_RECENT_PAIRS);
   });
-  pairs.insert(pairs.begin(), RecentPair(before, after));
-  if (pairs.size() > MAX_RECENT_PAIRS) pairs.resize(MAX_RECENT_PAIRS);
-  (void)store(path, *config, true);
 }
 
 }  // namespace tui::theme

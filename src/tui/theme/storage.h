@@ -56,9 +56,13 @@ diff::text::render_options::RenderOptions load_render_options();
 // `follow_links`) with the TOML form of `config`.
 common::Result<void> store(const std::filesystem::path& path, const ThemeConfig& config,
                            bool follow_links);
+// The same with `text` as it is.
+common::Result<void> store_text(const std::filesystem::path& path, std::string_view text,
+                                bool follow_links);
 
-// Each reads the file afresh, changes one field and stores it; nothing is
-// written when the file does not load. Failures are dropped.
+// Each reads the file afresh and changes one field in its text, keeping
+// the rest of what it holds (see edit_config); nothing is written when the
+// file does not load or the change cannot be made so. Failures are dropped.
 void save_theme(OverlayTheme theme);
 void save_panel_layout(PanelLayout layout);
 void save_syntax_theme(std::string name);

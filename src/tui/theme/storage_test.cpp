@@ -202,10 +202,27 @@ TEST_F(StorageTest, EachSaveChangesOneField) {
     auto saved = read_config(path);
     ASSERT_TRUE(saved) << read(path);
     EXPECT_EQ(*saved, expected) << read(path);
-    // Rewritten whole, in the fixed key order.
-    EXPECT_EQ(read(path), *write_config(expected));
+    // Only the changed setting is edited in: the comment and the unknown
+    // key stay.
+    EXPECT_EQ(read(path), *edit_config(CUSTOMISED, customised(), expected));
+    EXPECT_TRUE(read(path).starts_with("# my settings\n")) << read(path);
+    EXPECT_NE(read(path).find("\nunknown = 1\n"), std::string::npos) << read(path);
     EXPECT_EQ(leftovers(root()), std::vector<fs::path>{});
   }
+}
+
+TEST_F(StorageTest, SavesKeepWhatTheUserWroteThroughALink) {
+  const fs::path dotfiles = root() / "dotfiles" / "veltrane.toml";
+  write(dotfiles, "# my own comment\nmy_unknown_key = \"precious\"\n\n[my_table]\nx = 1\n");
+  fs::create_directories(user_file().parent_path());
+  fs::create_symlink(dotfiles, user_file());
+  save_panel_layout(PanelLayout::Single);
+  record_recent_pair("/b", "/a");
+  EXPECT_TRUE(fs::is_symlink(user_file()));
+  EXPECT_EQ(read(dotfiles),
+            "# my own comment\nmy_unknown_key = \"precious\"\nlayout = \"Single\"\nrecent_pairs = [[\n    \"/b\",\n"
+            "    \"/a\",\n]]\n\n[my_table]\nx = 1\n");
+  EXPECT_EQ(leftovers(dotfiles.parent_path()), std::vector<fs::path>{});
 }
 
 TEST_F(StorageTest, SavingCustomPaletteShowsItEvenWhenNotWritten) {

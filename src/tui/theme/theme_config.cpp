@@ -3,8 +3,12 @@
 #include <fmt/format.h>
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "common/control_chars.h"
 #include "common/utf8.h"
@@ -102,6 +106,90 @@ std::string array_text(const std::vector<std::string>& elements) {
   for (const auto& element : elements) out += "\n    " + element + ",";
   if (!elements.empty()) out += "\n";
   return out + "]";
+}
+
+// Byte offsets of toml++'s positions (lines from 1, columns from 1 in
+// characters) in the text they came from.
+class Positions {
+ public:
+  explicit Positions(std::string_view text) : text_(text) {
+    starts_.push_back(0);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\n') starts_.push_back(i + 1);
+    }
+  }
+  std::size_t lines() const { return starts_.size(); }
+  std::size_t offset(const toml::source_position& at) const {
+    std::size_t i = line_start(at.line);
+    for (toml::source_index column = 1; column < at.column && i < text_.size() && text_[i] != '\n'; ++column) {
+      ++i;
+      while (i < text_.size() && (static_cast<unsigned char>(text_[i]) & 0xC0) == 0x80) ++i;
+    }
+    return i;
+  }
+  // The start of line `line` (from 1); the text's end past its last line.
+  std::size_t line_start(std::size_t line) const {
+    if (line == 0) return 0;
+    return line - 1 < starts_.size() ? starts_[line - 1] : text_.size();
+  }
+  std::string_view slice(const toml::source_region& region) const {
+    const std::size_t begin = offset(region.begin);
+    return text_.substr(begin, offset(region.end) - begin);
+  }
+
+ private:
+  std::string_view text_;
+  std::vector<std::size_t> starts_;
+};
+
+struct Edit {
+  std::size_t begin, end;
+  std::string text;
+};
+
+// The last line of the key/value lines that belong to `table` itself, not
+// to a table or array of tables with a header of its own; 0 when there are
+// none. A table of dotted keys ends where its last value does.
+std::size_t last_value_line(std::string_view text, const Positions& at, const toml::table& table) {
+  std::size_t last = 0;
+  for (const auto& [key, node] : table) {
+    std::string_view line = text.substr(at.line_start(key.source().begin.line));
+    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    if (line.starts_with('[')) continue;
+    const toml::table* dotted = node.as_table();
+    last = std::max<std::size_t>(last, dotted != nullptr && !dotted->is_inline()
+                                           ? last_value_line(text, at, *dotted)
+                                           : node.source().end.line);
+  }
+  return last;
+}
+
+bool is_header_table(std::string_view text, const Positions& at, const toml::table& table) {
+  if (table.is_inline()) return false;
+  const std::size_t begin = at.offset(table.source().begin);
+  return begin < text.size() && text[begin] == '[';
+}
+
+bool same(const toml::node& a, const toml::node& b) {
+  if (a.type() != b.type()) return false;
+  if (const auto* table = a.as_table()) return *table == *b.as_table();
+  if (const auto* array = a.as_array()) return *array == *b.as_array();
+  return a.visit([&](const auto& value) {
+    using T = std::remove_cvref_t<decltype(value)>;
+    if constexpr (toml::is_value<T>) {
+      return value == *b.as<typename T::value_type>();
+    } else {
+      return false;
+    }
+  });
+}
+
+common::Result<toml::table> parse_tree(std::string_view text) {
+  try {
+    return toml::parse(text);
+  } catch (const toml::parse_error& error) {
+    return common::fail(std::string(error.description()));
+  }
 }
 
 }  // namespace
@@ -208,6 +296,140 @@ common::Result<std::string> write_config(const ThemeConfig& config) {
 
   out += "\n";
   out += render_options_to_toml(config.render_options);
+  return out;
+}
+
+
+common::Result<std::string> edit_config(std::string_view text, const ThemeConfig& before,
+                                        const ThemeConfig& after) {
+  auto old_text = write_config(before);
+  if (!old_text) return common::fail(std::move(old_text.error()));
+  auto new_text = write_config(after);
+  if (!new_text) return common::fail(std::move(new_text.error()));
+  auto file = parse_tree(text);
+  auto old_tree = parse_tree(*old_text);
+  auto new_tree = parse_tree(*new_text);
+  if (!file || !old_tree || !new_tree) return common::fail("the settings do not read back as TOML");
+  const Positions file_at(text);
+  const Positions new_at(*new_text);
+  const std::string eol = text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+
+  // What the file must read as: itself, with each changed setting set.
+  toml::table expected = *file;
+  std::vector<Edit> edits;
+  // Lines go in at a line's start; a text without a final line end gets one.
+  auto insert_after_line = [&](std::size_t line, std::string lines) {
+    std::size_t at = file_at.line_start(line + 1);
+    if (line >= file_at.lines()) at = text.size();
+    if (at == text.size() && !text.empty() && text.back() != '\n') lines = eol + lines;
+    edits.push_back({at, at, std::move(lines)});
+  };
+  auto entry = [&](std::string_view key, const toml::node& value) {
+    return fmt::format("{} = {}{}", key, new_at.slice(value.source()), eol);
+  };
+
+  for (const auto& [key, new_node] : *new_tree) {
+    const toml::node* old_node = old_tree->get(key);
+    if (old_node != nullptr && same(*old_node, new_node)) continue;
+    const toml::node* in_file = file->get(key);
+    if (const toml::table* new_table = new_node.as_table()) {
+      const toml::table* file_table = in_file != nullptr ? in_file->as_table() : nullptr;
+      if (in_file != nullptr && file_table == nullptr) return common::fail(fmt::format("{} is not a table", key.str()));
+      if (file_table == nullptr) {
+        // A table the file lacks comes whole, so that it loads on its own.
+        std::string section = eol + "[" + std::string(key.str()) + "]" + eol;
+        // In the order write_config gives them.
+        std::vector<std::pair<std::size_t, std::string>> lines;
+        for (const auto& [leaf, value] : *new_table) {
+          lines.emplace_back(value.source().begin.line, entry(leaf.str(), value));
+        }
+        std::sort(lines.begin(), lines.end());
+        for (auto& [line, entry_text] : lines) section += entry_text;
+        insert_after_line(file_at.lines(), std::move(section));
+        expected.insert_or_assign(key, *new_table);
+        continue;
+      }
+      const toml::table* old_table = old_node != nullptr ? old_node->as_table() : nullptr;
+      toml::table* expected_table = expected.get(key)->as_table();
+      std::vector<std::pair<std::size_t, std::string>> missing;
+      for (const auto& [leaf, value] : *new_table) {
+        const toml::node* old_value = old_table != nullptr ? old_table->get(leaf) : nullptr;
+        if (old_value != nullptr && same(*old_value, value)) continue;
+        expected_table->insert_or_assign(leaf, value);
+        if (const toml::node* present = file_table->get(leaf)) {
+          edits.push_back({file_at.offset(present->source().begin), file_at.offset(present->source().end),
+                           std::string(new_at.slice(value.source()))});
+        } else {
+          missing.emplace_back(value.source().begin.line, entry(leaf.str(), value));
+        }
+      }
+      if (missing.empty()) continue;
+      std::sort(missing.begin(), missing.end());
+      if (file_table->is_inline()) {
+        // Before the closing brace and the blanks that lead to it.
+        std::size_t close = file_at.offset(file_table->source().end) - 1;
+        if (!file_table->empty()) {
+          while (close > 0 && (text[close - 1] == ' ' || text[close - 1] == '\t')) --close;
+        }
+        std::string added;
+        for (auto& [line, entry_text] : missing) {
+          std::string_view pair = entry_text;
+          pair.remove_suffix(eol.size());
+          added += (file_table->empty() && added.empty() ? " " : ", ") + std::string(pair);
+        }
+        edits.push_back({close, close, file_table->empty() ? added + " " : added});
+        continue;
+      }
+      std::string lines;
+      const bool header = is_header_table(text, file_at, *file_table);
+      for (auto& [line, entry_text] : missing) {
+        lines += header ? entry_text : std::string(key.str()) + "." + entry_text;
+      }
+      std::size_t last = last_value_line(text, file_at, *file_table);
+      if (last == 0 && header) last = file_table->source().begin.line;
+      if (last == 0) return common::fail(fmt::format("no place for the keys of {}", key.str()));
+      insert_after_line(last, std::move(lines));
+      continue;
+    }
+    expected.insert_or_assign(key, new_node);
+    if (in_file != nullptr) {
+      edits.push_back({file_at.offset(in_file->source().begin), file_at.offset(in_file->source().end),
+                       std::string(new_at.slice(new_node.source()))});
+    } else {
+      // After the file's last top-level key, or first of all.
+      insert_after_line(last_value_line(text, file_at, *file), entry(key.str(), new_node));
+    }
+  }
+  for (const auto& [key, old_node] : *old_tree) {
+    if (new_tree->get(key) == nullptr && file->get(key) != nullptr) {
+      return common::fail(fmt::format("{} cannot be removed", key.str()));
+    }
+  }
+
+  // From the end, so that earlier offsets still hold; insertions at one
+  // place keep the order they were made in.
+  std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin > b.begin; });
+  std::string out(text);
+  for (auto it = edits.begin(); it != edits.end();) {
+    auto same = it;
+    std::string joined;
+    while (same != edits.end() && same->begin == it->begin && same->end == same->begin) {
+      joined += same->text;
+      ++same;
+    }
+    if (same == it) {
+      out.replace(it->begin, it->end - it->begin, it->text);
+      ++it;
+    } else {
+      out.insert(it->begin, joined);
+      it = same;
+    }
+  }
+
+  auto reread = parse_tree(out);
+  if (!reread || *reread != expected) return common::fail("the edited file would not keep the rest as it was");
+  auto config = parse_config(out);
+  if (!config || *config != after) return common::fail("the edited file would not load as the new settings");
   return out;
 }
 

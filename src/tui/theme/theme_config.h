@@ -46,4 +46,13 @@ common::Result<ThemeConfig> parse_config(std::string_view text);
 // always in the same order. Fails for strings that are not UTF-8.
 common::Result<std::string> write_config(const ThemeConfig& config);
 
+// `text`, which loads as `before`, with only the settings that differ in
+// `after` changed: comments, order, unknown keys and other tables stay as
+// they were. A changed value is replaced where it stands; a missing key
+// goes after the last key of its table, a missing table at the end with
+// every key. Fails, rather than lose anything, when the result would not
+// load as `after` with everything else unchanged.
+common::Result<std::string> edit_config(std::string_view text, const ThemeConfig& before,
+                                        const ThemeConfig& after);
+
 }  // namespace tui::theme

@@ -1,5 +1,7 @@
 #include "tui/theme/theme_config.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace tui::theme {
@@ -188,6 +190,91 @@ TEST(ThemeConfig, MissingRenderOptionsTableIsExtended) {
   auto config = parse_config("theme = \"Nord\"\n");
   ASSERT_TRUE(config);
   EXPECT_EQ(config->render_options, RenderOptions::extended());
+}
+
+// Each case changes one setting of a file written by hand and gives the
+// whole file expected back.
+TEST(EditConfig, ChangesOnlyTheSettingsThatDiffer) {
+  struct Case {
+    std::string_view name;
+    std::string_view text;
+    std::function<void(ThemeConfig&)> change;
+    std::string_view expected;
+  } cases[] = {
+      {"comments, unknown keys and foreign tables stay",
+       "# my own comment\nmy_unknown_key = \"precious\"\n\n[my_table]\nx = 1\n",
+       [](ThemeConfig& c) { c.layout = PanelLayout::Single; },
+       "# my own comment\nmy_unknown_key = \"precious\"\nlayout = \"Single\"\n\n[my_table]\nx = 1\n"},
+      {"a value is replaced where it stands, its comment kept",
+       "zzz = 1\ntheme = \"Nord\"   # the calm one\nlayout = \"Dual\"\n",
+       [](ThemeConfig& c) { c.theme = OverlayTheme::Dark; },
+       "zzz = 1\ntheme = \"Dark\"   # the calm one\nlayout = \"Dual\"\n"},
+      {"columns count characters, not bytes",
+       "syntax_theme = \"caf\xc3\xa9\" # \xc3\xbc\xc3\xbc\nnode_highlight = false # \xc3\xa9\n",
+       [](ThemeConfig& c) { c.node_highlight = true; },
+       "syntax_theme = \"caf\xc3\xa9\" # \xc3\xbc\xc3\xbc\nnode_highlight = true # \xc3\xa9\n"},
+      {"a missing key goes after its table's last key, before the next table",
+       "[render_options]\n# mine\nleading_whitespace = false\nstructural_punctuation = true\n\n[other]\nk = 1\n",
+       [](ThemeConfig& c) { c.render_options.whole_word_updates = true; },
+       "[render_options]\n# mine\nleading_whitespace = false\nstructural_punctuation = true\n"
+       "whole_word_updates = true\n\n[other]\nk = 1\n"},
+      {"a missing table comes at the end, whole",
+       "theme = \"Custom\"",
+       [](ThemeConfig& c) { c.custom_palette.move_bg = "#123456"; },
+       "theme = \"Custom\"\n\n[custom_palette]\ninsert_bg = \"#387d52\"\ndelete_bg = \"#7e3b42\"\n"
+       "move_bg = \"#123456\"\nupdate_bg = \"#787d58\"\noverlay_fg = \"#f8f8f2\"\n"
+       "cross_highlight_bg = \"#639dad\"\nsearch_bg = \"#a97f56\"\nbefore_title_fg = \"#cd0000\"\n"
+       "after_title_fg = \"#00cd00\"\n"},
+      {"an inline table grows in place",
+       "ro = { x = 1 }\nrender_options = { leading_whitespace = false, structural_punctuation = true } # short\n",
+       [](ThemeConfig& c) { c.render_options.interior_whitespace = true; },
+       "ro = { x = 1 }\nrender_options = { leading_whitespace = false, structural_punctuation = true, "
+       "interior_whitespace = true } # short\n"},
+      {"dotted keys get a dotted key",
+       "render_options.leading_whitespace = false\nrender_options.structural_punctuation = true\n"
+       "render_options.x = [\n  1,\n]\n[t]\n",
+       [](ThemeConfig& c) {
+         c.render_options.leading_whitespace = true;
+         c.render_options.interior_whitespace = true;
+       },
+       "render_options.leading_whitespace = true\nrender_options.structural_punctuation = true\n"
+       "render_options.x = [\n  1,\n]\nrender_options.interior_whitespace = true\n[t]\n"},
+      {"a list spread over lines is replaced whole",
+       "recent_pairs = [\n  [\"/a\", \"/b\"], # old\n]\nlast = 1\n",
+       [](ThemeConfig& c) { c.recent_pairs = {{"/c", "/d"}, {"/a", "/b"}}; },
+       "recent_pairs = [\n    [\n    \"/c\",\n    \"/d\",\n],\n    [\n    \"/a\",\n    \"/b\",\n],\n]\nlast = 1\n"},
+      {"a file of CR LF lines gets CR LF lines",
+       "# c\r\ntheme = \"Nord\"\r\n",
+       [](ThemeConfig& c) { c.wide_columns = 100; },
+       "# c\r\ntheme = \"Nord\"\r\nwide_columns = 100\r\n"},
+      {"a table whose sub-table comes first",
+       "[render_options.extra]\nz = 1\n[render_options]\nleading_whitespace = true\nstructural_punctuation = true\n",
+       [](ThemeConfig& c) { c.render_options.interior_whitespace = true; },
+       "[render_options.extra]\nz = 1\n[render_options]\nleading_whitespace = true\nstructural_punctuation = true\n"
+       "interior_whitespace = true\n"},
+      {"nothing changed, nothing written differently",
+       "# only a comment\n", [](ThemeConfig&) {}, "# only a comment\n"},
+  };
+  for (const Case& c : cases) {
+    auto before = parse_config(c.text);
+    ASSERT_TRUE(before) << c.name << ": " << before.error().message();
+    ThemeConfig after = *before;
+    c.change(after);
+    auto edited = edit_config(c.text, *before, after);
+    ASSERT_TRUE(edited) << c.name << ": " << edited.error().message();
+    EXPECT_EQ(*edited, c.expected) << c.name;
+    EXPECT_EQ(parse_config(*edited), after) << c.name;
+  }
+}
+
+TEST(EditConfig, RefusesWhatItCannotDoRatherThanLoseText) {
+  // No setting is ever removed: the file is not touched.
+  constexpr std::string_view text = "wide_columns = 90 # mine\n";
+  auto before = parse_config(text);
+  ASSERT_TRUE(before);
+  ThemeConfig after = *before;
+  after.wide_columns.reset();
+  EXPECT_FALSE(edit_config(text, *before, after));
 }
 
 }  // namespace

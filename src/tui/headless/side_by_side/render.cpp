@@ -169,14 +169,14 @@ std::optional<std::string> render(const actions::DiffSessionData& data, bool col
     before_records = annotation->section(false);
     after_records = annotation->section(true);
   }
-  Half left{{}, "", before_records, g->before_digits, g->left_code,
-            SideLines::build(data.before_contents, data.before_ranges,
-                             annotated_lines(before_records, before_count)),
-            "→", true};
-  Half right{{}, " ", after_records, g->after_digits, g->right_code,
-             SideLines::build(data.after_contents, data.after_ranges,
-                              annotated_lines(after_records, after_count)),
-             "←", false};
+  SideLines before_lines_of =
+      SideLines::build(data.before_contents, data.before_ranges, annotated_lines(before_records, before_count));
+  SideLines after_lines_of =
+      SideLines::build(data.after_contents, data.after_ranges, annotated_lines(after_records, after_count));
+  if (originals != nullptr && originals->before) before_lines_of.show_controls_of(*originals->before);
+  if (originals != nullptr && originals->after) after_lines_of.show_controls_of(*originals->after);
+  Half left{{}, "", before_records, g->before_digits, g->left_code, std::move(before_lines_of), "→", true};
+  Half right{{}, " ", after_records, g->after_digits, g->right_code, std::move(after_lines_of), "←", false};
   // A final line feed starts no row of its own here.
   const std::size_t before_lines = std::min<std::size_t>(left.lines.lines.size(), before_count);
   const std::size_t after_lines = std::min<std::size_t>(right.lines.lines.size(), after_count);
