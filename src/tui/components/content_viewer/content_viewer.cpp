@@ -1,5 +1,7 @@
 #include "tui/components/content_viewer/content_viewer.h"
 
+#include <set>
+#include <string_view>
 #include <utility>
 
 #include "diff/content/budget.h"
@@ -35,6 +37,17 @@ common::Result<std::optional<ContentViewer>> ContentViewer::from_bytes(std::pair
     diff::content::container::ContainerDiff compared =
         diff::content::container::compare(kind.family, b.get(), a.get(), 0);
     std::vector<diff::content::container::Aligned> rows = diff::content::container::align(b.get(), a.get());
+    // The alignment pairs by hash, and two containers' hashes may be of
+    // different kinds (a zip's CRC, a tar's none): a pair the comparison
+    // found to hold the same bytes is unchanged here too.
+    std::set<std::string_view> changed;
+    for (const auto& m : compared.members) {
+      if (m.status == diff::content::container::MemberStatus::Changed) changed.insert(m.key);
+    }
+    for (auto& row : rows) {
+      if (row.status != diff::content::container::MemberStatus::Changed || !row.left || !row.right) continue;
+      if (!changed.contains(a->members()[*row.right].name)) row.status = diff::content::container::MemberStatus::Same;
+    }
     return ContentViewer{MemberViewer(std::move(titles.first), std::move(titles.second), std::move(compared),
                                       std::move(rows), std::move(b), std::move(a), std::move(picker), kind.family)};
   });

@@ -131,5 +131,17 @@ TEST_F(ContentViewerTest, BFlipsHalfBlocksWithAnyModifiers) {
   EXPECT_EQ(v->members()->selected, 1u);
 }
 
+TEST(ContentViewer, AZipAndATarOfTheSameFilesListOnlyWhatDiffers) {
+  const std::vector<std::pair<std::string, std::string>> files = {{"a.txt", "one\n"}, {"b.txt", "two\n"}};
+  std::vector<test_support::fixtures::TarEntry> tar_files;
+  for (const auto& [name, data] : files) tar_files.push_back({name, data});
+  tar_files[1].data = "two, changed\n";
+  auto built = viewer(test_support::fixtures::zip_of(files), test_support::fixtures::tar(tar_files));
+  ASSERT_TRUE(built && built->members());
+  const auto shown = built->members()->visible();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(built->members()->row_name(*shown[0]), "b.txt");
+}
+
 }  // namespace
 }  // namespace tui::components::content_viewer
