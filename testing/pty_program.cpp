@@ -54,6 +54,11 @@ bool PtyProgram::start(const std::vector<std::string>& argv, const Options& opti
   if (pid < 0) return false;
   if (pid == 0) {
     if (options.ignore_hangup) ::signal(SIGHUP, SIG_IGN);
+    if (!options.stderr_path.empty()) {
+      const int err = ::open(options.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (err < 0 || ::dup2(err, STDERR_FILENO) < 0) ::_exit(126);
+      ::close(err);
+    }
     if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(126);
     ::execve(args[0], args.data(), envp.data());
     ::_exit(127);
@@ -89,6 +94,10 @@ void PtyProgram::type(std::string_view bytes) {
     if (n <= 0) return;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+}
+
+void PtyProgram::signal(int number) {
+  if (pid_ > 0 && !status_) ::kill(pid_, number);
 }
 
 void PtyProgram::close_terminal() {

@@ -26,6 +26,8 @@ class PtyProgram {
     // Started with SIGHUP ignored, so that only what it reads tells the
     // program its terminal went.
     bool ignore_hangup = false;
+    // Where standard error goes; empty: the terminal.
+    std::string stderr_path;
   };
 
   PtyProgram() = default;
@@ -41,6 +43,7 @@ class PtyProgram {
   // passed.
   bool read_until(std::string_view text, std::chrono::milliseconds limit);
   void type(std::string_view bytes);
+  void signal(int number);
   // The terminal goes, as when its window is closed.
   void close_terminal();
   // The program's wait status once it has ended; none while it still runs

@@ -1,9 +1,12 @@
 // The viewer whose terminal goes away under it ends, whatever it was doing,
-// and ends as a program does, with its error status: neither killed by a
-// signal nor left running.
+// as quietly as a hang-up ends it: neither killed by a signal nor left
+// running, and with nothing to say about a screen nobody sees.
 #include <sys/wait.h>
 
 #include <chrono>
+#include <csignal>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,7 +34,7 @@ std::string many_functions(bool changed) {
   return text;
 }
 
-TEST(LostTerminal, TheViewerEndsWithItsErrorStatusWhateverItWasDoing) {
+TEST(LostTerminal, TheViewerEndsAsAHangUpEndsItWhateverItWasDoing) {
   const test_support::TempDir dir;
   dir.write("big_a.c", many_functions(false));
   dir.write("big_b.c", many_functions(true));
@@ -48,6 +51,7 @@ TEST(LostTerminal, TheViewerEndsWithItsErrorStatusWhateverItWasDoing) {
     std::string keys;   // typed once `shown` is there
     std::string after;  // shown once the keys took effect
     bool ignore_hangup = false;
+    bool terminal_stays = false;  // hung up by a signal alone
   };
   const std::vector<Case> cases = {
       // The screen hides the cursor while a diff runs; showing it again on
@@ -55,6 +59,8 @@ TEST(LostTerminal, TheViewerEndsWithItsErrorStatusWhateverItWasDoing) {
       {"while a diff runs", {"big_a.c", "big_b.c"}, "Diffing", "", ""},
       {"showing the panels", {"a.txt", "b.txt"}, "Col", "", ""},
       {"showing the panels, hang-up ignored", {"a.txt", "b.txt"}, "Col", "", "", true},
+      // What the others are measured against.
+      {"hung up, the terminal still there", {"a.txt", "b.txt"}, "Col", "", "", false, true},
       {"playing an animation", {"a.png", "b.png"}, "plays", " ", "pauses"},
   };
   for (const Case& c : cases) {
@@ -73,17 +79,27 @@ TEST(LostTerminal, TheViewerEndsWithItsErrorStatusWhateverItWasDoing) {
                    {"GIT_DIFF_PATH_TOTAL", std::nullopt},
                    {"OSC1717", std::nullopt}};
     options.ignore_hangup = c.ignore_hangup;
+    const std::string err = (dir.path() / "stderr").string();
+    options.stderr_path = err;
     ASSERT_TRUE(viewer.start(argv, options)) << c.name;
     ASSERT_TRUE(viewer.read_until(c.shown, 60s)) << c.name << "\n" << viewer.output();
     if (!c.keys.empty()) {
       viewer.type(c.keys);
       ASSERT_TRUE(viewer.read_until(c.after, 30s)) << c.name << "\n" << viewer.output();
     }
+    if (c.terminal_stays) {
+      viewer.signal(SIGHUP);
+      EXPECT_TRUE(viewer.read_until("\x1b[?1049l", 20s)) << c.name << ": the screen was not left";
+    }
     viewer.close_terminal();
     const auto status = viewer.wait(20s);
     ASSERT_TRUE(status) << c.name << ": still running after its terminal closed";
     ASSERT_TRUE(WIFEXITED(*status)) << c.name << ": ended by signal " << WTERMSIG(*status);
-    EXPECT_EQ(WEXITSTATUS(*status), 2) << c.name;
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << c.name;
+    std::ifstream written(err);
+    std::ostringstream said;
+    said << written.rdbuf();
+    EXPECT_EQ(said.str(), "") << c.name;
   }
 }
 

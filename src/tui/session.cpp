@@ -110,9 +110,8 @@ common::Result<void> suspend(app::App& app, ui::UI& ui) {
   return app.action_tx.send(actions::Render{});
 }
 
-common::Result<void> run_loop(app::App& app, ui::UI& ui) {
+common::Result<void> run_steps(app::App& app, ui::UI& ui, bool& ended) {
   for (;;) {
-    bool ended = false;
     auto event = ui.next_event(ended);
     if (!event) return std::unexpected(std::move(event.error()));
     if (ended || quit_signal::requested()) app.quit = true;
@@ -127,14 +126,21 @@ common::Result<void> run_loop(app::App& app, ui::UI& ui) {
     if (app.suspend) {
       if (auto done = suspend(app, ui); !done) return done;
     }
-    if (app.quit) {
-      auto left = ui.exit();
-      // A terminal whose input ended is gone, even when the last writes
-      // still got through while it was closing.
-      if (left && ended) return common::fail("the terminal closed");
-      return left;
-    }
+    if (app.quit) return ui.exit();
   }
+}
+
+// A terminal that went (its input ended, it hung up) ends the session as a
+// quit does, whatever failed on the way: the failures are only those of
+// writing to a screen that is no longer there.
+common::Result<void> run_loop(app::App& app, ui::UI& ui) {
+  bool ended = false;
+  auto ran = run_steps(app, ui, ended);
+  if (ended || ui.hung_up()) {
+    ui.abandon();
+    return {};
+  }
+  return ran;
 }
 
 }  // namespace

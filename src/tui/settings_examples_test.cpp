@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -164,12 +165,11 @@ TEST(Painted, EachCodeExampleShowsWhatItsSettingsChange) {
 }
 
 // A note says that its setting shows nothing in its example: true from the
-// default options, the presets and each of them with one other setting
-// flipped.
+// presets and each of them with one other setting flipped.
 TEST(Painted, ANoteThatASettingShowsNothingIsTrue) {
   using diff::text::render_options::RenderOptions;
   std::vector<RenderOptions> bases;
-  for (const RenderOptions& preset : {RenderOptions{}, RenderOptions::extended()}) {
+  for (const RenderOptions& preset : {RenderOptions::minimal(), RenderOptions::extended()}) {
     bases.push_back(preset);
     for (std::size_t i = 0; i < RenderOptions::COUNT; ++i) {
       bases.push_back(preset);
@@ -186,6 +186,55 @@ TEST(Painted, ANoteThatASettingShowsNothingIsTrue) {
         EXPECT_TRUE(a->before_labels == b->before_labels && a->after_labels == b->after_labels)
             << e.file_name << " option " << note.option;
         if (a->before_labels != b->before_labels || a->after_labels != b->after_labels) break;
+      }
+    }
+  }
+}
+
+// Under either preset every setting of every example repaints something, or
+// would with one other setting flipped, or the example says why it cannot.
+// The examples still missing a setting are listed; each listed one really
+// shows nothing, so that one made to show leaves the list.
+TEST(Painted, EverySettingShowsWhatItDoesOrItsExampleSaysWhyNot) {
+  using diff::text::render_options::RenderOptions;
+  const std::map<std::string_view, std::set<std::size_t>> missing = {
+      {"example.c", {5}},          {"example.cpp", {5}},        {"example.cs", {5}},
+      {"example.css", {1, 5, 6, 7}}, {"example.go", {5}},       {"example.html", {3, 6}},
+      {"example.java", {5}},       {"example.js", {5}},         {"example.json", {1, 5}},
+      {"example.kt", {5}},         {"example.php", {5}},        {"example.pl", {3, 5, 6, 7}},
+      {"example.py", {5}},         {"example.r", {5}},          {"example.rb", {5}},
+      {"example.scala", {5}},      {"example.sh", {1, 5}},      {"example.sql", {1, 3, 4}},
+      {"example.swift", {5}},      {"example.ts", {5}},         {"example.tsx", {5, 7}},
+      {"example.vim", {1, 2, 3, 4, 5, 6, 7, 9}},                {"example.vue", {4, 6, 7}},
+      {"example.xml", {4, 6, 7}},  {"example.yaml", {5, 6, 7}},
+  };
+  const auto differ = [](const std::optional<PaintedExample>& a, const std::optional<PaintedExample>& b) {
+    return a && b && (a->before_labels != b->before_labels || a->after_labels != b->after_labels);
+  };
+  for (const SettingsExample& e : examples()) {
+    const auto listed = missing.find(e.file_name);
+    for (std::size_t option = 0; option < RenderOptions::COUNT; ++option) {
+      if (e.note_for(option)) continue;
+      const bool is_listed = listed != missing.end() && listed->second.contains(option);
+      bool everywhere = true;
+      for (const RenderOptions& preset : {RenderOptions::minimal(), RenderOptions::extended()}) {
+        bool shows = false;
+        // First as the preset is, then with each other setting flipped.
+        for (std::size_t other = option; other < RenderOptions::COUNT + option && !shows; ++other) {
+          RenderOptions base = preset;
+          if (other != option) base.toggle(other % RenderOptions::COUNT);
+          RenderOptions flipped = base;
+          flipped.toggle(option);
+          shows = differ(painted(e, base), painted(e, flipped));
+        }
+        everywhere = everywhere && shows;
+        if (!is_listed) {
+          EXPECT_TRUE(shows) << e.file_name << " option " << option
+                             << (preset == RenderOptions::minimal() ? " (minimal)" : " (extended)");
+        }
+      }
+      if (is_listed) {
+        EXPECT_FALSE(everywhere) << e.file_name << " option " << option << " shows now";
       }
     }
   }

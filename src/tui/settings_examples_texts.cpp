@@ -62,7 +62,7 @@ fn count_words(text: &str) -> usize {
     save(count);
     let p = make(
         name,
-        age,
+        age
     );
     count
 }
@@ -76,7 +76,7 @@ fn count_words(text: &str) -> usize {
         load(text);
         save(counter);
     }
-    let p = Person { name, age: age + 1 };
+    let p = make(name, age + 1);
     counter
 }
 )~";
@@ -454,6 +454,7 @@ static int CountWords(string text)
     int counter = text.Split(' ').Length;
     string version = "1.2.4";
     double limit = 1.10;
+    int total = 0;
     if (ready)
     {
         Load(text);

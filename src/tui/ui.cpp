@@ -134,6 +134,18 @@ common::Result<void> UI::redraw_from_scratch() {
 
 common::Result<term::Size> UI::size() const { return term::terminal_size(tty_); }
 
+bool UI::hung_up() const {
+  pollfd fd{tty_, POLLIN, 0};
+  return ::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+void UI::abandon() {
+  entered_ = false;
+  term::restore_after_failure(STDOUT_FILENO);
+  // Otherwise the screen's end tries to show the cursor and says it could not.
+  (void)terminal_->show_cursor();
+}
+
 void UI::queue_translated(const std::vector<term::Event>& terminal_events) {
   for (const term::Event& e : terminal_events) {
     if (const auto* key = std::get_if<term::KeyEvent>(&e)) {

@@ -85,6 +85,11 @@ class UI {
   // or a signal came.
   common::Result<std::optional<events::Event>> next_event(bool& ended);
   common::Result<term::Size> size() const;
+  // The terminal reports a hang-up: it is gone, its window closed.
+  bool hung_up() const;
+  // For a terminal that went: puts back what can still be put back and
+  // reports nothing, as nobody is left to read it.
+  void abandon();
 
   term::Terminal& terminal() { return *terminal_; }
   color_depth::ColorDepth depth() const { return depth_; }

@@ -19,15 +19,32 @@ TEST(PlainDiff, NumbersEveryLineAndMarksTheUnmatchedOnes) {
             "     2 \x1b[32m~ c\x1b[0m\n");
 }
 
-TEST(PlainDiff, AFinalNewlineGivesAnEmptyLastLineAndControlsAreMadeSafe) {
-  EXPECT_EQ(plain_diff("x\x1b\n", "x\x1b\n\n"),
-            "=== before ===\n"
-            "     1   x \n"
-            "     2   \n"
-            "=== after ===\n"
-            "     1   x \n"
-            "     2   \n"
-            "     3 \x1b[32m~ \x1b[0m\n");
+// A text of N lines ending in a line feed has N lines; a line feed added or
+// taken away at the end changes its last line.
+TEST(PlainDiff, TheTextAfterTheLastLineFeedIsNoLineAndControlsAreMadeSafe) {
+  struct Case {
+    std::string before, after, shown;
+  };
+  const Case cases[] = {
+      {"x\x1b\n", "x\x1b\n\n",
+       "=== before ===\n"
+       "     1   x \n"
+       "=== after ===\n"
+       "     1   x \n"
+       "     2 \x1b[32m~ \x1b[0m\n"},
+      {"a\nb", "a\nb\n",
+       "=== before ===\n"
+       "     1   a\n"
+       "     2 \x1b[31m~ b\x1b[0m\n"
+       "=== after ===\n"
+       "     1   a\n"
+       "     2 \x1b[32m~ b\x1b[0m\n"},
+      {"", "a\r\n",
+       "=== before ===\n"
+       "=== after ===\n"
+       "     1 \x1b[32m~ a\r\x1b[0m\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(plain_diff(c.before, c.after), c.shown) << c.before << " / " << c.after;
 }
 
 TEST(PlainDiff, PastTheEditBudgetNoLineIsMatched) {
