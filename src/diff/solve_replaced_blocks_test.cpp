@@ -1,4 +1,4 @@
-#include "diff/solve_replaced_block_brackets.h"
+#include "diff/solve_replaced_blocks.h"
 
 #include <algorithm>
 #include <string>
@@ -41,7 +41,7 @@ struct Case {
   std::vector<Bracket> left;    // and ones that stay deleted and inserted
 };
 
-TEST(ReplacedBlockBrackets, TheBracketLinesOfABlockReplacedInPlaceReadUnchanged) {
+TEST(ReplacedBlocks, TheBracketLinesOfABlockReplacedInPlaceReadUnchanged) {
   const Case cases[] = {
       {"a match replaced by a let-else", Language::Rust,
        "fn f(x: Option<u64>) -> Option<u64> {\n    let value = match x.checked_mul(2) {\n"
@@ -76,7 +76,7 @@ TEST(ReplacedBlockBrackets, TheBracketLinesOfABlockReplacedInPlaceReadUnchanged)
     for (const bool reversed : {false, true})
       for (const bool with_pass : {false, true}) {
         PassHarness h(c.language, reversed ? c.after : c.before, reversed ? c.before : c.after);
-        testing::run_pipeline_without(h, with_pass ? "" : "replaced block brackets");
+        testing::run_pipeline_without(h, with_pass ? "" : "replaced blocks");
         const std::string name = fmt::format("{}{}{}", c.name, reversed ? ", reversed" : "",
                                              with_pass ? "" : ", without the pass");
         const auto lines = [&](const Bracket& k) {
@@ -95,6 +95,60 @@ TEST(ReplacedBlockBrackets, TheBracketLinesOfABlockReplacedInPlaceReadUnchanged)
         }
         EXPECT_TRUE(h.violations(true).empty()) << name;
       }
+}
+
+// The edit distance sometimes records a statement deleted and one of its
+// kind inserted at its place, as when a loop's body was reworked.
+TEST(ReplacedBlocks, AStatementReplacedInPlaceKeepsItsShellButNotItsStatements) {
+  struct Shell {
+    const char* name;
+    Language language;
+    const char* before;
+    const char* after;
+    const char* kind;  // the replaced statement
+    std::vector<std::string> paired, left;  // leaf texts under it
+  };
+  const Shell cases[] = {
+      {"a loop", Language::CPP, "void f() {\n  g();\n  for (;;) {\n    x();\n  }\n  h();\n}\n",
+       "void f() {\n  g();\n  for (;;) {\n    y();\n  }\n  h();\n}\n", "for_statement",
+       {"for", "(", ";", ";", ")", "{", "}"}, {"x"}},
+      {"a condition", Language::Go, "package p\n\nfunc f() {\n\tg()\n\tif a {\n\t\tx()\n\t}\n}\n",
+       "package p\n\nfunc f() {\n\tg()\n\tif b {\n\t\ty()\n\t}\n}\n", "if_statement",
+       {"if", "{", "}"}, {"a", "x"}},
+  };
+  for (const Shell& c : cases) {
+    PassHarness h(c.language, c.before, c.after);
+    testing::pair_by_position(h);
+    const NodeId x = h.before_node(c.kind), y = h.after_node(c.kind);
+    const std::uint32_t from = h.before_meta().preorder_of(x).value();
+    const std::uint32_t size = h.before_meta().subtree_sizes.get(x).value();
+    for (std::uint32_t p = from; p < from + size; ++p) {
+      const NodeId u = h.before_at(p), v = h.after_at(p);
+      h.diff().remove_match_mapping(u, v);
+      h.diff().add_mapping(u, 0, {MappingOrigin::Tag::ResolveForest, 1, MappingKind::Delete});
+      h.diff().add_mapping(0, v, {MappingOrigin::Tag::ResolveForest, 1, MappingKind::Insert});
+    }
+    h.run("replaced blocks");
+    EXPECT_EQ(h.partner(x), y) << c.name << "\n" << h.dump();
+    for (std::uint32_t p = from; p < from + size; ++p) {
+      const code::ASTNodeMetadata& record = h.before_meta().node_metadata.by_preorder(p);
+      if (!record.children.empty()) continue;
+      const std::string text(record.text);
+      // The shell's own tokens and its block's.
+      const NodeId parent = h.before_meta().parents.get(h.before_at(p)).value();
+      const bool shell = parent == x || h.before_meta().parents.get(parent) == x;
+      const auto listed = [&](const std::vector<std::string>& texts) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+      };
+      if (shell && listed(c.paired)) {
+        EXPECT_EQ(h.partner(h.before_at(p)), h.after_at(p)) << c.name << ": " << text;
+      }
+      if (listed(c.left)) {
+        EXPECT_EQ(h.partner(h.before_at(p)), NodeId{0}) << c.name << ": " << text;
+      }
+    }
+    EXPECT_TRUE(h.violations().empty()) << c.name;
+  }
 }
 
 }  // namespace
