@@ -85,6 +85,10 @@ struct Side {
 
 constexpr ASTMapping kMatch{MappingOrigin::labelled("replaced blocks"), 0, MappingKind::Match};
 
+// Tokens looked at for each token of the other shell: a block of many
+// comments stays linear.
+constexpr std::size_t kWindow = 8;
+
 bool holds_block(std::string_view kind) {
   return nodes::is_statement_sequence_body(kind) || kind.ends_with("block") || kind == "statement_list";
 }
@@ -108,7 +112,9 @@ void pair_shells(const Side& b, const Side& a, NodeId top_x, NodeId top_y, ASTDi
     bool same_shape = !block && rx.children.size() == ry.children.size();
     for (std::size_t i = 0; same_shape && i < rx.children.size(); ++i)
       same_shape = b.tree.node_metadata.at(rx.children[i]).kind == a.tree.node_metadata.at(ry.children[i]).kind;
-    std::vector<NodeId> blocks_x, blocks_y;
+    std::vector<NodeId> blocks_x, blocks_y, leaves_y;
+    for (NodeId v : ry.children)
+      if (a.tree.node_metadata.at(v).children.empty()) leaves_y.push_back(v);
     std::size_t j = 0;
     for (std::size_t i = 0; i < rx.children.size(); ++i) {
       const NodeId u = rx.children[i];
@@ -123,10 +129,10 @@ void pair_shells(const Side& b, const Side& a, NodeId top_x, NodeId top_y, ASTDi
         continue;
       }
       if (!b.unpaired(u)) continue;
-      for (std::size_t k = j; k < ry.children.size(); ++k) {
-        const NodeId v = ry.children[k];
+      for (std::size_t k = j; k < leaves_y.size() && k < j + kWindow; ++k) {
+        const NodeId v = leaves_y[k];
         const code::ASTNodeMetadata& rv = a.tree.node_metadata.at(v);
-        if (!rv.children.empty() || rv.kind != ru.kind || rv.text != ru.text || !a.unpaired(v)) continue;
+        if (rv.kind != ru.kind || rv.text != ru.text || !a.unpaired(v)) continue;
         diff.remove_delete_mapping(u);
         diff.remove_insert_mapping(v);
         diff.add_mapping(u, v, kIdentical);
