@@ -1,6 +1,7 @@
 #include "diff/solve_replaced_blocks.h"
 
 #include <algorithm>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -28,19 +29,21 @@ bool punctuation(std::string_view text) { return closes(text) || opens(text) || 
 // scatter one-character pieces.
 struct Leaves {
   std::vector<NodeId> ids;
-  code::NodeMap<std::uint32_t> at;
+  std::vector<std::uint32_t> at;  // by preorder; meaningful for leaves only
   std::vector<bool> bare;
+  std::vector<const code::ASTNodeMetadata*> records;
 };
 
 Leaves leaves_of(const code::ASTMetadata& tree, std::string_view source) {
   Leaves out;
-  std::vector<const code::ASTNodeMetadata*> records;
+  std::vector<const code::ASTNodeMetadata*>& records = out.records;
   const auto n = static_cast<std::uint32_t>(tree.node_count());
+  out.at.assign(n, 0);
   for (std::uint32_t p = 0; p < n; ++p) {
     const code::ASTNodeMetadata& record = tree.node_metadata.by_preorder(p);
     if (!record.children.empty()) continue;
     const NodeId id = tree.index->id_at(p);
-    out.at.emplace(id, static_cast<std::uint32_t>(out.ids.size()));
+    out.at[p] = static_cast<std::uint32_t>(out.ids.size());
     out.ids.push_back(id);
     records.push_back(&record);
   }
@@ -67,10 +70,11 @@ struct Side {
   const code::NodeMap<std::size_t>& groups;
   const Leaves& leaves;
 
+  std::uint32_t preorder(NodeId id) const { return tree.preorder_of(id).value_or(0); }
   bool unpaired(NodeId id) const { return map.get(id) == NodeId{0} && !groups.contains(id); }
   // A bracket recorded deleted (inserted) with the node it belongs to.
   bool loose_bracket(NodeId id, bool closing) const {
-    if (!leaves.bare[leaves.at.at(id)]) return false;
+    if (!leaves.bare[leaves.at[preorder(id)]]) return false;
     const code::ASTNodeMetadata* record = tree.node_metadata.find(id);
     if (!record || !(closing ? closes(record->text) : opens(record->text)) || !unpaired(id)) return false;
     const std::optional<NodeId> parent = tree.parents.get(id);
@@ -162,38 +166,41 @@ void pair_in_place(const Side& b, const Side& a, ASTDiff& diff) {
     if (!q) continue;
     const code::ASTNodeMetadata* rq = a.tree.node_metadata.find(*q);
     if (!rq || rq->children.empty()) continue;
-    code::NodeMap<std::size_t> place;
-    for (std::size_t k = 0; k < rq->children.size(); ++k) place.emplace(rq->children[k], k);
+    const NodeId qid = *q;
+    const std::span<const NodeId> ys = rq->children;
     std::size_t from_y = 0;
     std::vector<NodeId> gap_x;
     const auto close_gap = [&](std::size_t to_y) {
+      if (gap_x.empty()) return;
       absl::flat_hash_map<std::string_view, std::pair<std::vector<NodeId>, std::vector<NodeId>>> kinds;
       for (NodeId x : gap_x) kinds[b.tree.node_metadata.at(x).kind].first.push_back(x);
-      for (std::size_t k = from_y; k < to_y && !gap_x.empty(); ++k) {
-        const NodeId y = rq->children[k];
-        const code::ASTNodeMetadata& ry = a.tree.node_metadata.at(y);
-        if (ry.children.empty() || !a.unpaired(y)) continue;
+      for (std::size_t k = from_y; k < to_y; ++k) {
+        const code::ASTNodeMetadata& ry = a.tree.node_metadata.at(ys[k]);
+        if (ry.children.empty() || !a.unpaired(ys[k])) continue;
         const auto it = kinds.find(ry.kind);
-        if (it != kinds.end()) it->second.second.push_back(y);
+        if (it != kinds.end()) it->second.second.push_back(ys[k]);
       }
       for (NodeId x : gap_x) {
-        const auto& [xs, ys] = kinds[b.tree.node_metadata.at(x).kind];
-        if (xs.size() != 1 || ys.size() != 1) continue;
+        const auto& [own, theirs] = kinds[b.tree.node_metadata.at(x).kind];
+        if (own.size() != 1 || theirs.size() != 1) continue;
         const code::ASTNodeMetadata& rx = b.tree.node_metadata.at(x);
         const bool has_block = std::any_of(rx.children.begin(), rx.children.end(), [&](NodeId c) {
           return holds_block(b.tree.node_metadata.at(c).kind);
         });
-        if (has_block) found.emplace_back(x, ys[0]);
+        if (has_block) found.emplace_back(x, theirs[0]);
       }
       gap_x.clear();
     };
+    // Anchors are partners under q in order; one out of order is skipped.
     for (NodeId x : rp.children) {
       const code::ASTNodeMetadata& rx = b.tree.node_metadata.at(x);
       const std::optional<NodeId> y = b.partner(x);
-      const auto at = y ? place.find(*y) : place.end();
-      if (at != place.end() && at->second >= from_y) {
-        close_gap(at->second);
-        from_y = at->second + 1;
+      if (y && from_y < ys.size() && a.tree.parents.get(*y) == qid &&
+          a.preorder(*y) >= a.preorder(ys[from_y])) {
+        std::size_t at = from_y;
+        while (ys[at] != *y) ++at;
+        close_gap(at);
+        from_y = at + 1;
       } else if (!rx.children.empty() && b.unpaired(x)) {
         gap_x.push_back(x);
       }
@@ -218,12 +225,14 @@ void solve(const code::ASTMetadata& before, std::string_view before_text, const 
   // on the other side of that token's partner.
   const auto settle = [&](std::size_t i, int step, bool closing) {
     if ((step < 0 && i == 0) || (step > 0 && i + 1 >= n)) return;
+    const std::string_view text = before_leaves.records[i]->text;
+    if (!(closing ? closes(text) : opens(text)) || !before_leaves.bare[i]) return;
     const NodeId t = before_leaves.ids[i];
     if (!b.loose_bracket(t, closing)) return;
     const std::optional<NodeId> anchor = b.partner(before_leaves.ids[step > 0 ? i + 1 : i - 1]);
-    const auto found = anchor ? after_leaves.at.find(*anchor) : after_leaves.at.end();
-    if (found == after_leaves.at.end()) return;
-    const std::uint32_t j = found->second;
+    const code::ASTNodeMetadata* anchored = anchor ? after.node_metadata.find(*anchor) : nullptr;
+    if (!anchored || !anchored->children.empty()) return;
+    const std::uint32_t j = after_leaves.at[a.preorder(*anchor)];
     if ((step < 0 && j + 1 >= after_leaves.ids.size()) || (step > 0 && j == 0)) return;
     const NodeId u = after_leaves.ids[step > 0 ? j - 1 : j + 1];
     if (!a.loose_bracket(u, closing)) return;
