@@ -223,6 +223,7 @@ LATE_PASS(replaced_atoms, "replaced atoms");
 LATE_PASS(surviving_values, "surviving values");
 LATE_PASS(statement_shells, "statement shells");
 LATE_PASS(multi_maps, "multi-maps");
+LATE_PASS(replaced_blocks, "replaced blocks");
 
 }  // namespace
 

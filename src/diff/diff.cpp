@@ -25,6 +25,7 @@
 #include "diff/solve_permuted_leaves.h"
 #include "diff/solve_renamed_twins.h"
 #include "diff/solve_replaced_atoms.h"
+#include "diff/solve_replaced_blocks.h"
 #include "diff/solve_rewrapped_subtrees.h"
 #include "diff/solve_sibling_terminators.h"
 #include "diff/solve_statement_shells.h"
@@ -142,6 +143,10 @@ constexpr Step kSteps[] = {
      [](StepContext& s) { solve_multi_maps::solve(s.before_meta, s.after_meta, s.diff); }},
     {"shifted entries", Phase::Finish, nullptr,
      [](StepContext& s) { solve_shifted_entries::solve(s.before_meta, s.after_meta, s.diff); }},
+    {"replaced blocks", Phase::Finish, nullptr,
+     [](StepContext& s) {
+       solve_replaced_blocks::solve(s.before_meta, s.before.text, s.after_meta, s.after.text, s.diff);
+     }},
     {"unresolved nodes", Phase::Finish, nullptr,
      [](StepContext& s) { solve_unresolved_nodes::solve(s.before, s.after, s.cache, s.diff); }},
     {"embedded-language layers", Phase::Finish, nullptr,
