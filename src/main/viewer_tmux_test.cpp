@@ -291,7 +291,7 @@ TEST_F(ViewerInTmux, ASignalEndsTheSessionCleanly) {
                " commit -qm one && echo two >> file.txt && echo repo-ready");
   std::string screen;
   ASSERT_TRUE(tmux.wait_for_text("\nrepo-ready", &screen)) << screen;
-  tmux.command(program_test::program() + " --review & echo $! > ../pid; fg");
+  tmux.command(program_test::program() + " --review & echo $! > ../pid; fg; echo ended");
   ASSERT_TRUE(tmux.wait_for_text("Working tree (1)", &screen)) << screen;
   tmux.keys({"Enter"});
   ASSERT_TRUE(tmux.wait_for_text("file 1/1 (working tree)", &screen)) << screen;
@@ -303,6 +303,8 @@ TEST_F(ViewerInTmux, ASignalEndsTheSessionCleanly) {
   ASSERT_EQ(::kill(pid, SIGTERM), 0);
   ASSERT_TRUE(tmux.wait_for([](const std::string& s) { return s.find("file 1/1") == std::string::npos; }, &screen))
       << screen;
+  // The screen is left before the temporary files go: wait for the process.
+  ASSERT_TRUE(tmux.wait_for_text("\nended", &screen)) << screen;
   EXPECT_EQ(tmux.show("#{alternate_on}"), "0");
   EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
 }
