@@ -44,4 +44,15 @@ std::vector<std::string_view> split_terminated_lines(std::string_view text) {
   return lines;
 }
 
+std::vector<std::string_view> split_lines_with_feeds(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t lf = text.find('\n', start);
+    const std::size_t end = lf == std::string_view::npos ? text.size() : lf + 1;
+    lines.push_back(text.substr(start, end - start));
+    start = end;
+  }
+  return lines;
+}
+
 }  // namespace common

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "common/lines.h"
 #include "common/ascii.h"
 #include "common/utf8.h"
 #include "diff/apted/common/myers.h"
@@ -219,17 +220,6 @@ TextPiece slice(const TextPiece& p, std::size_t from, std::size_t to) {
   return {p.text.substr(from, to - from), at(p, from), p.row_lengths};
 }
 
-// Lines of `text`, each with its line feed.
-std::vector<std::string_view> lines_of(std::string_view text) {
-  std::vector<std::string_view> out;
-  for (std::size_t from = 0; from < text.size();) {
-    const std::size_t feed = text.find('\n', from);
-    const std::size_t to = feed == std::string_view::npos ? text.size() : feed + 1;
-    out.push_back(text.substr(from, to - from));
-    from = to;
-  }
-  return out;
-}
 
 // The changed middle of a multi-line leaf (a usage text, a doc comment) that
 // still shares whole lines: each run of changed lines is a change of its
@@ -250,8 +240,8 @@ std::optional<std::vector<RangeMatch>> line_split_ranges(text_range::TextRange& 
   const std::size_t ea = line_end(a, a_end), eb = line_end(b, b_end);
   // The suffix is shared, so both regions must end on the same line of it.
   if (ea - a_end != eb - b_end) return std::nullopt;
-  const std::vector<std::string_view> la = lines_of(a.substr(start, ea - start));
-  const std::vector<std::string_view> lb = lines_of(b.substr(start, eb - start));
+  const std::vector<std::string_view> la = common::split_lines_with_feeds(a.substr(start, ea - start));
+  const std::vector<std::string_view> lb = common::split_lines_with_feeds(b.substr(start, eb - start));
   if (la.size() < 2 && lb.size() < 2) return std::nullopt;
   const auto matches = apted::common::myers::myers_lcs(
       plain_text_diff::hash_lines(la), plain_text_diff::hash_lines(lb), kMaxLeafLineEdits);

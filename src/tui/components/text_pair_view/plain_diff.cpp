@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "common/lines.h"
 #include "diff/apted/common/myers.h"
 #include "diff/text/plain_text_diff.h"
 #include "tui/job/display_safe.h"
@@ -14,19 +15,6 @@
 namespace tui::components::text_pair_view {
 namespace {
 
-// A text's lines, each with its line feed: the empty text after the last
-// one is no line, and a last line that lacks one differs from the same line
-// with one.
-std::vector<std::string_view> lines_of(std::string_view text) {
-  std::vector<std::string_view> lines;
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t lf = text.find('\n', start);
-    const std::size_t end = lf == std::string_view::npos ? text.size() : lf + 1;
-    lines.push_back(text.substr(start, end - start));
-    start = end;
-  }
-  return lines;
-}
 
 std::string_view shown(std::string_view line) {
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
@@ -36,7 +24,7 @@ std::string_view shown(std::string_view line) {
 void section(std::string& out, std::string_view title, std::string_view text, const std::vector<bool>& matched,
              std::string_view colour) {
   fmt::format_to(std::back_inserter(out), "=== {} ===\n", title);
-  const std::vector<std::string_view> lines = lines_of(text);
+  const std::vector<std::string_view> lines = common::split_lines_with_feeds(text);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i < matched.size() && matched[i]) {
       fmt::format_to(std::back_inserter(out), "{:>6}   {}\n", i + 1, shown(lines[i]));
@@ -49,8 +37,8 @@ void section(std::string& out, std::string_view title, std::string_view text, co
 }  // namespace
 
 std::string plain_diff(std::string_view before, std::string_view after) {
-  const std::vector<std::string_view> before_lines = lines_of(before);
-  const std::vector<std::string_view> after_lines = lines_of(after);
+  const std::vector<std::string_view> before_lines = common::split_lines_with_feeds(before);
+  const std::vector<std::string_view> after_lines = common::split_lines_with_feeds(after);
   const auto before_hashes = diff::text::plain_text_diff::hash_lines(before_lines);
   const auto after_hashes = diff::text::plain_text_diff::hash_lines(after_lines);
   std::vector<bool> before_matched(before_lines.size()), after_matched(after_lines.size());
