@@ -567,13 +567,25 @@ std::map<HelpKey, std::function<void()>> HelpKeysInTmux::checks() {
            const auto at = screen_.find(" · row ");
            return at == std::string::npos ? std::string() : screen_.substr(at, screen_.find(' ', at + 8) - at);
          };
+         // A key's effect may reach the screen in more than one frame: the
+         // row counts once it has held for a few captures.
+         const auto settled = [&] {
+           std::string held = row();
+           for (int same = 0; same < 8;) {
+             tmux_->wait_for([](const std::string&) { return true; }, &screen_);
+             same = row() == held ? same + 1 : 0;
+             held = row();
+             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+           }
+           return held;
+         };
          const auto moves = [&](const std::vector<std::string>& key, const std::string& from) {
            keys(key);
            tmux_->wait_for([&](const std::string&) { return !row().empty() && row() != from; }, &screen_);
            EXPECT_FALSE(row().empty() || row() == from) << key.front() << "\n" << screen_;
-           return row();
+           return settled();
          };
-         const std::string first = moves({"J"}, "");
+         const std::string first = moves({"J"}, settled());
          const std::string second = moves({"J"}, first);
          EXPECT_EQ(moves({"K"}, second), first);
          const auto number = [](const std::string& r) { return std::stoi(r.substr(r.find("row ") + 4)); };
