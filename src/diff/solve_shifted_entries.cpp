@@ -22,38 +22,21 @@ std::optional<std::uint64_t> hash_of(const code::ASTMetadata& meta, NodeId id) {
   return meta.node_hash.get(id);
 }
 
-// Each node of the subtree with its partner released, both directions.
-void release_subtree(NodeId root, const code::ASTMetadata& meta, ASTDiff& diff) {
+// Each node of a subtree of one side (`before` or not) with its partner
+// released.
+void release_subtree(NodeId root, bool before, const code::ASTMetadata& meta, ASTDiff& diff) {
   std::vector<NodeId> stack{root};
   while (!stack.empty()) {
     const NodeId u = stack.back();
     stack.pop_back();
-    if (const auto p = diff.before_to_after.get(u)) {
+    if (const auto p = (before ? diff.before_to_after : diff.after_to_before).get(u)) {
       if (*p != 0) {
-        diff.remove_match_mapping(u, *p);
+        before ? diff.remove_match_mapping(u, *p) : diff.remove_match_mapping(*p, u);
       } else {
-        diff.remove_delete_mapping(u);
+        before ? diff.remove_delete_mapping(u) : diff.remove_insert_mapping(u);
       }
     }
     if (const code::ASTNodeMetadata* m = meta.node_metadata.find(u)) {
-      stack.insert(stack.end(), m->children.begin(), m->children.end());
-    }
-  }
-}
-
-void release_after_subtree(NodeId root, const code::ASTMetadata& meta, ASTDiff& diff) {
-  std::vector<NodeId> stack{root};
-  while (!stack.empty()) {
-    const NodeId v = stack.back();
-    stack.pop_back();
-    if (const auto p = diff.after_to_before.get(v)) {
-      if (*p != 0) {
-        diff.remove_match_mapping(*p, v);
-      } else {
-        diff.remove_insert_mapping(v);
-      }
-    }
-    if (const code::ASTNodeMetadata* m = meta.node_metadata.find(v)) {
       stack.insert(stack.end(), m->children.begin(), m->children.end());
     }
   }
@@ -229,11 +212,11 @@ void solve(const code::ASTMetadata& before_meta, const code::ASTMetadata& after_
     const auto fresh = plan_for(stale.before, stale.after, before_meta, after_meta, diff);
     if (!fresh || diff.before_to_after.get(stale.before) != stale.after) continue;
     for (const auto& [c, d] : fresh->equal) {
-      release_subtree(c, before_meta, diff);
-      release_after_subtree(d, after_meta, diff);
+      release_subtree(c, true, before_meta, diff);
+      release_subtree(d, false, after_meta, diff);
     }
-    for (NodeId c : fresh->before_free) release_subtree(c, before_meta, diff);
-    for (NodeId d : fresh->after_free) release_after_subtree(d, after_meta, diff);
+    for (NodeId c : fresh->before_free) release_subtree(c, true, before_meta, diff);
+    for (NodeId d : fresh->after_free) release_subtree(d, false, after_meta, diff);
     // A chain's joining nodes and their operator tokens, alone.
     auto release_node = [&](NodeId u) {
       if (const auto p = diff.before_to_after.get(u)) {
